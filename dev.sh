@@ -1,0 +1,65 @@
+#!/bin/sh
+# Set-up and build entry for Mivora on Debian.
+#   ./dev.sh run [DATAFILE]  install what is missing, build, start Mivora on a data file
+#   ./dev.sh test            install what is missing, build with sanitizers, run every test
+#   ./dev.sh bench [FILTER]  install what is missing, build optimised, run the benchmarks
+set -eu
+cd "$(dirname "$0")"
+
+# Everything the build, the tests and the benchmarks use, as Debian packages.
+PACKAGES="cmake g++ make ninja-build pkg-config git googletest libgtest-dev libgmock-dev
+libbenchmark-dev libncurses-dev ncurses-term tmux locales"
+
+install_missing() {
+  missing=""
+  for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+  done
+  [ -z "$missing" ] && return 0
+  echo "Installing:$missing"
+  if [ "$(id -u)" -eq 0 ]; then as_root=""; else as_root="sudo"; fi
+  $as_root apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq $missing
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+configure() { # dir, extra cmake arguments...
+  dir=$1; shift
+  generator=""
+  command -v ninja >/dev/null 2>&1 && generator="-G Ninja"
+  [ -f "$dir/CMakeCache.txt" ] && generator=""
+  cmake -S . -B "$dir" $generator "$@" >/dev/null
+}
+
+cmd=${1:-}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+  run)
+    install_missing
+    configure build/release -DCMAKE_BUILD_TYPE=Release
+    cmake --build build/release -j "$(jobs)"
+    exec build/release/bin/mivora "${1:-data/sample.DXA}"
+    ;;
+  test)
+    install_missing
+    configure build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+      -DMIVORA_TESTS=ON -DMIVORA_BENCH=ON -DMIVORA_SANITIZE=ON -DMIVORA_WERROR=ON
+    cmake --build build/test -j "$(jobs)"
+    ctest --test-dir build/test -j "$(jobs)" --output-on-failure --timeout 600
+    ;;
+  bench)
+    install_missing
+    configure build/bench -DCMAKE_BUILD_TYPE=Release -DMIVORA_BENCH=ON
+    cmake --build build/bench -j "$(jobs)"
+    for b in build/bench/bin/bench_*; do
+      [ -x "$b" ] || continue
+      echo "== $b"
+      "$b" --benchmark_filter="${1:-.}"
+    done
+    ;;
+  *)
+    echo "usage: $0 run [DATAFILE] | test | bench [FILTER]" >&2
+    exit 1
+    ;;
+esac

@@ -1,0 +1,2 @@
+// Entry point of the mivora program.
+int main() { return 0; }
