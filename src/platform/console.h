@@ -1,0 +1,85 @@
+#pragma once
+// The window system's screen and input device.  The terminal console drives a
+// real terminal; the headless console serves tests with scripted input and a
+// readable screen copy.  The window system sees only this interface.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace mivora::platform {
+
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+
+// One screen cell: a code page 437 character and a BIOS attribute
+// (background << 4 | foreground).
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+using ScreenImage = std::array<Cell, kScreenColumns * kScreenRows>;
+
+enum class CursorShape : std::uint8_t { Saved = 0, Underline = 1, HalfBlock = 2, Block = 3 };
+
+// Key shift flags as the window system's MSG_CHAR carries them.
+inline constexpr std::uint8_t kShiftFlag = 0x08;
+inline constexpr std::uint8_t kCtrlFlag = 0x10;
+inline constexpr std::uint8_t kAltFlag = 0x20;
+
+// Mouse driver event bits.
+inline constexpr std::uint8_t kMouseMoved = 0x01;
+inline constexpr std::uint8_t kMouseLeftDown = 0x02;
+inline constexpr std::uint8_t kMouseLeftUp = 0x04;
+inline constexpr std::uint8_t kMouseRightDown = 0x08;
+inline constexpr std::uint8_t kMouseRightUp = 0x10;
+inline constexpr std::uint8_t kMouseMiddleDown = 0x20;
+inline constexpr std::uint8_t kMouseMiddleUp = 0x40;
+
+struct InputEvent {
+  enum class Kind : std::uint8_t {
+    Key,     // key = BIOS code (scan << 8 | character), shift = flags above
+    Mouse,   // x, y = cell; events = driver event bits; buttons = held (1 left, 2 right, 4 middle)
+    Break,   // Ctrl+Break (Ctrl+C, SIGINT)
+    Resize,  // the terminal changed size; everything must be repainted
+  };
+  Kind kind = Kind::Key;
+  std::uint16_t key = 0;
+  std::uint8_t shift = 0;
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  std::uint8_t events = 0;
+  std::uint8_t buttons = 0;
+  friend bool operator==(const InputEvent&, const InputEvent&) = default;
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Sets the device up; false when it cannot be used.
+  virtual bool start() = 0;
+  // Gives everything back (modes, screen); safe to call twice.
+  virtual void stop() = 0;
+  // Around another program's run: back to the normal state, then set up again
+  // and repaint everything.
+  virtual void suspend() = 0;
+  virtual void resume() = 0;
+
+  // Shows the screen image; a cursor position outside the screen hides it.
+  virtual void present(const ScreenImage& screen, int cursorX, int cursorY, CursorShape shape) = 0;
+  // Waits until input arrives or timeoutMs passes (-1: no time-out) and
+  // appends what arrived.  Blocks without using the processor.
+  virtual void waitForInput(std::int64_t timeoutMs, std::vector<InputEvent>& out) = 0;
+  // The shift flags held now (best knowledge: the flags of the last key).
+  virtual std::uint8_t shiftFlags() const = 0;
+
+  virtual void beep(int durationMs) = 0;
+  virtual bool hasMouse() const = 0;
+  // True when the device shows no colour (the window system then uses the
+  // monochrome scheme).
+  virtual bool isMonochrome() const = 0;
+};
+
+}  // namespace mivora::platform
