@@ -20,6 +20,13 @@ class SystemClock final : public Clock {
     if (t == static_cast<std::time_t>(-1) || localtime_r(&t, &local) == nullptr) return {};
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, true};
   }
+
+  std::int64_t msSinceMidnight() const override {
+    timespec ts{};
+    std::tm local{};
+    if (clock_gettime(CLOCK_REALTIME, &ts) != 0 || localtime_r(&ts.tv_sec, &local) == nullptr) return 0;
+    return ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 + ts.tv_nsec / 1000000;
+  }
 };
 
 SystemClock systemClock;
@@ -36,17 +43,23 @@ int daysInMonthOf(int y, int m) {
 
 std::uint32_t Clock::ticks() const { return msToTicks(monotonicMs()); }
 
-std::uint32_t Clock::readTicks() const {
+std::int64_t Clock::msSinceMidnight() const {
   LocalDateTime t = now();
-  std::int64_t msSinceMidnight = ((t.hour * 60 + t.minute) * 60 + t.second) * 1000LL + monotonicMs() % 1000;
-  return msToTicks(msSinceMidnight) % kTicksPerDay;
+  return ((t.hour * 60LL + t.minute) * 60 + t.second) * 1000;
 }
+
+std::uint32_t Clock::readTicks() const { return msToTicks(msSinceMidnight()) % kTicksPerDay; }
 
 Clock& clock() { return *current; }
 
 void setClock(Clock* replacement) { current = replacement ? replacement : &systemClock; }
 
 FakeClock::FakeClock(LocalDateTime start) : wall_(start) {}
+
+std::int64_t FakeClock::msSinceMidnight() const {
+  LocalDateTime t = now();
+  return ((t.hour * 60LL + t.minute) * 60 + t.second) * 1000 + (monotonicMs_ - wallBaseMs_) % 1000;
+}
 
 LocalDateTime FakeClock::now() const {
   // Wall time moves with the monotonic scale from the moment it was set.

@@ -27,6 +27,9 @@ class Clock {
   virtual std::int64_t monotonicMs() const = 0;
   // Local wall-clock date and time.
   virtual LocalDateTime now() const = 0;
+  // Milliseconds since local midnight, read together with the seconds so
+  // that the day clock never steps backwards inside a day.
+  virtual std::int64_t msSinceMidnight() const;
 
   // Ticks (18.2 per second) on the monotonic scale; never steps backwards.
   std::uint32_t ticks() const;
@@ -48,6 +51,7 @@ class FakeClock final : public Clock {
   explicit FakeClock(LocalDateTime start = {2026, 6, 15, 9, 30, 0, true});
   std::int64_t monotonicMs() const override { return monotonicMs_; }
   LocalDateTime now() const override;
+  std::int64_t msSinceMidnight() const override;
 
   void setNow(LocalDateTime when) { wall_ = when; wallBaseMs_ = monotonicMs_; }
   void advanceMs(std::int64_t ms) { monotonicMs_ += ms; }

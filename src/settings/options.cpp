@@ -101,6 +101,16 @@ OptionStore& store() {
   return instance;
 }
 
+// The options whose change the window system applies at once.
+constexpr int kHookedOptions[] = {OPT_DATE_FORMAT, OPT_DATE_SEPARATOR, OPT_COLOUR_SCHEME, OPT_FLICKER};
+
+bool isHooked(int id) {
+  for (int hooked : kHookedOptions) {
+    if (hooked == id) return true;
+  }
+  return false;
+}
+
 // Options 50 and 51 follow the port chosen in the current image.
 int selectedPort() { return store().current[optionSlot(OPT_COM_PORT, 0).offset]; }
 
@@ -137,7 +147,7 @@ std::uint16_t optSet(int id, std::uint16_t value) {
   if (slot.width == OptionWidth::Byte) putByte(s.current, slot.offset, static_cast<std::uint8_t>(value));
   if (slot.width == OptionWidth::Word) putWord(s.current, slot.offset, value);
   s.changed = true;
-  if (s.hook) s.hook(id, value);
+  if (s.hook && isHooked(id)) s.hook(id, optGet(id));
   return value;
 }
 

@@ -88,8 +88,9 @@ void setOptionsChanged(bool changed);
 // Resets to the built-in defaults, clears the changed flag and the hooks (tests).
 void resetOptions();
 
-// Side effects of optSet, filled in by the window system: id 14 (date order),
-// 15 (date separator), 26 (colour scheme), 42 (flicker adjustment).
+// Side effects of optSet, filled in by the window system: called for id 14
+// (date order), 15 (date separator), 26 (colour scheme) and 42 (flicker
+// adjustment) only, with the value as stored.
 using OptionHook = std::function<void(int id, std::uint16_t value)>;
 void setOptionHook(OptionHook hook);
 

@@ -4,13 +4,36 @@
 #include <cstdlib>
 #include <string>
 
+#include "cpmsrc/string_ids.h"
 #include "cpmsrc/strings.h"
+#include "platform/critical_error.h"
+#include "platform/file_io.h"
 
 namespace mivora::startup {
 
 namespace {
 
 constexpr std::size_t kContextLimit = 128;
+
+struct CriticalMessage {
+  int code;
+  int message;
+};
+
+constexpr CriticalMessage kCriticalMessages[] = {
+    {platform::CRIT_WRITE_PROTECTED, rud::ERR_WRITE_PROTECTED},
+    {platform::CRIT_UNKNOWN_UNIT, rud::ERR_DRIVE_DOES_NOT_EXIST},
+    {platform::CRIT_NOT_READY, rud::ERR_GENERAL_DISK},
+    {platform::CRIT_DATA_ERROR, rud::ERR_GENERAL_DISK},
+    {platform::CRIT_SEEK_ERROR, rud::ERR_GENERAL_DISK},
+    {platform::CRIT_UNKNOWN_MEDIA, rud::ERR_GENERAL_DISK},
+    {platform::CRIT_SECTOR_NOT_FOUND, rud::ERR_GENERAL_DISK},
+    {platform::CRIT_GENERAL_FAILURE, rud::ERR_GENERAL_DISK},
+    {platform::CRIT_DISK_CHANGE, rud::ERR_GENERAL_DISK},
+    {platform::CRIT_OUT_OF_PAPER, rud::ERR_PRINTER_OUT_OF_PAPER},
+    {platform::CRIT_WRITE_FAULT, rud::ERR_WRITE_FAULT},
+    {platform::CRIT_READ_FAULT, rud::ERR_READ_FAULT},
+};
 
 struct PendingError {
   int number = 0;
@@ -70,6 +93,33 @@ int setAndReport(int number, std::string_view text) {
   setPending(number, text);
   return report(takePending(true));
 }
+
+int criticalErrorMessage(int code) {
+  for (const CriticalMessage& c : kCriticalMessages) {
+    if (c.code == code) return c.message;
+  }
+  return rud::ERR_GENERAL_HARDWARE;
+}
+
+bool checkFileError(platform::File* file, std::string_view name) {
+  platform::CriticalCode code = platform::takeCriticalError();
+  if (code != platform::CRIT_NONE) {
+    setPending(criticalErrorMessage(code));
+    return true;
+  }
+  if (file == nullptr || !file->wasOpened()) {
+    setPending(rud::ERR_FILE_OPEN, name);
+    return true;
+  }
+  if (file->error()) {
+    setPending(rud::ERR_FILE_ACCESS, name);
+    file->clearError();
+    return true;
+  }
+  return false;
+}
+
+void installCriticalErrorHandler() { platform::takeCriticalError(); }
 
 void setMessageBoxHook(MessageBoxHook hook) { slot().messageBox = std::move(hook); }
 

@@ -1,0 +1,22 @@
+#pragma once
+// The initialization file "mivora.ini": the option image (57-byte header,
+// 687-byte body) kept between runs.
+#include <string>
+#include <string_view>
+
+namespace mivora::settings {
+
+inline constexpr std::string_view kIniFileName = "mivora.ini";
+
+// Fills the option store from the file at path.  True when the file was read,
+// valid and within range; false otherwise (missing: silently; not opened:
+// 105; not valid: 102, with the default header; values reset: 103).  The
+// options are usable in every case; messages are left pending with path.
+bool loadOptions(const std::string& path);
+
+// Writes the option store to path when it was changed, through a temporary
+// file, so that a failed write leaves the old file whole.  True on failure
+// (104 or 105, or a device error, left pending).
+bool saveOptions(const std::string& path);
+
+}  // namespace mivora::settings
