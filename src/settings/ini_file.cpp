@@ -60,7 +60,7 @@ void restoreDefaultHeader() {
 
 }  // namespace
 
-bool loadOptions(const std::string& path) {
+IniLoad readOptions(const std::string& path) {
   auto& image = currentImage();
   image = defaultImage();
   copyFieldNamesIntoOptions();
@@ -69,8 +69,9 @@ bool loadOptions(const std::string& path) {
   platform::File file = platform::File::open(path, "rb");
   if (!file.isOpen()) {
     // A missing file is the normal first start: no message.
-    if (file.lastErrno() != ENOENT && file.lastErrno() != ENOTDIR) startup::checkFileError(&file, path);
-    return false;
+    if (file.lastErrno() == ENOENT || file.lastErrno() == ENOTDIR) return IniLoad::Missing;
+    startup::checkFileError(&file, path);
+    return IniLoad::NotRead;
   }
 
   std::size_t got = file.read(image.data(), kHeaderSize);
@@ -79,18 +80,18 @@ bool loadOptions(const std::string& path) {
     startup::setPending(rud::ERR_INI_INVALID, path);
     restoreDefaultHeader();
     setOptionsChanged(true);
-    return false;
+    return IniLoad::NotRead;
   }
 
-  bool loaded = true;
+  IniLoad result = IniLoad::Loaded;
   std::size_t bodyLength = std::min<std::size_t>(optGet(OPT_BODY_LENGTH), kBodySize);
   file.read(image.data() + kHeaderSize, bodyLength);
-  if (startup::checkFileError(&file, path)) loaded = false;
+  if (startup::checkFileError(&file, path)) result = IniLoad::NotRead;
 
   if (checkRanges(std::span<std::uint8_t, kBodySize>(image.data() + kHeaderSize, kBodySize))) {
     startup::setPending(rud::ERR_INI_OUT_OF_RANGE, path);
     setOptionsChanged(true);
-    loaded = false;
+    if (result == IniLoad::Loaded) result = IniLoad::ValuesReset;
   }
   // The header now describes this program's body.
   image[kBodyLengthOffset] = kBodySize & 0xFF;
@@ -99,7 +100,7 @@ bool loadOptions(const std::string& path) {
   copyOptionsIntoFieldNames();
   storeAccess().setCardSortField(optGet(OPT_CARD_SORT));
   file.close();
-  return loaded;
+  return result;
 }
 
 bool saveOptions(const std::string& path) {

@@ -117,15 +117,19 @@ void locateHelpFile(StartupState& state, const StartupServices& services) {
 
 void loadInitializationFile(StartupState& state) {
   std::string name(settings::kIniFileName);
+  settings::IniLoad load = settings::IniLoad::Missing;
   if (!state.settingsDir.empty()) {
     state.iniPath = state.settingsDir + name;
-    state.optionsLoaded = settings::loadOptions(state.iniPath);
+    load = settings::readOptions(state.iniPath);
   }
-  if (!state.optionsLoaded) {
+  // A file of the settings folder that was read but had values reset is
+  // still the user's: the search for another one would replace it.
+  if (load == settings::IniLoad::Missing || load == settings::IniLoad::NotRead) {
     LocatedFile ini = locateProgramFile(name, state.programPath);
-    if (ini.found) state.optionsLoaded = settings::loadOptions(ini.path);
+    if (ini.found) load = settings::readOptions(ini.path);
     if (state.settingsDir.empty()) state.iniPath = ini.path;
   }
+  state.optionsLoaded = load == settings::IniLoad::Loaded;
 }
 
 void startScreen(StartupState& state, const StartupServices& services) {

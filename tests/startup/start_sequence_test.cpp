@@ -298,6 +298,21 @@ TEST_F(StartSequenceTest, InitializationFilePathFollowsTheSettingsDirectory) {
   EXPECT_EQ(state.iniPath, settingsDir.file("mivora.ini"));
   EXPECT_TRUE(state.optionsLoaded);
   EXPECT_EQ(settings::optGet(settings::OPT_MODEL), 10);
+
+  // The settings folder's own file, read with a value reset, is not replaced
+  // by the one the search finds.
+  settings::resetOptions();
+  settings::optSet(settings::OPT_MODEL, 4);
+  settings::optSet(settings::OPT_CALENDAR_MONTHS, 0);
+  ASSERT_FALSE(settings::saveOptions(settingsDir.file("mivora.ini")));
+  state = StartupState();
+  state.programPath = "/nonexistent/mivora";
+  state.settingsDir = settingsDir.path() + "/";
+  loadInitializationFile(state);
+  EXPECT_FALSE(state.optionsLoaded);
+  EXPECT_EQ(settings::optGet(settings::OPT_MODEL), 4);
+  EXPECT_EQ(settings::optGet(settings::OPT_CALENDAR_MONTHS), 1);
+  EXPECT_EQ(takePending(true), rud::ERR_INI_OUT_OF_RANGE);
 }
 
 TEST_F(StartSequenceTest, InvalidInitializationFileIsReportedAndNotSaved) {
