@@ -1,0 +1,116 @@
+#pragma once
+// An index kept beside a type's linked list: the same records in the same
+// order, cut into chunks that count how many of their records carry the
+// visibility bits.  It answers "where does this record go", "which is the n-th
+// visible record" and "how many visible records come before this one" without
+// walking the list from its start.
+#include <cstdint>
+#include <vector>
+
+#include "store/record_node.h"
+
+namespace mivora::store {
+
+inline constexpr std::uint32_t kChunkCapacity = 256;
+
+// The flag combinations a record can be required to carry to be visible.
+inline constexpr int kCountClasses = 4;
+inline constexpr std::uint16_t kCountMasks[kCountClasses] = {0, REC_PASSES_FILTER, REC_SELECTED,
+                                                             REC_PASSES_FILTER | REC_SELECTED};
+
+struct IndexChunk {
+  std::uint32_t position = 0;  // in the index's chunk list
+  std::uint32_t size = 0;
+  std::uint32_t counts[kCountClasses] = {};
+  RecordNode* items[kChunkCapacity];
+};
+
+class OrderIndex {
+ public:
+  // A place between records: before items[index] of chunk (index == size: after its last).
+  struct Position {
+    IndexChunk* chunk = nullptr;
+    std::uint32_t index = 0;
+  };
+
+  OrderIndex() = default;
+  ~OrderIndex();
+  OrderIndex(const OrderIndex&) = delete;
+  OrderIndex& operator=(const OrderIndex&) = delete;
+
+  // Takes the memory the next insertion may need; false when there is none.
+  bool prepareInsert();
+  // Inserts node at pos, or right after `after` (nullptr: at the front).
+  // prepareInsert must have succeeded since the last insertion.
+  void insertAt(Position pos, RecordNode* node);
+  void insertAfter(RecordNode* after, RecordNode* node);
+  void erase(RecordNode* node);
+  // Keeps the counts right after node's flags changed from oldFlags.
+  void flagsChanged(const RecordNode* node, std::uint16_t oldFlags);
+  // Recomputes every count (after the flags of many records changed).
+  void recount();
+  // Puts the same records in a new order, keeping the chunks.
+  void reorder(const std::vector<RecordNode*>& records);
+  void clear();
+
+  std::uint32_t size() const { return count(0); }
+  // Records that carry every bit of mask (mask is one of kCountMasks).
+  std::uint32_t count(std::uint16_t mask) const;
+  // Records carrying mask that come before node.
+  std::uint32_t rank(const RecordNode* node, std::uint16_t mask) const;
+  // The k-th record (from 0) carrying mask; nullptr when there are fewer.
+  RecordNode* select(std::uint32_t k, std::uint16_t mask) const;
+  // The first record after node (from the start when node is null) carrying
+  // mask, skipping whole chunks that hold none.
+  RecordNode* nextCarrying(const RecordNode* node, std::uint16_t mask) const;
+  RecordNode* prevCarrying(const RecordNode* node, std::uint16_t mask) const;
+
+  // The place after every record r for which sortsAfter(r) is false, given
+  // that sortsAfter is false for a leading run of the order and true after it.
+  template <class SortsAfter>
+  Position upperBound(SortsAfter sortsAfter) const;
+  // The record just before a position; nullptr at the front.
+  RecordNode* recordBefore(Position pos) const;
+
+ private:
+  static int classOf(std::uint16_t mask);
+  static void countIn(IndexChunk& chunk, const RecordNode* node, int delta);
+  std::uint32_t indexInChunk(const RecordNode* node) const;
+  IndexChunk* splitChunk(IndexChunk* chunk);
+  void removeChunk(IndexChunk* chunk);
+  void renumberFrom(std::uint32_t position);
+
+  std::vector<IndexChunk*> chunks_;
+  IndexChunk* spare_ = nullptr;
+};
+
+template <class SortsAfter>
+OrderIndex::Position OrderIndex::upperBound(SortsAfter sortsAfter) const {
+  if (chunks_.empty()) return {};
+  IndexChunk* last = chunks_.back();
+  // Appending in sorted order costs one comparison.
+  if (!sortsAfter(last->items[last->size - 1])) return {last, last->size};
+  std::uint32_t lo = 0;
+  std::uint32_t hi = static_cast<std::uint32_t>(chunks_.size()) - 1;
+  while (lo < hi) {  // the first chunk whose last record sorts after
+    std::uint32_t mid = (lo + hi) / 2;
+    IndexChunk* chunk = chunks_[mid];
+    if (sortsAfter(chunk->items[chunk->size - 1]))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  IndexChunk* chunk = chunks_[lo];
+  std::uint32_t first = 0;
+  std::uint32_t end = chunk->size - 1;  // the last record is known to sort after
+  while (first < end) {
+    std::uint32_t mid = (first + end) / 2;
+    if (sortsAfter(chunk->items[mid]))
+      end = mid;
+    else
+      first = mid + 1;
+  }
+  return {chunk, first};
+}
+
+}  // namespace mivora::store

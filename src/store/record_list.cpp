@@ -1,0 +1,339 @@
+#include "store/record_list.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+
+#include "format/char_tables.h"
+#include "store/engine.h"
+#include "store/field_match.h"
+#include "store/store_memory.h"
+
+namespace mivora::store {
+
+namespace {
+
+using FoldTable = std::array<unsigned char, 256>;
+
+const FoldTable& foldTable() {
+  static const FoldTable table = [] {
+    FoldTable t{};
+    for (int c = 0; c < 256; ++c) t[c] = format::collateChar(static_cast<unsigned char>(c), format::kCollateFoldCase);
+    return t;
+  }();
+  return table;
+}
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+template <class Accept>
+RecordNode* searchEqualKeys(const TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh,
+                            const RecordNode* skip, Accept accept) {
+  for (RecordNode* r = neighbour; r != nullptr; r = r->prev) {
+    if (r == skip) continue;
+    Fields existing = recordFields(*r);
+    if (!keysEqual(type, existing, fresh)) break;
+    if (accept(*r, existing)) return r;
+  }
+  for (RecordNode* r = neighbour != nullptr ? neighbour->next : type.first; r != nullptr; r = r->next) {
+    if (r == skip) continue;
+    Fields existing = recordFields(*r);
+    if (!keysEqual(type, existing, fresh)) break;
+    if (accept(*r, existing)) return r;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int compareKeyField(std::string_view a, std::string_view b) {
+  const FoldTable& fold = foldTable();
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    int d = fold[static_cast<unsigned char>(a[i])] - fold[static_cast<unsigned char>(b[i])];
+    if (d != 0) return d;
+  }
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  return n == 0 ? 0 : sign(std::memcmp(a.data(), b.data(), n));
+}
+
+int compareSortKeys(std::span<const std::uint8_t> keys, const Fields& a, const Fields& b) {
+  for (std::uint8_t key : keys) {
+    int d = compareKeyField(a[key], b[key]);
+    if (d != 0) return d;
+  }
+  return 0;
+}
+
+RecordNode* newRecord(TypeDescriptor& type, std::string_view text) {
+  void* block = allocateMemory(sizeof(RecordNode));
+  if (block == nullptr) return nullptr;
+  auto* record = new (block) RecordNode;
+  record->type = type.id;
+  record->text = allocateText(text);
+  record->textLength = static_cast<std::uint32_t>(text.size());
+  if (record->text != nullptr) record->handle = recordStore().handles.acquire(record);
+  if (record->text == nullptr || record->handle == kNullHandle || !type.index.prepareInsert()) {
+    freeRecord(record);
+    return nullptr;
+  }
+  return record;
+}
+
+void freeRecord(RecordNode* record) {
+  recordStore().handles.release(record->handle);
+  if (!record->isOccurrence()) freeMemory(record->text);
+  record->~RecordNode();
+  freeMemory(record);
+}
+
+void linkAt(TypeDescriptor& type, OrderIndex::Position position, RecordNode* record) {
+  RecordNode* after = type.index.recordBefore(position);
+  type.index.insertAt(position, record);
+  record->prev = after;
+  record->next = after != nullptr ? after->next : type.first;
+  (record->prev != nullptr ? record->prev->next : type.first) = record;
+  (record->next != nullptr ? record->next->prev : type.last) = record;
+}
+
+void linkAfter(TypeDescriptor& type, RecordNode* after, RecordNode* record) {
+  type.index.insertAfter(after, record);
+  record->prev = after;
+  record->next = after != nullptr ? after->next : type.first;
+  (record->prev != nullptr ? record->prev->next : type.first) = record;
+  (record->next != nullptr ? record->next->prev : type.last) = record;
+}
+
+void linkBefore(TypeDescriptor& type, RecordNode* before, RecordNode* record) {
+  linkAfter(type, before != nullptr ? before->prev : type.last, record);
+}
+
+void unlink(TypeDescriptor& type, RecordNode* record) {
+  type.index.erase(record);
+  (record->prev != nullptr ? record->prev->next : type.first) = record->next;
+  (record->next != nullptr ? record->next->prev : type.last) = record->prev;
+  record->next = record->prev = nullptr;
+}
+
+InsertionPoint findInsertionPoint(const TypeDescriptor& type, const Fields& fresh) {
+  OrderIndex::Position position = type.index.upperBound(
+      [&](const RecordNode* existing) { return compareSortKeys(type.sortKeys, recordFields(*existing), fresh) > 0; });
+  return {position, type.index.recordBefore(position)};
+}
+
+RecordNode* findDuplicate(const TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh,
+                          const RecordNode* skip) {
+  return searchEqualKeys(type, neighbour, fresh, skip, [&](const RecordNode&, const Fields& existing) {
+    return type.methods.equals(existing, fresh);
+  });
+}
+
+RecordNode* findSelectedTwin(const TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh,
+                             const RecordNode* skip) {
+  return searchEqualKeys(type, neighbour, fresh, skip, [&](const RecordNode& r, const Fields& existing) {
+    return r.has(REC_SELECTED) && type.methods.equals(existing, fresh);
+  });
+}
+
+Admission admit(TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh, const RecordNode* skip,
+                RecordNode** duplicate) {
+  RecordNode* found = findDuplicate(type, neighbour, fresh, skip);
+  if (duplicate != nullptr) *duplicate = found;
+  if (found == nullptr) return Admission::New;
+  if (!recordStore().deselectTwins) return Admission::Duplicate;
+  RecordNode* twin = findSelectedTwin(type, neighbour, fresh, skip);
+  if (twin == nullptr) return Admission::FlaggedNew;
+  type.methods.setFlags(type, twin, REC_SELECTED, 0);
+  return Admission::Duplicate;
+}
+
+int commonInsertSorted(TypeDescriptor& type, RecordNode* record) {
+  Fields fresh = recordFields(*record);
+  InsertionPoint point = findInsertionPoint(type, fresh);
+  Admission admission = admit(type, point.neighbour, fresh, nullptr);
+  if (admission == Admission::Duplicate && !recordStore().acceptDuplicates) return ST_DUPLICATE;
+  record->flags = static_cast<std::uint16_t>(record->flags & ~REC_DUPLICATE);
+  if (admission != Admission::New) record->flags |= REC_DUPLICATE;
+  linkAt(type, point.position, record);
+  computeFilterBit(type, *record);
+  return ST_OK;
+}
+
+void changeFlags(TypeDescriptor& type, RecordNode& record, std::uint16_t mask, std::uint16_t value) {
+  std::uint16_t old = record.flags;
+  record.flags = static_cast<std::uint16_t>((old & ~mask) | (mask & value));
+  if (record.flags != old) type.index.flagsChanged(&record, old);
+}
+
+void computeFilterBit(TypeDescriptor& type, RecordNode& record) {
+  changeFlags(type, record, REC_PASSES_FILTER, passesFilter(type, record) ? REC_PASSES_FILTER : 0);
+}
+
+bool typeHidden(const TypeDescriptor& type) {
+  RecordStore& store = recordStore();
+  if ((store.viewMode & VIEW_ONLY_CHOSEN) == 0) return false;
+  // The repeating store is listed as part of Schedule.
+  const TypeDescriptor& owner = type.id == TypeId::Repeating ? store.type(TypeId::Schedule) : type;
+  return owner.chosen == 0;
+}
+
+std::uint16_t visibleMask(const TypeDescriptor& type) {
+  std::uint16_t mask = type.filter.filterOn != 0 ? REC_PASSES_FILTER : 0;
+  if (recordStore().viewMode & VIEW_ONLY_SELECTED) mask |= REC_SELECTED;
+  return mask;
+}
+
+bool isVisible(const TypeDescriptor& type, const RecordNode& record) {
+  return !typeHidden(type) && record.has(visibleMask(type));
+}
+
+int commonNextVisible(const TypeDescriptor& type, RecordNode*& record) {
+  if (typeHidden(type)) return ST_END_OF_LIST;
+  std::uint16_t mask = visibleMask(type);
+  RecordNode* next = record != nullptr ? record->next : type.first;
+  // The neighbour is visible most of the time; otherwise let the index skip.
+  if (next != nullptr && !next->has(mask)) next = type.index.nextCarrying(next, mask);
+  if (next == nullptr) return ST_END_OF_LIST;
+  record = next;
+  return ST_OK;
+}
+
+int commonPrevVisible(const TypeDescriptor& type, RecordNode*& record) {
+  if (typeHidden(type)) return ST_END_OF_LIST;
+  std::uint16_t mask = visibleMask(type);
+  RecordNode* prev = record != nullptr ? record->prev : type.last;
+  if (prev != nullptr && !prev->has(mask)) prev = type.index.prevCarrying(prev, mask);
+  if (prev == nullptr) return ST_END_OF_LIST;
+  record = prev;
+  return ST_OK;
+}
+
+std::uint32_t deviceSize(TypeDescriptor& type, const RecordNode& record) {
+  std::uint32_t size = 0;
+  type.methods.typeOp(type, TOP_RECORD_SIZE, reinterpret_cast<std::intptr_t>(&record), &size);
+  return size;
+}
+
+void countIn(TypeDescriptor& type, const RecordNode& record) {
+  std::uint32_t size = deviceSize(type, record);
+  ++type.recordCount;
+  type.totalBytes += size;
+  if (record.has(REC_SELECTED)) {
+    ++type.selectedCount;
+    type.selectedBytes += size;
+  }
+}
+
+void countOut(TypeDescriptor& type, const RecordNode& record) {
+  std::uint32_t size = deviceSize(type, record);
+  --type.recordCount;
+  type.totalBytes -= size;
+  if (record.has(REC_SELECTED)) {
+    --type.selectedCount;
+    type.selectedBytes -= size;
+  }
+}
+
+RecordNode* commonRemove(TypeDescriptor& type, RecordNode* record) {
+  RecordNode* successor = record;
+  if (type.methods.prevVisible(type, successor) != ST_OK) {
+    successor = record;
+    if (type.methods.nextVisible(type, successor) != ST_OK) successor = nullptr;
+  }
+  RecordNode* neighbour = record->prev;
+  unlink(type, record);
+  if (!record->has(REC_DUPLICATE)) {
+    Fields removed = recordFields(*record);
+    if (RecordNode* twin = findDuplicate(type, neighbour, removed)) changeFlags(type, *twin, REC_DUPLICATE, 0);
+  }
+  countOut(type, *record);
+  freeRecord(record);
+  return successor;
+}
+
+int commonSetFlags(TypeDescriptor& type, RecordNode* record, std::uint16_t mask, std::uint16_t value) {
+  mask &= REC_CHANGEABLE;
+  std::uint16_t old = record->flags;
+  changeFlags(type, *record, mask, value);
+  if ((old ^ record->flags) & REC_ATTRIBUTES) {
+    type.modified = 1;
+    computeFilterBit(type, *record);
+  }
+  if ((old ^ record->flags) & REC_SELECTED) {
+    std::uint32_t size = deviceSize(type, *record);
+    if (record->has(REC_SELECTED)) {
+      ++type.selectedCount;
+      type.selectedBytes += size;
+    } else {
+      --type.selectedCount;
+      type.selectedBytes -= size;
+    }
+  }
+  return ST_OK;
+}
+
+int commonGetText(const TypeDescriptor&, const RecordNode* record, std::string* out) {
+  if (record == nullptr) return ST_NO_RECORD;
+  if (out != nullptr) {
+    out->clear();
+    appendRecordText(*record, *out);
+  }
+  return ST_OK;
+}
+
+}  // namespace mivora::store
+
+namespace mivora::store {
+
+bool rewriteText(TypeDescriptor& type, RecordNode& record, std::string_view text) {
+  char* block = allocateText(text);
+  if (block == nullptr) return false;
+  std::uint32_t oldSize = deviceSize(type, record);
+  freeMemory(record.text);
+  record.text = block;
+  record.textLength = static_cast<std::uint32_t>(text.size());
+  std::uint32_t newSize = deviceSize(type, record);
+  type.totalBytes += newSize - oldSize;
+  if (record.has(REC_SELECTED)) type.selectedBytes += newSize - oldSize;
+  computeFilterBit(type, record);
+  return true;
+}
+
+int replaceRecord(TypeDescriptor& type, RecordNode* old, std::string& line, std::string_view text) {
+  RecordStore& store = recordStore();
+  if (old != nullptr && !store.acceptDuplicates) {
+    Fields fresh = splitFields(text);
+    if (admit(type, findInsertionPoint(type, fresh).neighbour, fresh, old) == Admission::Duplicate) return ST_DUPLICATE;
+  }
+  RecordNode* record = newRecord(type, text);
+  if (record == nullptr) return ST_NO_MEMORY;
+  std::uint16_t flags = old != nullptr ? old->flags : 0;
+  if (old != nullptr) type.methods.remove(type, old);
+  record->flags = flags;
+  int status = type.methods.insertSorted(type, record);
+  if (status != ST_OK) {
+    freeRecord(record);
+    store.writeLine(type, nullptr, line);
+    return status;
+  }
+  countIn(type, *record);
+  store.writeLine(type, record, line);
+  return ST_OK;
+}
+
+int updateInPlace(TypeDescriptor& type, RecordNode* record, std::string& line, std::string_view text) {
+  Fields fresh = splitFields(text);
+  RecordNode* newTwin = findDuplicate(type, record, fresh, record);
+  if (newTwin != nullptr && !recordStore().acceptDuplicates) return ST_DUPLICATE;
+  RecordNode* oldTwin = findDuplicate(type, record, recordFields(*record), record);
+  if (!rewriteText(type, *record, text)) return ST_NO_MEMORY;
+  bool wasDuplicate = record->has(REC_DUPLICATE);
+  changeFlags(type, *record, REC_DUPLICATE, newTwin != nullptr ? REC_DUPLICATE : 0);
+  if (!wasDuplicate && oldTwin != nullptr) changeFlags(type, *oldTwin, REC_DUPLICATE, 0);
+  type.modified = 1;
+  recordStore().writeLine(type, record, line);
+  return ST_OK;
+}
+
+}  // namespace mivora::store

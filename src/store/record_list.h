@@ -1,0 +1,102 @@
+#pragma once
+// The work every type shares: ordering records, linking and unlinking them,
+// finding duplicates, visibility, the filter bit and the counters.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "store/record_store.h"
+#include "store/type_descriptor.h"
+
+namespace mivora::store {
+
+// Two sort-key fields compared: negative when a sorts first.  Case and accents
+// are folded over the whole field first (a field that is a prefix of the other
+// sorts first); the raw bytes only break a tie, so upper case comes first.
+int compareKeyField(std::string_view a, std::string_view b);
+int compareSortKeys(std::span<const std::uint8_t> keys, const Fields& a, const Fields& b);
+inline bool keysEqual(const TypeDescriptor& type, const Fields& a, const Fields& b) {
+  return compareSortKeys(type.sortKeys, a, b) == 0;
+}
+
+// A new unlinked record holding a copy of text, with its handle and the room
+// its insertion needs; nullptr when memory is short (nothing is kept then).
+RecordNode* newRecord(TypeDescriptor& type, std::string_view text);
+// Releases the handle, the text (unless shared) and the node.
+void freeRecord(RecordNode* record);
+
+void linkAt(TypeDescriptor& type, OrderIndex::Position position, RecordNode* record);
+void linkAfter(TypeDescriptor& type, RecordNode* after, RecordNode* record);
+void linkBefore(TypeDescriptor& type, RecordNode* before, RecordNode* record);
+void unlink(TypeDescriptor& type, RecordNode* record);
+
+// Where a record with these fields goes: after every record with keys not
+// greater than its own.  neighbour is the record it follows (null: the first).
+struct InsertionPoint {
+  OrderIndex::Position position;
+  RecordNode* neighbour = nullptr;
+};
+InsertionPoint findInsertionPoint(const TypeDescriptor& type, const Fields& fresh);
+
+// Visits the records whose sort keys equal fresh's: from neighbour backwards,
+// then from the neighbour's successor forwards, leaving out skip.  Answers the
+// first that duplicates fresh (and, for twins, is selected).
+RecordNode* findDuplicate(const TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh,
+                          const RecordNode* skip = nullptr);
+RecordNode* findSelectedTwin(const TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh,
+                             const RecordNode* skip = nullptr);
+
+// How a new record stands against the records already stored.
+enum class Admission { New, FlaggedNew, Duplicate };
+// Decides it the way insertion does: a selected twin is deselected when twins
+// are being deselected.  duplicate receives the record that fresh duplicates.
+Admission admit(TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh, const RecordNode* skip,
+                RecordNode** duplicate = nullptr);
+
+// The insertSorted slot shared by every type.
+int commonInsertSorted(TypeDescriptor& type, RecordNode* record);
+
+// Sets or clears the filter bit from the type's criteria.
+void computeFilterBit(TypeDescriptor& type, RecordNode& record);
+// Changes flag bits and keeps the index counts right.
+void changeFlags(TypeDescriptor& type, RecordNode& record, std::uint16_t mask, std::uint16_t value);
+
+// Visibility under the view mode and the type's filter.
+bool typeHidden(const TypeDescriptor& type);
+std::uint16_t visibleMask(const TypeDescriptor& type);
+bool isVisible(const TypeDescriptor& type, const RecordNode& record);
+int commonNextVisible(const TypeDescriptor& type, RecordNode*& record);
+int commonPrevVisible(const TypeDescriptor& type, RecordNode*& record);
+
+// The device size of a record (type op 14).
+std::uint32_t deviceSize(TypeDescriptor& type, const RecordNode& record);
+// The counters for a record that joins or leaves the list.
+void countIn(TypeDescriptor& type, const RecordNode& record);
+void countOut(TypeDescriptor& type, const RecordNode& record);
+
+// The remove slot shared by every type but Schedule.
+RecordNode* commonRemove(TypeDescriptor& type, RecordNode* record);
+// The setFlags slot shared by every type but Schedule.
+int commonSetFlags(TypeDescriptor& type, RecordNode* record, std::uint16_t mask, std::uint16_t value);
+// The getText slot shared by every type but Schedule.
+int commonGetText(const TypeDescriptor& type, const RecordNode* record, std::string* out);
+
+}  // namespace mivora::store
+
+namespace mivora::store {
+
+// Gives a linked record a new text in place, keeping its handle and place:
+// the filter bit and the byte totals follow.  false (nothing changed) when
+// memory is short.
+bool rewriteText(TypeDescriptor& type, RecordNode& record, std::string_view text);
+
+// The update that replaces: the old record (if any) goes, a new one with the
+// old flags is inserted sorted.  A change that would be refused as a
+// duplicate is refused before the old record is touched.
+int replaceRecord(TypeDescriptor& type, RecordNode* old, std::string& line, std::string_view text);
+
+// The update that changes the text in place (Memo, and To Do while the
+// record keeps its place), with the duplicate bookkeeping of both texts.
+int updateInPlace(TypeDescriptor& type, RecordNode* record, std::string& line, std::string_view text);
+
+}  // namespace mivora::store

@@ -1,0 +1,100 @@
+#include "store/record_store.h"
+
+#include <cstdio>
+
+#include "store/filter.h"
+#include "store/record_list.h"
+
+namespace mivora::store {
+
+RecordStore::RecordStore() { initialise(); }
+
+RecordStore::~RecordStore() {
+  for (TypeDescriptor& type : types_) {
+    discardAll(type);
+    clearCriteria(type.filter);
+  }
+}
+
+void RecordStore::initialise() {
+  for (int i = 0; i < kTypeCount; ++i) {
+    TypeDescriptor& type = types_[i];
+    type.id = static_cast<TypeId>(i);
+    type.info = &typeInfo(type.id);
+    type.chosen = 0;
+    type.recordCount = type.occurrenceCount = 0;
+    type.totalBytes = type.selectedCount = type.selectedBytes = 0;
+    type.modified = 0;
+    type.filter = FilterSettings{};
+    type.methods = initialMethods(type.id);
+    type.sortKeys.assign(type.info->sortKeys.begin(), type.info->sortKeys.end());
+    std::span<const FieldDef> fields = defaultFields(type.id);
+    type.fields.assign(fields.begin(), fields.end());
+  }
+  active.clear();
+  for (TypeId id : kInitialActiveTypes) active.push_back(&type(id));
+  inactive.clear();
+  current_ = &type(TypeId::Telephone);
+  viewMode = 0;
+  acceptDuplicates = deselectTwins = calendarMerge = false;
+  std::snprintf(selectedDay, sizeof selectedDay, "%s", "1901-01-01");
+}
+
+void RecordStore::reset() {
+  for (TypeDescriptor& type : types_) {
+    discardAll(type);
+    clearCriteria(type.filter);
+  }
+  handles.clear();
+  initialise();
+}
+
+void RecordStore::discardAll(TypeDescriptor& type) {
+  for (RecordNode* record = type.first; record != nullptr;) {
+    RecordNode* next = record->next;
+    freeRecord(record);
+    record = next;
+  }
+  type.first = type.last = nullptr;
+  type.index.clear();
+  type.recordCount = type.occurrenceCount = 0;
+  type.totalBytes = type.selectedCount = type.selectedBytes = 0;
+}
+
+RecordNode* RecordStore::recordOf(std::string_view line) {
+  RecordNode* record = handles.find(handleOfLine(line));
+  if (record == nullptr) return nullptr;
+  if (record->type == current_->id) return record;
+  if (current_->id == TypeId::Schedule && record->type == TypeId::Repeating) return record;
+  return nullptr;
+}
+
+void RecordStore::writeLine(const TypeDescriptor& type, const RecordNode* record, std::string& line) {
+  line.clear();
+  if (record != nullptr) type.methods.formatSummary(type, *record, recordFields(*record), line);
+  appendHandle(line, record != nullptr ? record->handle : kNullHandle);
+}
+
+RecordStore& recordStore() {
+  static RecordStore store;
+  return store;
+}
+
+std::uint32_t handleOfLine(std::string_view line) {
+  std::size_t mark = line.rfind(kHandleMark);
+  return mark == std::string_view::npos ? kNullHandle : hexValue(line.substr(mark + 1));
+}
+
+void appendHandle(std::string& line, std::uint32_t handle) {
+  char digits[10];
+  std::snprintf(digits, sizeof digits, "%c%08X", kHandleMark, handle);
+  line.append(digits, 9);
+}
+
+std::string nullLine() {
+  std::string line;
+  appendHandle(line, kNullHandle);
+  return line;
+}
+
+}  // namespace mivora::store

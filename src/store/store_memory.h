@@ -1,0 +1,28 @@
+#pragma once
+// Where the store takes its memory from.  Every node, record text and filter
+// text goes through these two functions, so that a failed allocation enters the
+// program's low-memory state and the store can answer "no memory" before it
+// changes anything.
+#include <cstddef>
+#include <string_view>
+
+namespace mivora::store {
+
+// Record and filter texts are kept in blocks of whole 18-byte units.
+inline constexpr std::size_t kTextUnit = 18;
+constexpr std::size_t textBlockSize(std::size_t length) { return (length + 1 + kTextUnit - 1) / kTextUnit * kTextUnit; }
+
+// nullptr when memory is short (the low-memory state has been entered).
+void* allocateMemory(std::size_t size);
+void freeMemory(void* block);
+
+// A NUL-terminated copy of text in a block of textBlockSize(text.size()).
+char* allocateText(std::string_view text);
+
+// After every record was freed: leave the low-memory state when memory allows.
+void restoreMemoryReserve();
+
+// Tests: the next n allocations fail.
+void failNextAllocations(int n);
+
+}  // namespace mivora::store

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store/store_fixture.h"
+
+namespace mivora::store::testing {
+namespace {
+
+class CalendarTest : public StoreTest {
+ protected:
+  CalendarTest() { selectType(TYPE_CALENDAR); }
+};
+
+TEST_F(CalendarTest, MergeOrsTheMasksOfTheSameMonth) {
+  std::string stored = add(fields({"2026-06-01", "00000410"}));
+  setCalendarMerge(true);
+  int status = -1;
+  std::string line = add(fields({"2026-06-01", "00000003"}), &status);
+  EXPECT_EQ(status, ST_OK);
+  EXPECT_EQ(line, summaryOf(line) + stored.substr(stored.size() - 9));  // the same record
+  EXPECT_EQ(visibleTexts(), (std::vector<std::string>{fields({"2026-06-01", "00000413"})}));
+  EXPECT_EQ(countRecords(0), 1u);
+}
+
+TEST_F(CalendarTest, WithoutMergeTheNewMonthTextReplacesTheOldWhole) {
+  add(fields({"2026-06-01", "00000410"}));
+  add(fields({"2026-06-01", "0000000F"}));
+  EXPECT_EQ(visibleTexts(), (std::vector<std::string>{fields({"2026-06-01", "0000000F"})}));
+  // A shorter text is not padded out with the rest of the old one.
+  add(fields({"2026-06-01", "1"}));
+  EXPECT_EQ(visibleTexts(), (std::vector<std::string>{fields({"2026-06-01", "1"})}));
+}
+
+TEST_F(CalendarTest, AnEmptyMaskRemovesTheMonth) {
+  add(fields({"2026-05-01", "00000001"}));
+  std::string line = add(fields({"2026-06-01", "00000002"}));
+  ASSERT_EQ(updateRecord(line, fields({"2026-06-01", "00000000"})), ST_OK);
+  EXPECT_TRUE(isNullLine(line));
+  EXPECT_EQ(visibleTexts(), (std::vector<std::string>{fields({"2026-05-01", "00000001"})}));
+  EXPECT_EQ(byteCount(0), 6u);
+  int status = -1;
+  line = add(fields({"2026-07-01", "00000000"}), &status);
+  EXPECT_EQ(status, ST_OK);
+  EXPECT_TRUE(isNullLine(line));
+  EXPECT_EQ(countRecords(0), 1u);
+}
+
+TEST_F(CalendarTest, MonthsSortByDate) {
+  add(fields({"2026-07-01", "1"}));
+  add(fields({"2025-12-01", "1"}));
+  add(fields({"2026-01-01", "1"}));
+  std::vector<std::string> texts = visibleTexts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].substr(0, 7), "2025-12");
+  EXPECT_EQ(texts[2].substr(0, 7), "2026-07");
+}
+
+TEST_F(CalendarTest, OldMonthsAreFlaggedWhenOldDataIsDeleted) {
+  using namespace settings;
+  // Today is 2026-06-15; two months back is 2026-04-15.
+  optSet(OPT_DELETE_OLD_DATA, 1);
+  optSet(OPT_OLD_DATA_MONTHS, 2);
+  struct Row {
+    const char* month;
+    int status;
+  };
+  for (Row row : {Row{"2026-03-01", ST_REMARK}, Row{"2026-04-01", ST_OK}, Row{"2026-06-01", ST_OK}}) {
+    SCOPED_TRACE(row.month);
+    int status = -1;
+    std::string line = add(fields({row.month, "00000001"}), &status);
+    EXPECT_EQ(status, row.status);
+    EXPECT_EQ(flagsOf(line) & REC_OLD, row.status == ST_REMARK ? REC_OLD : 0);
+  }
+  ASSERT_EQ(removeOldRecords(), ST_OK);
+  EXPECT_EQ(countRecords(0), 2u);
+
+  optSet(OPT_DELETE_OLD_DATA, 0);
+  int status = -1;
+  add(fields({"1990-01-01", "00000001"}), &status);
+  EXPECT_EQ(status, ST_OK);
+}
+
+TEST_F(CalendarTest, DeselectTwinsClearsTheSelectionOfAnUnchangedMonth) {
+  std::string line = add(fields({"2026-06-01", "00000001"}));
+  setRecordFlags(line, REC_SELECTED, REC_SELECTED);
+  setInsertPolicy(0, POLICY_TWINS_ON);
+  ASSERT_EQ(updateRecord(line, fields({"2026-06-01", "00000001"})), ST_OK);
+  EXPECT_EQ(flagsOf(line) & REC_SELECTED, 0);
+  EXPECT_EQ(countRecords(COUNT_SELECTED), 0u);
+}
+
+TEST_F(CalendarTest, MonthMaskLooksUpTheMonthAndReportsThePreviousType) {
+  add(fields({"2026-06-01", "80000410"}));
+  selectType(TYPE_MEMO);
+  std::uint16_t previous = 0;
+  EXPECT_EQ(monthMask(format::Date{2026, 6, 15}, &previous), 0x80000410u);
+  EXPECT_EQ(previous, TYPE_MEMO);
+  EXPECT_EQ(currentTypeCode(), TYPE_CALENDAR);
+  EXPECT_EQ(monthMask(format::Date{2026, 7, 1}), 0u);
+}
+
+}  // namespace
+}  // namespace mivora::store::testing
