@@ -1,23 +1,14 @@
 #include "store/store_memory.h"
 
-#include <cstdlib>
 #include <cstring>
+
+#include "startup/memory.h"
 
 namespace mivora::store {
 
-namespace {
-int failuresPending = 0;
-}
+void* allocateMemory(std::size_t size) { return startup::allocate(size); }
 
-void* allocateMemory(std::size_t size) {
-  if (failuresPending > 0) {
-    --failuresPending;
-    return nullptr;
-  }
-  return std::malloc(size);
-}
-
-void freeMemory(void* block) { std::free(block); }
+void freeMemory(void* block) { startup::release(block); }
 
 char* allocateText(std::string_view text) {
   auto* block = static_cast<char*>(allocateMemory(textBlockSize(text.size())));
@@ -27,8 +18,6 @@ char* allocateText(std::string_view text) {
   return block;
 }
 
-void restoreMemoryReserve() {}
-
-void failNextAllocations(int n) { failuresPending = n; }
+void restoreMemoryReserve() { startup::recoverMemory(); }
 
 }  // namespace mivora::store

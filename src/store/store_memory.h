@@ -1,8 +1,8 @@
 #pragma once
-// Where the store takes its memory from.  Every node, record text and filter
-// text goes through these two functions, so that a failed allocation enters the
-// program's low-memory state and the store can answer "no memory" before it
-// changes anything.
+// Where the store takes its memory from: the program's allocation wrappers.
+// Every node, record text and filter text goes through here, so that a failed
+// allocation enters the low-memory state and the store can answer "no memory"
+// before it changes anything.
 #include <cstddef>
 #include <string_view>
 
@@ -21,8 +21,5 @@ char* allocateText(std::string_view text);
 
 // After every record was freed: leave the low-memory state when memory allows.
 void restoreMemoryReserve();
-
-// Tests: the next n allocations fail.
-void failNextAllocations(int n);
 
 }  // namespace mivora::store

@@ -11,10 +11,10 @@
 #include "platform/clock.h"
 #include "settings/options.h"
 #include "startup/errors.h"
+#include "startup/memory.h"
 #include "store/engine.h"
 #include "store/record_types.h"
 #include "store/store_api.h"
-#include "store/store_memory.h"
 
 namespace mivora::store::testing {
 
@@ -33,16 +33,19 @@ inline std::string summaryOf(const std::string& line) { return line.substr(0, li
 
 inline bool isNullLine(const std::string& line) { return line == nullLine(); }
 
+using startup::failNextAllocations;
+
 class StoreTest : public ::testing::Test {
  protected:
   StoreTest() : scopedClock_(clock_) {
     settings::resetOptions();
     startup::resetErrors();
+    startup::resetMemory();
     resetStore();
   }
   ~StoreTest() override {
-    failNextAllocations(0);
     resetStore();
+    startup::resetMemory();
     settings::resetOptions();
     startup::resetErrors();
   }

@@ -397,6 +397,19 @@ TEST_F(StoreOpsTest, NoMemoryChangesNothing) {
   EXPECT_EQ(byteCount(0), 7u);
 }
 
+TEST_F(StoreOpsTest, FreeingAllRecordsLeavesTheLowMemoryState) {
+  add("Adams");
+  failNextAllocations(1);
+  int status = -1;
+  add("Baker", &status);
+  ASSERT_EQ(status, ST_NO_MEMORY);
+  EXPECT_TRUE(startup::lowMemory());
+  freeRecords(true);
+  EXPECT_TRUE(startup::lowMemory());  // only freeing every type gives memory back
+  freeRecords(false);
+  EXPECT_FALSE(startup::lowMemory());
+}
+
 TEST_F(StoreOpsTest, MemoChangesInPlace) {
   selectType(TYPE_MEMO);
   add("first");
