@@ -75,6 +75,10 @@ class Console {
   // The shift flags held now (best knowledge: the flags of the last key).
   virtual std::uint8_t shiftFlags() const = 0;
 
+  // The desktop pattern's cell: a device larger than the screen shows its
+  // colour around the screen.
+  virtual void setDesktopPattern(Cell pattern) { static_cast<void>(pattern); }
+
   virtual void beep(int durationMs) = 0;
   virtual bool hasMouse() const = 0;
   // True when the device shows no colour (the window system then uses the

@@ -1,0 +1,259 @@
+#include "platform/terminal_console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <utility>
+
+namespace mivora::platform {
+
+namespace {
+
+constexpr char kBell[] = "\x07";
+constexpr std::size_t kReadChunk = 4096;
+
+std::int64_t monotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+const char* environment(const char* name) { return std::getenv(name); }
+
+}  // namespace
+
+TerminalConsole::TerminalConsole(TerminalConsoleOptions options) : options_(std::move(options)) {}
+
+TerminalConsole::~TerminalConsole() { stop(); }
+
+bool TerminalConsole::start() {
+  if (fd_ >= 0) return true;
+  fd_ = ::open(options_.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) return false;
+  const Charset charset = localeCharset();
+  caps_ = decideCapabilities(readTerminfo(nullptr, fd_), &environment, charset);
+  if (!caps_.usable || !::isatty(fd_)) {
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  decoder_.emplace(localeInputOptions(charset, caps_.linuxConsole));
+  writer_.emplace(caps_.writer, localeGlyphs(charset));
+  TerminalSession::Settings settings;
+  settings.modesOn = modesOnSequence(caps_);
+  settings.modesOff = modesOffSequence(caps_);
+  settings.captureStderr = options_.captureStderr;
+  session_ = std::make_unique<TerminalSession>(fd_, std::move(settings));
+  if (!session_->setUp()) {
+    session_.reset();
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  if (options_.handleSignals) signals_ = std::make_unique<TerminalSignals>(*session_);
+  gone_ = false;
+  afterSetUp();
+  return true;
+}
+
+void TerminalConsole::stop() {
+  if (fd_ < 0) return;
+  // Restore before the handlers go, so that no signal can end the program
+  // in between with the terminal still in Mivora's modes.
+  session_->restore();
+  signals_.reset();
+  session_.reset();
+  ::close(fd_);
+  fd_ = -1;
+  pending_.clear();
+}
+
+void TerminalConsole::suspend() {
+  if (session_ != nullptr) session_->restore();
+}
+
+void TerminalConsole::resume() {
+  if (session_ == nullptr || isUp()) return;
+  if (!session_->setUp()) return;
+  afterSetUp();
+  queueResize();
+}
+
+// The terminal was set up (again): what it shows and what it sent before
+// are unknown.
+void TerminalConsole::afterSetUp() {
+  decoder_->reset();
+  writer_->invalidate();
+  refreshSize();
+  repaintAll();
+}
+
+void TerminalConsole::refreshSize() {
+  winsize size{};
+  int columns = kScreenColumns;
+  int rows = kScreenRows;
+  if (::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    columns = size.ws_col;
+    rows = size.ws_row;
+  }
+  writer_->setTerminalSize(columns, rows);
+}
+
+// Repaints everything: the screen, or the line asking for a larger window.
+void TerminalConsole::repaintAll() {
+  writer_->invalidate();
+  tooSmall_ = !writer_->fits();
+  out_.clear();
+  if (tooSmall_) {
+    writer_->renderTooSmall(out_);
+  } else if (havePicture_) {
+    writer_->render(screen_, cursorX_, cursorY_, shape_, out_);
+  }
+  send(out_);
+}
+
+void TerminalConsole::present(const ScreenImage& screen, int cursorX, int cursorY, CursorShape shape) {
+  screen_ = screen;
+  cursorX_ = cursorX;
+  cursorY_ = cursorY;
+  shape_ = shape;
+  havePicture_ = true;
+  if (!isUp()) return;
+  handleSignals();  // a resize not yet seen would send this frame to the wrong size
+  if (tooSmall_) return;
+  out_.clear();
+  writer_->render(screen_, cursorX_, cursorY_, shape_, out_);
+  send(out_);
+}
+
+void TerminalConsole::setDesktopPattern(Cell pattern) {
+  if (writer_) writer_->setSurround(pattern.attr);
+}
+
+void TerminalConsole::beep(int durationMs) {
+  beepMs_ = durationMs;
+  if (durationMs > 0 && isUp()) send(kBell);
+}
+
+std::uint8_t TerminalConsole::shiftFlags() const { return decoder_ ? decoder_->shiftFlags() : 0; }
+
+void TerminalConsole::queue(const InputEvent& e) {
+  // While the terminal is too small only the break key counts.
+  if (tooSmall_ && e.kind != InputEvent::Kind::Break) return;
+  pending_.push_back(e);
+}
+
+void TerminalConsole::queueResize() {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Resize;
+  queue(e);
+}
+
+void TerminalConsole::handleSignals() {
+  if (signals_ == nullptr) return;
+  const TerminalSignals::Noted noted = signals_->take();
+  if (noted.interrupted) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Break;
+    queue(e);
+  }
+  if (noted.resumed) {
+    afterSetUp();
+    queueResize();
+  } else if (noted.resized) {
+    refreshSize();
+    repaintAll();
+    queueResize();
+  }
+}
+
+void TerminalConsole::readTerminal() {
+  char buf[kReadChunk];
+  const ssize_t n = ::read(fd_, buf, sizeof buf);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (n <= 0) {
+    terminalGone();
+    return;
+  }
+  decoded_.clear();
+  decoder_->feed(std::string_view(buf, static_cast<std::size_t>(n)), monotonicMs(), decoded_);
+  for (const auto& e : decoded_) queue(e);
+  if (decoder_->takeBeepRequest()) beep(beepMs_);
+}
+
+// The terminal hung up: end as a terminal program ends on hangup.  Without
+// signal handling (tests) the console only stops reading.
+void TerminalConsole::terminalGone() {
+  gone_ = true;
+  session_->restore();
+  if (options_.handleSignals) ::raise(SIGHUP);
+}
+
+void TerminalConsole::waitForInput(std::int64_t timeoutMs, std::vector<InputEvent>& out) {
+  const std::int64_t start = monotonicMs();
+  for (;;) {
+    if (!pending_.empty()) {
+      const std::size_t n = std::min(pending_.size(), kMaxEventsPerWait);
+      out.insert(out.end(), pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
+      pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
+      return;
+    }
+    const std::int64_t now = monotonicMs();
+    std::int64_t wait = timeoutMs < 0 ? -1 : std::max<std::int64_t>(0, start + timeoutMs - now);
+    const std::int64_t deadline = decoder_ ? decoder_->deadline() : -1;
+    if (deadline >= 0) {
+      const std::int64_t untilDeadline = std::max<std::int64_t>(0, deadline - now);
+      wait = wait < 0 ? untilDeadline : std::min(wait, untilDeadline);
+    }
+
+    pollfd fds[3];
+    nfds_t count = 0;
+    const bool reading = isUp() && !gone_;
+    if (reading) fds[count++] = {fd_, POLLIN, 0};
+    const nfds_t signalSlot = count;
+    if (signals_ != nullptr) fds[count++] = {signals_->wakeFd(), POLLIN, 0};
+    const nfds_t stderrSlot = count;
+    if (session_ != nullptr && session_->stderrPipe() >= 0 && isUp()) {
+      fds[count++] = {session_->stderrPipe(), POLLIN, 0};
+    }
+    const int ready = ::poll(fds, count, static_cast<int>(std::min<std::int64_t>(wait, 1 << 30)));
+    if (ready < 0 && errno != EINTR) return;
+
+    if (ready > 0) {
+      if (signalSlot < count && signals_ != nullptr && (fds[signalSlot].revents & POLLIN)) handleSignals();
+      if (stderrSlot < count && fds[stderrSlot].revents != 0) session_->collectStderr();
+      if (reading && fds[0].revents != 0) readTerminal();
+    }
+    if (decoder_ && isUp()) {
+      decoded_.clear();
+      decoder_->expire(monotonicMs(), decoded_);
+      for (const auto& e : decoded_) queue(e);
+    }
+    if (!pending_.empty()) continue;
+    if (timeoutMs >= 0 && monotonicMs() - start >= timeoutMs) return;
+  }
+}
+
+void TerminalConsole::send(const std::string& bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0 && !gone_) {
+    const ssize_t n = ::write(fd_, data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      terminalGone();
+      return;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace mivora::platform
