@@ -1,9 +1,6 @@
 #include "store/order_index.h"
 
 #include <algorithm>
-#include <new>
-
-#include "store/store_memory.h"
 
 namespace mivora::store {
 
@@ -12,10 +9,7 @@ namespace {
 constexpr std::uint32_t kMergeBelow = kChunkCapacity / 8;
 }  // namespace
 
-OrderIndex::~OrderIndex() {
-  clear();
-  freeMemory(spare_);
-}
+OrderIndex::~OrderIndex() { clear(); }
 
 int OrderIndex::classOf(std::uint16_t mask) {
   for (int c = 0; c < kCountClasses; ++c)
@@ -28,30 +22,12 @@ void OrderIndex::countIn(IndexChunk& chunk, const RecordNode* node, int delta) {
     if (node->has(kCountMasks[c])) chunk.counts[c] += static_cast<std::uint32_t>(delta);
 }
 
-bool OrderIndex::prepareInsert() {
-  if (spare_ == nullptr) {
-    void* block = allocateMemory(sizeof(IndexChunk));
-    if (block == nullptr) return false;
-    spare_ = new (block) IndexChunk;
-  }
-  if (chunks_.size() == chunks_.capacity()) {
-    try {
-      chunks_.reserve(chunks_.size() * 2 + 8);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-  }
-  return true;
-}
-
 void OrderIndex::renumberFrom(std::uint32_t position) {
   for (std::uint32_t i = position; i < chunks_.size(); ++i) chunks_[i]->position = i;
 }
 
 IndexChunk* OrderIndex::splitChunk(IndexChunk* chunk) {
-  IndexChunk* upper = spare_;
-  spare_ = nullptr;
-  *upper = IndexChunk{};
+  auto* upper = new IndexChunk;
   std::uint32_t keep = chunk->size / 2;
   upper->size = chunk->size - keep;
   std::copy_n(chunk->items + keep, upper->size, upper->items);
@@ -69,9 +45,7 @@ IndexChunk* OrderIndex::splitChunk(IndexChunk* chunk) {
 void OrderIndex::insertAt(Position pos, RecordNode* node) {
   if (pos.chunk == nullptr) {
     if (chunks_.empty()) {
-      pos.chunk = spare_;
-      spare_ = nullptr;
-      *pos.chunk = IndexChunk{};
+      pos.chunk = new IndexChunk;
       chunks_.push_back(pos.chunk);
     } else {
       pos.chunk = chunks_.front();
@@ -111,10 +85,7 @@ void OrderIndex::removeChunk(IndexChunk* chunk) {
   std::uint32_t position = chunk->position;
   chunks_.erase(chunks_.begin() + position);
   renumberFrom(position);
-  if (spare_ == nullptr)
-    spare_ = chunk;
-  else
-    freeMemory(chunk);
+  delete chunk;
 }
 
 void OrderIndex::erase(RecordNode* node) {
@@ -177,7 +148,7 @@ void OrderIndex::reorder(const std::vector<RecordNode*>& records) {
 }
 
 void OrderIndex::clear() {
-  for (IndexChunk* chunk : chunks_) freeMemory(chunk);
+  for (IndexChunk* chunk : chunks_) delete chunk;
   chunks_.clear();
 }
 

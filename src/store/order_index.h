@@ -38,10 +38,9 @@ class OrderIndex {
   OrderIndex(const OrderIndex&) = delete;
   OrderIndex& operator=(const OrderIndex&) = delete;
 
-  // Takes the memory the next insertion may need; false when there is none.
-  bool prepareInsert();
   // Inserts node at pos, or right after `after` (nullptr: at the front).
-  // prepareInsert must have succeeded since the last insertion.
+  // The index's own memory comes from the C++ allocator: it is bookkeeping,
+  // not record data, and an insertion never fails half-way.
   void insertAt(Position pos, RecordNode* node);
   void insertAfter(RecordNode* after, RecordNode* node);
   void erase(RecordNode* node);
@@ -81,7 +80,6 @@ class OrderIndex {
   void renumberFrom(std::uint32_t position);
 
   std::vector<IndexChunk*> chunks_;
-  IndexChunk* spare_ = nullptr;
 };
 
 template <class SortsAfter>

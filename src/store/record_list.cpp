@@ -66,15 +66,15 @@ int compareSortKeys(std::span<const std::uint8_t> keys, const Fields& a, const F
   return 0;
 }
 
-RecordNode* newRecord(TypeDescriptor& type, std::string_view text) {
+RecordNode* newRecord(TypeId type, std::string_view text) {
   void* block = allocateMemory(sizeof(RecordNode));
   if (block == nullptr) return nullptr;
   auto* record = new (block) RecordNode;
-  record->type = type.id;
+  record->type = type;
   record->text = allocateText(text);
   record->textLength = static_cast<std::uint32_t>(text.size());
   if (record->text != nullptr) record->handle = recordStore().handles.acquire(record);
-  if (record->text == nullptr || record->handle == kNullHandle || !type.index.prepareInsert()) {
+  if (record->text == nullptr || record->handle == kNullHandle) {
     freeRecord(record);
     return nullptr;
   }
@@ -306,7 +306,7 @@ int replaceRecord(TypeDescriptor& type, RecordNode* old, std::string& line, std:
     Fields fresh = splitFields(text);
     if (admit(type, findInsertionPoint(type, fresh).neighbour, fresh, old) == Admission::Duplicate) return ST_DUPLICATE;
   }
-  RecordNode* record = newRecord(type, text);
+  RecordNode* record = newRecord(type.id, text);
   if (record == nullptr) return ST_NO_MEMORY;
   std::uint16_t flags = old != nullptr ? old->flags : 0;
   if (old != nullptr) type.methods.remove(type, old);

@@ -19,9 +19,9 @@ inline bool keysEqual(const TypeDescriptor& type, const Fields& a, const Fields&
   return compareSortKeys(type.sortKeys, a, b) == 0;
 }
 
-// A new unlinked record holding a copy of text, with its handle and the room
-// its insertion needs; nullptr when memory is short (nothing is kept then).
-RecordNode* newRecord(TypeDescriptor& type, std::string_view text);
+// A new unlinked record holding a copy of text, with its handle; nullptr
+// when memory is short (nothing is kept then).
+RecordNode* newRecord(TypeId type, std::string_view text);
 // Releases the handle, the text (unless shared) and the node.
 void freeRecord(RecordNode* record);
 

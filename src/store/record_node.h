@@ -18,13 +18,19 @@ struct RecordNode {
   // The record text, NUL-terminated.  A repeat occurrence shares the text of
   // its definition (whose date field is empty) and keeps its own date below.
   char* text = nullptr;
-  RecordNode* definition = nullptr;  // a repeat occurrence's definition
-  IndexChunk* chunk = nullptr;       // where the order index keeps the node
+  IndexChunk* chunk = nullptr;  // where the order index keeps the node
+  // A repeating appointment's definition and its occurrences, in date order.
+  RecordNode* definition = nullptr;      // an occurrence: its definition
+  RecordNode* occurrences = nullptr;     // a definition: its first occurrence
+  RecordNode* nextOccurrence = nullptr;  // an occurrence: the next one of its definition
   std::uint32_t textLength = 0;
   std::uint32_t handle = 0;
   std::uint32_t selectedOccurrences = 0;  // a definition: its selected occurrences
   std::uint16_t flags = 0;
   TypeId type = TypeId::Telephone;
+  // A definition: the selected model repeats its kind itself, so its
+  // occurrences cost nothing and the definition counts once in Schedule.
+  bool native = false;
   char date[kDateLength + 1] = {};  // a repeat occurrence: its own date
 
   std::string_view textView() const { return {text, textLength}; }

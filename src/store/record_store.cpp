@@ -25,6 +25,7 @@ void RecordStore::initialise() {
     type.recordCount = type.occurrenceCount = 0;
     type.totalBytes = type.selectedCount = type.selectedBytes = 0;
     type.modified = 0;
+    type.shortSummary = 0;
     type.filter = FilterSettings{};
     type.methods = initialMethods(type.id);
     type.sortKeys.assign(type.info->sortKeys.begin(), type.info->sortKeys.end());

@@ -73,6 +73,7 @@ struct TypeDescriptor {
   std::uint32_t selectedCount = 0;
   std::uint32_t selectedBytes = 0;
   std::uint16_t modified = 0;
+  std::uint16_t shortSummary = 0;  // Schedule: the calendar's short summary layout
   FilterSettings filter;
   TypeMethods methods{};
   std::vector<std::uint8_t> sortKeys;

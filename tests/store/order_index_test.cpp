@@ -53,7 +53,6 @@ TEST(OrderIndex, AgreesWithAPlainSequence) {
       RecordNode* node = &nodes[unused++];
       node->flags = flagChoices[random() % 4];
       std::size_t at = reference.empty() ? 0 : random() % (reference.size() + 1);
-      ASSERT_TRUE(index.prepareInsert());
       index.insertAfter(at == 0 ? nullptr : reference[at - 1], node);
       reference.insert(reference.begin() + static_cast<std::ptrdiff_t>(at), node);
     } else if (action < 8 && !reference.empty()) {
@@ -77,7 +76,6 @@ TEST(OrderIndex, UpperBoundFindsThePlaceAfterEqualKeys) {
   RecordNode* last = nullptr;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     nodes[i].textLength = static_cast<std::uint32_t>(i / 10);  // keys 0,0,...,1,1,...
-    ASSERT_TRUE(index.prepareInsert());
     index.insertAfter(last, &nodes[i]);
     last = &nodes[i];
   }

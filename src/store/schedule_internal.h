@@ -1,0 +1,44 @@
+#pragma once
+// What the Schedule type's methods share: reading an appointment text,
+// storing and removing appointments with their repeat occurrences, and the
+// flag bookkeeping between occurrences and their definitions.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "format/date.h"
+#include "store/record_node.h"
+#include "store/type_descriptor.h"
+
+namespace mivora::store {
+
+// The facts of an appointment text that storing it needs.
+struct Appointment {
+  Fields fields;
+  char code = 'a';
+  bool repeating = false;
+  format::Date start;  // Date, or Rpt. Start Date (open: 1901-01-01)
+  format::Date end;    // Date, or Repeat End Date (open: 2099-12-31)
+};
+Appointment readAppointment(const Fields& fields);
+
+TypeDescriptor& scheduleType();
+TypeDescriptor& repeatingType();
+inline bool isDefinition(const RecordNode& record) { return record.type == TypeId::Repeating; }
+
+// The record's date as YYYY-MM-DD (a definition: its Rpt. Start Date).
+std::string_view dateTextOf(const RecordNode& record);
+
+// Slot 5: stores an appointment, replacing old (a single appointment, an
+// occurrence or a definition: the whole repeating appointment goes).
+int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& line, std::string_view text);
+// Slot 6: removes an appointment; answers the record that takes its place.
+RecordNode* removeAppointment(TypeDescriptor& schedule, RecordNode* record);
+// Slot 9.
+int setAppointmentFlags(TypeDescriptor& schedule, RecordNode* record, std::uint16_t mask, std::uint16_t value);
+// Type op 36: new occurrences for every definition, for the window around today.
+int regenerateOccurrences();
+// Type op 34: removes the appointments flagged old.
+int removeOldAppointments();
+
+}  // namespace mivora::store

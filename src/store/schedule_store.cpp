@@ -1,0 +1,387 @@
+// Storing and removing appointments: single ones live in the Schedule list;
+// repeating ones as a definition in the repeating store plus one occurrence
+// record per day in the window around today.
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "cpmsrc/string_ids.h"
+#include "cpmsrc/strings.h"
+#include "format/date_text.h"
+#include "settings/options.h"
+#include "startup/errors.h"
+#include "store/engine.h"
+#include "store/model_table.h"
+#include "store/old_data.h"
+#include "store/record_list.h"
+#include "store/record_store.h"
+#include "store/schedule_internal.h"
+#include "store/schedule_repeat.h"
+#include "store/store_memory.h"
+
+namespace mivora::store {
+
+namespace {
+
+using format::Date;
+
+constexpr Date kOpenStart{1901, 1, 1};
+constexpr Date kOpenEnd{2099, 12, 31};
+// Attribute bits a definition hands to its new occurrences (not "past").
+constexpr std::uint16_t kInheritedAttributes = REC_ATTRIBUTES & ~REC_PAST;
+
+Date today() {
+  Date date;
+  format::today(date);
+  return date;
+}
+
+// An occurrence lies in the past when its day is over, or it is today and
+// has no start time or started already.
+bool inPast(Date day, std::string_view start) {
+  int order = format::compareDates(day, today());
+  if (order != 0) return order < 0;
+  return start.empty() || format::timeTextToHhmm(start) < format::timeTextToHhmm(format::formatCurrentTime());
+}
+
+// The days of a repeating appointment inside the window around today.
+struct Occurrences {
+  std::vector<Date> days;
+  Date windowStart;
+};
+
+bool planOccurrences(const Appointment& appointment, Occurrences& plan) {
+  Date first = today();
+  if (format::compareDates(appointment.start, first) > 0) first = appointment.start;
+  Date last = today();
+  format::addMonths(last, settings::optGet(settings::OPT_REPEAT_MONTHS));
+  if (format::compareDates(appointment.end, last) < 0) last = appointment.end;
+  first = nextOccurrence(appointment.code, first, appointment.start);
+  if (format::compareDates(first, last) > 0) first = last = appointment.start;
+  plan.windowStart = first;
+  try {
+    for (Date day = first; format::compareDates(day, last) <= 0;) {
+      plan.days.push_back(day);
+      format::addDays(day, 1);
+      day = nextOccurrence(appointment.code, day, appointment.start);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+RecordNode* newOccurrence(RecordNode& definition, Date day) {
+  void* block = allocateMemory(sizeof(RecordNode));
+  if (block == nullptr) return nullptr;
+  auto* occurrence = new (block) RecordNode;
+  occurrence->type = TypeId::Schedule;
+  occurrence->flags = REC_OWN_BLOCK;
+  occurrence->definition = &definition;
+  occurrence->text = definition.text;
+  occurrence->textLength = definition.textLength;
+  std::string date = format::formatIsoDate(day);
+  std::memcpy(occurrence->date, date.data(), kDateLength);
+  occurrence->handle = recordStore().handles.acquire(occurrence);
+  if (occurrence->handle == kNullHandle) {
+    freeRecord(occurrence);
+    return nullptr;
+  }
+  return occurrence;
+}
+
+void freeAll(std::vector<RecordNode*>& records) {
+  for (RecordNode* record : records) freeRecord(record);
+  records.clear();
+}
+
+// Occurrence records for the planned days; false (nothing kept) when memory is short.
+bool allocateOccurrences(RecordNode& definition, const Occurrences& plan, std::vector<RecordNode*>& out) {
+  try {
+    out.reserve(plan.days.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (Date day : plan.days) {
+    RecordNode* occurrence = newOccurrence(definition, day);
+    if (occurrence == nullptr) {
+      freeAll(out);
+      return false;
+    }
+    out.push_back(occurrence);
+  }
+  return true;
+}
+
+std::uint32_t definitionSize(const RecordNode& definition) { return deviceSize(repeatingType(), definition); }
+
+// Links a definition's new occurrences into the Schedule list, with
+// duplicates accepted and no twins deselected, and counts them.
+void linkOccurrences(RecordNode& definition, std::vector<RecordNode*>& occurrences, std::uint16_t attributes) {
+  TypeDescriptor& schedule = scheduleType();
+  RecordStore& store = recordStore();
+  bool accept = store.acceptDuplicates;
+  bool twins = store.deselectTwins;
+  store.acceptDuplicates = true;
+  store.deselectTwins = false;
+  std::string_view start = readAppointment(recordFields(definition)).fields[SCHED_START];
+  RecordNode** tail = &definition.occurrences;
+  for (RecordNode* occurrence : occurrences) {
+    occurrence->flags |= attributes;
+    if (inPast(format::parseIsoDate({occurrence->date, kDateLength}), start)) occurrence->flags |= REC_PAST;
+    commonInsertSorted(schedule, occurrence);
+    countIn(schedule, *occurrence);
+    ++schedule.occurrenceCount;
+    *tail = occurrence;
+    tail = &occurrence->nextOccurrence;
+  }
+  occurrences.clear();
+  if (definition.native) schedule.totalBytes += definitionSize(definition);
+  store.acceptDuplicates = accept;
+  store.deselectTwins = twins;
+}
+
+// Selects or deselects a definition as its first occurrence is selected or
+// its last one deselected.
+void selectDefinition(RecordNode& definition, bool selected) {
+  commonSetFlags(repeatingType(), &definition, REC_SELECTED, selected ? REC_SELECTED : 0);
+  if (!definition.native) return;
+  std::uint32_t size = definitionSize(definition);
+  TypeDescriptor& schedule = scheduleType();
+  if (selected)
+    schedule.selectedBytes += size;
+  else
+    schedule.selectedBytes -= size;
+}
+
+// Takes a definition's occurrences out of the Schedule list.
+void dropOccurrences(RecordNode& definition) {
+  TypeDescriptor& schedule = scheduleType();
+  for (RecordNode* occurrence = definition.occurrences; occurrence != nullptr;) {
+    RecordNode* next = occurrence->nextOccurrence;
+    unlink(schedule, occurrence);
+    countOut(schedule, *occurrence);
+    --schedule.occurrenceCount;
+    freeRecord(occurrence);
+    occurrence = next;
+  }
+  definition.occurrences = nullptr;
+  if (definition.has(REC_SELECTED)) selectDefinition(definition, false);
+  definition.selectedOccurrences = 0;
+  if (definition.native) schedule.totalBytes -= definitionSize(definition);
+}
+
+bool belongsTo(const RecordNode& record, const RecordNode& definition) {
+  return &record == &definition || record.definition == &definition;
+}
+
+// The visible record that takes the place of a removed repeating
+// appointment, leaving out the appointment's own records.
+RecordNode* successorOutside(TypeDescriptor& schedule, RecordNode* record, const RecordNode& definition) {
+  for (auto step : {schedule.methods.prevVisible, schedule.methods.nextVisible}) {
+    RecordNode* walker = record;
+    while (step(schedule, walker) == ST_OK)
+      if (!belongsTo(*walker, definition)) return walker;
+  }
+  return nullptr;
+}
+
+std::string definitionText(std::string_view text) {
+  std::size_t tab = text.find(kFieldSeparator);
+  return tab == std::string_view::npos ? std::string(1, kFieldSeparator) : std::string(text.substr(tab));
+}
+
+// Replaces a reminder kind the selected model cannot repeat by its plain kind.
+void replaceUnsupportedKind(std::string& text) {
+  Fields fields = splitFields(text);
+  char code = repeatCode(fields);
+  if (!isReminderKind(code) || modelRepeatsNatively(selectedModelIndex(), code)) return;
+  text[static_cast<std::size_t>(fields[SCHED_REPEAT_CODE].data() - text.data())] = plainKindFor(code);
+  startup::setPending(rud::ERR_MODEL_INCOMPATIBLE, rud::getString(rud::STR_CHECK_MODEL));
+}
+
+}  // namespace
+
+TypeDescriptor& scheduleType() { return recordStore().type(TypeId::Schedule); }
+TypeDescriptor& repeatingType() { return recordStore().type(TypeId::Repeating); }
+
+Appointment readAppointment(const Fields& fields) {
+  Appointment appointment;
+  appointment.fields = fields;
+  appointment.code = repeatCode(fields);
+  appointment.repeating = isRepeating(appointment.code);
+  if (appointment.repeating) {
+    std::string_view start = fields[SCHED_REPEAT_START];
+    std::string_view end = fields[SCHED_REPEAT_END];
+    appointment.start = start.empty() ? kOpenStart : format::parseIsoDate(start);
+    appointment.end = end.empty() ? kOpenEnd : format::parseIsoDate(end);
+  } else {
+    appointment.start = appointment.end = format::parseIsoDate(fields[SCHED_DATE]);
+  }
+  return appointment;
+}
+
+std::string_view dateTextOf(const RecordNode& record) {
+  if (isDefinition(record)) return splitFields(record.textView())[SCHED_REPEAT_START];
+  return recordFields(record)[SCHED_DATE];
+}
+
+int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& line, std::string_view text) {
+  RecordStore& store = recordStore();
+  std::string adjusted(text);
+  replaceUnsupportedKind(adjusted);
+  Fields fields = splitFields(adjusted);
+  Appointment appointment = readAppointment(fields);
+  TypeDescriptor& target = appointment.repeating ? repeatingType() : schedule;
+  std::string stored = appointment.repeating ? definitionText(adjusted) : adjusted;
+  Fields storedFields = splitFields(stored);
+
+  // A change into a duplicate is refused before the old appointment goes.
+  RecordNode* oldDefinition = old == nullptr ? nullptr : isDefinition(*old) ? old : old->definition;
+  if (old != nullptr && !store.acceptDuplicates) {
+    const RecordNode* skip = appointment.repeating ? oldDefinition : old;
+    if (admit(target, findInsertionPoint(target, storedFields).neighbour, storedFields, skip) == Admission::Duplicate)
+      return ST_DUPLICATE;
+  }
+  // A repeating appointment from the organizer first deselects its twin
+  // among the Schedule records.
+  if (appointment.repeating && store.deselectTwins)
+    admit(schedule, findInsertionPoint(schedule, fields).neighbour, fields, nullptr);
+
+  RecordNode* record = newRecord(target.id, stored);
+  if (record == nullptr) return ST_NO_MEMORY;
+  Occurrences plan;
+  std::vector<RecordNode*> occurrences;
+  if (appointment.repeating &&
+      (!planOccurrences(appointment, plan) || !allocateOccurrences(*record, plan, occurrences))) {
+    freeRecord(record);
+    return ST_NO_MEMORY;
+  }
+
+  if (old != nullptr) removeAppointment(schedule, old);
+  bool twins = store.deselectTwins;
+  if (appointment.repeating && !isReminderKind(appointment.code)) store.deselectTwins = false;
+  int status = target.methods.insertSorted(target, record);
+  store.deselectTwins = twins;
+  if (status != ST_OK) {
+    freeAll(occurrences);
+    freeRecord(record);
+    store.writeLine(schedule, nullptr, line);
+    return status;
+  }
+  countIn(target, *record);
+  if (appointment.repeating) {
+    record->native = modelRepeatsNatively(selectedModelIndex(), appointment.code);
+    linkOccurrences(*record, occurrences, 0);
+  }
+  store.writeLine(schedule, record, line);
+
+  Date cutOff = oldDataCutOff();
+  bool isOld = format::compareDates(appointment.end, cutOff) < 0 &&
+               (!appointment.repeating || format::compareDates(plan.windowStart, cutOff) < 0);
+  if (!isOld) return ST_OK;
+  changeFlags(target, *record, REC_OLD, REC_OLD);
+  return ST_REMARK;
+}
+
+RecordNode* removeAppointment(TypeDescriptor& schedule, RecordNode* record) {
+  if (!isDefinition(*record) && !record->isOccurrence()) return commonRemove(schedule, record);
+  RecordNode& definition = isDefinition(*record) ? *record : *record->definition;
+  RecordNode* successor = successorOutside(schedule, record, definition);
+  dropOccurrences(definition);
+  commonRemove(repeatingType(), &definition);
+  return successor;
+}
+
+namespace {
+
+void setOccurrenceFlags(TypeDescriptor& schedule, RecordNode& occurrence, std::uint16_t mask, std::uint16_t value) {
+  std::uint16_t old = occurrence.flags;
+  commonSetFlags(schedule, &occurrence, mask, value);
+  std::uint16_t changed = old ^ occurrence.flags;
+  RecordNode& definition = *occurrence.definition;
+  if (changed & REC_MARKED) {
+    // The organizer's mark belongs to the whole appointment.
+    std::uint16_t mark = occurrence.flags & REC_MARKED;
+    changeFlags(repeatingType(), definition, REC_MARKED, mark);
+    for (RecordNode* other = definition.occurrences; other != nullptr; other = other->nextOccurrence) {
+      if ((other->flags & REC_MARKED) == mark) continue;
+      changeFlags(schedule, *other, REC_MARKED, mark);
+      computeFilterBit(schedule, *other);
+    }
+  }
+  if (changed & REC_SELECTED) {
+    if (occurrence.has(REC_SELECTED)) {
+      if (definition.selectedOccurrences++ == 0) selectDefinition(definition, true);
+    } else if (definition.selectedOccurrences > 0 && --definition.selectedOccurrences == 0) {
+      selectDefinition(definition, false);
+    }
+  }
+}
+
+}  // namespace
+
+int setAppointmentFlags(TypeDescriptor& schedule, RecordNode* record, std::uint16_t mask, std::uint16_t value) {
+  mask &= REC_CHANGEABLE;
+  if (record->isOccurrence()) {
+    setOccurrenceFlags(schedule, *record, mask, value);
+    return ST_OK;
+  }
+  if (!isDefinition(*record)) return commonSetFlags(schedule, record, mask, value);
+  // A definition's flags change through its occurrences; it keeps the
+  // attribute bits itself, so that they are saved and handed on.
+  for (RecordNode* occurrence = record->occurrences; occurrence != nullptr; occurrence = occurrence->nextOccurrence)
+    setOccurrenceFlags(schedule, *occurrence, mask, value);
+  std::uint16_t attributes = mask & kInheritedAttributes;
+  if ((record->flags & attributes) != (value & attributes)) {
+    changeFlags(repeatingType(), *record, attributes, value);
+    schedule.modified = 1;
+  }
+  if (record->occurrences == nullptr && (mask & REC_SELECTED))
+    commonSetFlags(repeatingType(), record, REC_SELECTED, value);
+  return ST_OK;
+}
+
+int regenerateOccurrences() {
+  TypeDescriptor& repeating = repeatingType();
+  std::vector<RecordNode*> definitions;
+  std::vector<std::vector<RecordNode*>> fresh;
+  try {
+    for (RecordNode* definition = repeating.first; definition != nullptr; definition = definition->next)
+      definitions.push_back(definition);
+    fresh.resize(definitions.size());
+  } catch (const std::bad_alloc&) {
+    return ST_NO_MEMORY;
+  }
+  // Everything is allocated before anything changes.
+  for (std::size_t i = 0; i < definitions.size(); ++i) {
+    Occurrences plan;
+    if (!planOccurrences(readAppointment(recordFields(*definitions[i])), plan) ||
+        !allocateOccurrences(*definitions[i], plan, fresh[i])) {
+      for (auto& records : fresh) freeAll(records);
+      return ST_NO_MEMORY;
+    }
+  }
+  for (std::size_t i = 0; i < definitions.size(); ++i) {
+    RecordNode& definition = *definitions[i];
+    dropOccurrences(definition);
+    definition.native = modelRepeatsNatively(selectedModelIndex(), repeatCode(recordFields(definition)));
+    linkOccurrences(definition, fresh[i], definition.flags & kInheritedAttributes);
+  }
+  return ST_OK;
+}
+
+int removeOldAppointments() {
+  RecordStore& store = recordStore();
+  TypeDescriptor& schedule = scheduleType();
+  std::vector<std::uint32_t> old;
+  for (TypeDescriptor* type : {&schedule, &repeatingType()})
+    for (RecordNode* record = type->first; record != nullptr; record = record->next)
+      if (record->has(REC_OLD) && !record->isOccurrence()) old.push_back(record->handle);
+  for (std::uint32_t handle : old)
+    if (RecordNode* record = store.handles.find(handle)) removeAppointment(schedule, record);
+  schedule.modified = 1;
+  return ST_OK;
+}
+
+}  // namespace mivora::store
