@@ -56,7 +56,7 @@ TEST_F(PrintStoreTest, SummaryListOfTelephoneRecords) {
 
 TEST_F(PrintStoreTest, ExpandedScheduleShowsDateToDescription) {
   store::selectType(store::TYPE_SCHEDULE);
-  add(fields({"2026-06-20", "09:00", "10:00", "08:45", "Dentist", "2026-12-31", "c", "2026-06-20"}));
+  add(fields({"2026-06-20", "09:00", "10:00", "08:45", "Dentist", "", "", ""}));
   std::string printed = printAll(rud::STR_FORMAT_EXPANDED);
   std::istringstream lines(printed);
   std::vector<std::string> body;
@@ -67,7 +67,19 @@ TEST_F(PrintStoreTest, ExpandedScheduleShowsDateToDescription) {
   EXPECT_EQ(body[10].substr(0, 18 + 6), "          Alarm : 08:45a");
   EXPECT_EQ(body[11].substr(0, 18 + 7), "    Description : Dentist");
   EXPECT_EQ(body[12], "    " + std::string(70, '-'));
-  EXPECT_EQ(printed.find("Repeat"), std::string::npos);
+}
+
+TEST_F(PrintStoreTest, ExpandedRepeatingAppointmentLeavesOutTheRepeatFields) {
+  store::selectType(store::TYPE_SCHEDULE);
+  add(fields({"2026-06-20", "09:00", "10:00", "", "Yoga", "2026-12-31", "c", "2026-06-20"}));
+  std::string line = store::nullLine();
+  ASSERT_EQ(store::nextRecord(line), store::ST_OK);
+  std::ostringstream out;
+  PrintRun run{rud::STR_FORMAT_EXPANDED, {}};
+  ASSERT_TRUE(printStoreRecord(out, run, line));
+  EXPECT_NE(out.str().find("Description : Yoga"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("Rpt."), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("Repeat"), std::string::npos) << out.str();
 }
 
 TEST_F(PrintStoreTest, BusinessCardLabels) {
