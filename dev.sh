@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 # Everything the build, the tests and the benchmarks use, as Debian packages.
 PACKAGES="cmake g++ make ninja-build pkg-config git googletest libgtest-dev libgmock-dev
-libbenchmark-dev libncurses-dev ncurses-term tmux locales"
+libbenchmark-dev libncurses-dev ncurses-term tmux locales ccache"
 
 install_missing() {
   missing=""
