@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -319,6 +320,10 @@ class TerminalConsoleSignalTest : public TerminalEnvironment {
   pid_t startChild(const std::function<int(TerminalConsole&)>& body) {
     const pid_t pid = ::fork();
     if (pid == 0) {
+      // A group of its own whose parent (this test) is in the same session:
+      // the kernel discards a stop signal sent to an orphaned process group,
+      // which the test's own group may be when run without a job-control shell.
+      ::setpgid(0, 0);
       rlimit noCore{0, 0};
       ::setrlimit(RLIMIT_CORE, &noCore);
       TerminalConsole console(options(true));
