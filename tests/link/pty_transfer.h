@@ -1,0 +1,72 @@
+#pragma once
+// One transfer between the link and the organizer simulator over a
+// pseudo-terminal pair: the simulator plays on the master in a thread, the
+// link's step machine runs on the slave through the termios serial port.
+#include <chrono>
+#include <cstdint>
+#include <future>
+#include <vector>
+
+#include "link/link_session.h"
+#include "link_test_codec.h"
+#include "organizer_data.h"
+#include "organizer_line.h"
+#include "organizer_sim.h"
+#include "platform/serial_pty.h"
+#include "platform/serial_termios.h"
+
+namespace mivora::link::testing {
+
+struct TransferOutcome {
+  LinkResult result = LINK_BUSY;
+  std::vector<LinkResult> reported;  // results other than busy before the end
+  std::uint32_t bytes = 0;
+  int steps = 0;
+  double seconds = 0;
+  rnsim::SimReport organizer;
+};
+
+class PtyTransfer {
+ public:
+  PtyTransfer() { port.setDevicePath(pty.slavePath()); }
+
+  // Runs the organizer with options and data while the link sends
+  // (sending = true) or receives.  cancelAtStep > 0 asks to cancel from that step on.
+  TransferOutcome run(bool sending, const rnsim::SimOptions& options, const rnsim::OrganizerData& data = {},
+                      int cancelAtStep = 0) {
+    TransferOutcome out;
+    rnsim::OrganizerLine line(pty, options.baud);
+    auto organizer = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, data); });
+    session.setSerialSettings(settings);
+    session.installRecordCallbacks(records, codec);
+    const auto start = std::chrono::steady_clock::now();
+    bool finished = false;
+    while (!finished) {
+      ++out.steps;
+      bool cancel = cancelAtStep > 0 && out.steps >= cancelAtStep;
+      LinkResult r = sending ? session.sendStep(cancel, out.bytes, finished)
+                             : session.receiveStep(cancel, out.bytes, finished);
+      if (finished) {
+        out.result = r;
+      } else if (r != LINK_BUSY) {
+        out.reported.push_back(r);
+      }
+      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(90)) {
+        session.reset();
+        break;
+      }
+    }
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    out.organizer = organizer.get();
+    return out;
+  }
+
+  platform::SerialPtyPair pty;
+  platform::TermiosSerialPort port;
+  LinkSession session{port};
+  SerialSettings settings;
+  PlainCodec codec;
+  ListRecords records;
+};
+
+}  // namespace mivora::link::testing

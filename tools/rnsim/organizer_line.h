@@ -1,0 +1,45 @@
+#pragma once
+// The simulator's end of the cable: bytes go out and come in no faster than
+// a serial line of the chosen rate carries them (11 bits per byte: start,
+// 8 data, two stop bits), because a pseudo-terminal itself throttles nothing.
+#include <cstdint>
+#include <string_view>
+
+#include "platform/serial_pty.h"
+
+namespace mivora::rnsim {
+
+// What receive answers besides a byte.
+inline constexpr int kNoByte = -1;
+inline constexpr int kLineGone = -2;
+
+class OrganizerLine {
+ public:
+  // baud 0 means unthrottled.
+  OrganizerLine(platform::SerialPtyPair& pty, int baud);
+
+  // Sends bytes at the line rate; false when the line is gone.
+  bool send(std::string_view bytes);
+  // The next byte within timeoutMs, not before the line could have carried
+  // it; kNoByte or kLineGone otherwise.
+  int receive(int timeoutMs);
+  // Forgets everything that arrived and not yet taken.
+  void discardInput();
+
+  std::uint64_t bytesSent() const { return bytesSent_; }
+  std::uint64_t bytesReceived() const { return bytesReceived_; }
+
+ private:
+  platform::SerialPtyPair& pty_;
+  std::int64_t byteMicros_;
+  std::int64_t nextSendMicros_ = 0;
+  std::int64_t lastArrivalMicros_ = 0;
+  std::uint64_t bytesSent_ = 0;
+  std::uint64_t bytesReceived_ = 0;
+};
+
+// Microseconds on the monotonic clock.
+std::int64_t monotonicMicros();
+void sleepUntilMicros(std::int64_t when);
+
+}  // namespace mivora::rnsim

@@ -1,0 +1,351 @@
+#include "organizer_sim.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "link/frame.h"
+#include "link/link_protocol.h"
+
+namespace mivora::rnsim {
+
+namespace {
+
+using namespace mivora::link;
+
+// How long a byte inside a frame may take before the frame counts as damaged.
+constexpr int kInFrameTimeoutMs = 2000;
+// The LF of a hello follows its CR within this time.
+constexpr int kHelloLfMs = 100;
+
+class Organizer {
+ public:
+  Organizer(OrganizerLine& line, const SimOptions& options) : line_(line), options_(options) {}
+
+  SimReport run(const OrganizerData& data) {
+    const std::int64_t start = monotonicMicros();
+    if (options_.silent) {
+      report_.outcome = silence();
+    } else if (options_.role == OrganizerRole::Send) {
+      report_.outcome = sendAll(data);
+    } else {
+      report_.outcome = receiveAll();
+    }
+    report_.bytesOut = line_.bytesSent();
+    report_.bytesIn = line_.bytesReceived();
+    report_.elapsedMicros = monotonicMicros() - start;
+    return report_;
+  }
+
+ private:
+  // --- the line, with the faults of the outgoing and incoming data ---
+
+  // Frames and replies; the hello goes straight to the line.
+  bool transmit(std::string bytes, bool isFrame) {
+    if (isFrame && ++framesOut_ == options_.damageFrame) garble(bytes);
+    if (isFrame && options_.loseByte > 0 && bytesOut_ < options_.loseByte &&
+        bytesOut_ + static_cast<int>(bytes.size()) >= options_.loseByte) {
+      bytes.erase(static_cast<std::size_t>(options_.loseByte - bytesOut_ - 1), 1);
+      bytesOut_ += 1;
+    }
+    if (isFrame) bytesOut_ += static_cast<int>(bytes.size());
+    return line_.send(bytes);
+  }
+  bool transmitByte(std::uint8_t byte) { return line_.send(std::string(1, static_cast<char>(byte))); }
+
+  // Flips one digit of the checksum: the frame keeps its length but no
+  // longer adds up.
+  static void garble(std::string& frame) {
+    char& digit = frame.back();
+    digit = digit == '0' ? '1' : '0';
+  }
+
+  int nextByte(int timeoutMs) {
+    for (;;) {
+      int byte = line_.receive(timeoutMs);
+      if (byte < 0) return byte;
+      // Bytes count from the first frame on, as on the sending side.
+      if (countingIn_ && ++bytesIn_ == options_.loseByte) continue;
+      return byte;
+    }
+  }
+
+  // Waits for one of the reply bytes; others (a DC1) are passed over.
+  int awaitReply() {
+    for (;;) {
+      int byte = nextByte(options_.replyTimeoutMs);
+      if (byte < 0) return byte;
+      if (byte == LINK_ACK || byte == LINK_RESEND || byte == LINK_SKIP || byte == LINK_ABORT || byte == LINK_ERROR) {
+        return byte;
+      }
+    }
+  }
+
+  // After "?" the PC reads the line quiet and then says it is ready again.
+  std::optional<SimOutcome> awaitReady() {
+    for (;;) {
+      int byte = nextByte(options_.replyTimeoutMs);
+      if (byte == kLineGone) return SimOutcome::LineGone;
+      if (byte == kNoByte) return SimOutcome::TimedOut;
+      if (byte == LINK_READY) return std::nullopt;
+      if (byte == LINK_ABORT) return SimOutcome::CancelledByPc;
+      if (byte == LINK_ERROR) return SimOutcome::ErrorFromPc;
+    }
+  }
+
+  static std::optional<SimOutcome> endingReply(int reply) {
+    switch (reply) {
+      case LINK_ABORT:
+        return SimOutcome::CancelledByPc;
+      case LINK_ERROR:
+        return SimOutcome::ErrorFromPc;
+      case kNoByte:
+        return SimOutcome::TimedOut;
+      case kLineGone:
+        return SimOutcome::LineGone;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  // Reads and drops everything until the line stays quiet or the PC gives up.
+  SimOutcome silence() {
+    for (;;) {
+      int byte = nextByte(options_.replyTimeoutMs);
+      if (byte < 0 || byte == LINK_ABORT || byte == LINK_ERROR) return SimOutcome::Silent;
+    }
+  }
+
+  // --- the organizer sends ---
+
+  SimOutcome sendAll(const OrganizerData& data) {
+    if (auto ended = handshakeAsSender()) return *ended;
+    int recordNumber = 0;
+    for (const OrganizerCategory& category : data.categories) {
+      int reply = sendCategory(category.code);
+      if (auto ended = endingReply(reply)) return *ended;
+      if (reply == LINK_SKIP) {
+        ++report_.categoriesRefused;
+        continue;
+      }
+      for (const OrganizerRecord& record : category.records) {
+        ++recordNumber;
+        if (recordNumber == options_.abortAtRecord) {
+          transmitByte(LINK_ABORT);
+          return SimOutcome::AbortedHere;
+        }
+        if (options_.silentAfterRecords > 0 && recordNumber > options_.silentAfterRecords) return silence();
+        for (;;) {
+          reply = sendRecord(record);
+          if (auto ended = endingReply(reply)) return *ended;
+          if (reply == LINK_ACK) break;
+          if (reply != LINK_RESEND) continue;
+          // "?": the category and the record go again once the PC is ready.
+          ++report_.resendsAsked;
+          if (auto ended = awaitReady()) return *ended;
+          reply = sendCategory(category.code);
+          if (auto ended = endingReply(reply)) return *ended;
+        }
+        ++report_.recordsSent;
+      }
+    }
+    if (!transmit(endOfTransmissionFrame(), true)) return SimOutcome::LineGone;
+    int reply = awaitReply();
+    if (auto ended = endingReply(reply)) return *ended;
+    return SimOutcome::Done;
+  }
+
+  std::optional<SimOutcome> handshakeAsSender() {
+    const std::int64_t giveUp = monotonicMicros() + std::int64_t{options_.startWaitMs} * 1000;
+    while (monotonicMicros() < giveUp) {
+      if (!line_.send("\r\n")) return SimOutcome::LineGone;
+      const std::int64_t next = monotonicMicros() + std::int64_t{options_.helloIntervalMs} * 1000;
+      for (std::int64_t now = monotonicMicros(); now < next; now = monotonicMicros()) {
+        int byte = nextByte(static_cast<int>((next - now + 999) / 1000));
+        if (byte == kLineGone) return SimOutcome::LineGone;
+        if (byte == LINK_READY) return std::nullopt;
+        if (byte == LINK_ABORT) return SimOutcome::CancelledByPc;
+      }
+    }
+    return SimOutcome::NoPc;
+  }
+
+  // Sends a category frame until it is answered with "#", "$" or an ending.
+  int sendCategory(std::uint16_t code) {
+    for (;;) {
+      if (!transmit(categoryFrame(code), true)) return kLineGone;
+      int reply = awaitReply();
+      if (reply != LINK_RESEND) return reply;
+      ++report_.resendsAsked;
+      if (auto ended = awaitReady()) return *ended == SimOutcome::CancelledByPc ? LINK_ABORT : kNoByte;
+    }
+  }
+
+  int sendRecord(const OrganizerRecord& record) {
+    std::string frames;
+    for (const DataFrame& frame : record.frames) {
+      if (!transmit(frameText(FRAME_DATA, frame.address,
+                              std::span(reinterpret_cast<const std::uint8_t*>(frame.bytes.data()), frame.bytes.size())),
+                    true)) {
+        return kLineGone;
+      }
+    }
+    if (!transmit(endOfRecordFrame(record.marked), true)) return kLineGone;
+    return awaitReply();
+  }
+
+  // --- the organizer receives ---
+
+  SimOutcome receiveAll() {
+    if (auto ended = handshakeAsReceiver()) return *ended;
+    std::optional<OrganizerRecord> record;
+    bool refusing = false;
+    bool resendDone = false;
+    int frameNumber = 0;
+    for (;;) {
+      int byte = nextByte(options_.replyTimeoutMs);
+      if (byte == kLineGone) return SimOutcome::LineGone;
+      if (byte == kNoByte) return SimOutcome::TimedOut;
+      if (byte == LINK_ABORT) return SimOutcome::CancelledByPc;
+      if (byte == LINK_ERROR) return SimOutcome::ErrorFromPc;
+      if (byte == LINK_HELLO_CR) {
+        // The PC's hello again (after a "?"): ready again, record dropped.
+        if (nextByte(kHelloLfMs) == LINK_HELLO_LF) {
+          record.reset();
+          transmitByte(LINK_READY);
+        }
+        continue;
+      }
+      if (byte != LINK_FRAME_START) continue;
+
+      std::optional<LinkFrame> frame = readFrameAfterColon();
+      if (frame && ++frameNumber == options_.damageFrame) frame.reset();
+      if (!frame) {
+        ++report_.resendsAsked;
+        record.reset();
+        transmitByte(LINK_RESEND);
+        continue;
+      }
+      switch (frame->type) {
+        case FRAME_CATEGORY: {
+          std::uint16_t code = frame->data.size() >= 2 ? static_cast<std::uint16_t>(frame->data[0] << 8 | frame->data[1]) : 0;
+          refusing = std::find(options_.refuseCategories.begin(), options_.refuseCategories.end(), code) !=
+                     options_.refuseCategories.end();
+          record.reset();
+          if (refusing) {
+            ++report_.categoriesRefused;
+            transmitByte(LINK_SKIP);
+            break;
+          }
+          // A category sent again after a "?" continues the same one.
+          if (report_.received.categories.empty() || report_.received.categories.back().code != code) {
+            report_.received.categories.push_back({code, {}});
+          }
+          transmitByte(LINK_ACK);
+          break;
+        }
+        case FRAME_DATA:
+          if (!record) record.emplace();
+          record->frames.push_back({frame->address, std::string(frame->data.begin(), frame->data.end())});
+          break;
+        case FRAME_END_OF_RECORD: {
+          if (!record) record.emplace();
+          record->marked = (frame->address & kAddressMarkedRecord) != 0;
+          const int recordNumber = static_cast<int>(report_.received.recordCount()) + 1;
+          if (recordNumber == options_.abortAtRecord) {
+            transmitByte(LINK_ABORT);
+            return SimOutcome::AbortedHere;
+          }
+          if (options_.silentAfterRecords > 0 && recordNumber > options_.silentAfterRecords) return silence();
+          if (recordNumber == options_.resendRecord && !resendDone) {
+            resendDone = true;
+            ++report_.resendsAsked;
+            record.reset();
+            transmitByte(LINK_RESEND);
+            break;
+          }
+          if (!refusing && !report_.received.categories.empty()) {
+            report_.received.categories.back().records.push_back(std::move(*record));
+          }
+          record.reset();
+          transmitByte(LINK_ACK);
+          break;
+        }
+        case FRAME_END_OF_TRANSMISSION:
+          transmitByte(LINK_ACK);
+          return SimOutcome::Done;
+        default:
+          break;
+      }
+    }
+  }
+
+  std::optional<SimOutcome> handshakeAsReceiver() {
+    const std::int64_t giveUp = monotonicMicros() + std::int64_t{options_.startWaitMs} * 1000;
+    for (std::int64_t now = monotonicMicros(); now < giveUp; now = monotonicMicros()) {
+      int byte = nextByte(static_cast<int>((giveUp - now + 999) / 1000));
+      if (byte == kLineGone) return SimOutcome::LineGone;
+      if (byte == LINK_HELLO_CR && nextByte(kHelloLfMs) == LINK_HELLO_LF) {
+        transmitByte(LINK_READY);
+        countingIn_ = true;
+        return std::nullopt;
+      }
+    }
+    return SimOutcome::NoPc;
+  }
+
+  // The rest of a frame after its ":"; empty when it is damaged.
+  std::optional<LinkFrame> readFrameAfterColon() {
+    std::string text(1, static_cast<char>(LINK_FRAME_START));
+    std::size_t wanted = 3;
+    while (text.size() < wanted) {
+      int byte = nextByte(kInFrameTimeoutMs);
+      if (byte < 0) return std::nullopt;
+      text += static_cast<char>(byte);
+      if (text.size() == 3) {
+        int high = hexDigitValue(text[1]);
+        int low = hexDigitValue(text[2]);
+        if (high < 0 || low < 0 || (high << 4 | low) > options_.maxFrameCount) return std::nullopt;
+        wanted = static_cast<std::size_t>(kFrameOverhead + 2 * (high << 4 | low));
+      }
+    }
+    return decodeFrame(text, options_.maxFrameCount);
+  }
+
+  OrganizerLine& line_;
+  const SimOptions& options_;
+  SimReport report_;
+  int framesOut_ = 0;
+  int bytesOut_ = 0;
+  int bytesIn_ = 0;
+  bool countingIn_ = false;
+};
+
+}  // namespace
+
+const char* simOutcomeName(SimOutcome outcome) {
+  switch (outcome) {
+    case SimOutcome::Done:
+      return "done";
+    case SimOutcome::CancelledByPc:
+      return "cancelled by the PC";
+    case SimOutcome::ErrorFromPc:
+      return "ended by the PC after an error";
+    case SimOutcome::AbortedHere:
+      return "abandoned by the organizer";
+    case SimOutcome::NoPc:
+      return "the PC never started";
+    case SimOutcome::TimedOut:
+      return "the PC stopped answering";
+    case SimOutcome::LineGone:
+      return "the line is gone";
+    case SimOutcome::Silent:
+      return "stayed silent";
+  }
+  return "?";
+}
+
+SimReport runOrganizer(OrganizerLine& line, const SimOptions& options, const OrganizerData& data) {
+  return Organizer(line, options).run(data);
+}
+
+}  // namespace mivora::rnsim

@@ -1,0 +1,69 @@
+#pragma once
+// The organizer's side of one transfer, played over a pseudo-terminal: as
+// the sender it says hello until the PC is ready and sends its categories
+// and records, each answered; as the receiver it answers the PC's hello and
+// acknowledges what arrives.  Faults can be injected once each: a damaged
+// frame, a lost byte, "?" for a record, "$" for a category, "!" mid-transfer,
+// silence.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "organizer_data.h"
+#include "organizer_line.h"
+
+namespace mivora::rnsim {
+
+enum class OrganizerRole : std::uint8_t {
+  Send,     // the organizer sends: the PC receives
+  Receive,  // the organizer receives: the PC transmits
+};
+
+struct SimOptions {
+  OrganizerRole role = OrganizerRole::Receive;
+  int baud = 9600;  // line-rate throttle; 0 for none
+  // Largest frame count the organizer takes.  The PC may put 129 bytes in a
+  // text frame, so the default takes them.
+  int maxFrameCount = 129;
+
+  // Faults (record and frame numbers count from 1; 0 = none).
+  int damageFrame = 0;    // garble this frame on the line (in the direction of the data)
+  int loseByte = 0;       // drop this byte of the data stream on the line
+  int resendRecord = 0;   // receiving: answer "?" to this record once
+  std::vector<std::uint16_t> refuseCategories;  // receiving: answer "$" to these
+  int abortAtRecord = 0;  // send "!" instead of this record, or in answer to it
+  bool silent = false;    // never answer, never send
+  int silentAfterRecords = 0;  // go silent after this many records
+
+  int startWaitMs = 120000;   // how long to wait for the PC at the start
+  int replyTimeoutMs = 10000; // how long to wait for any one answer
+  int helloIntervalMs = 300;  // hello repeated this often while sending
+};
+
+enum class SimOutcome : std::uint8_t {
+  Done,            // the transfer ended normally
+  CancelledByPc,   // the PC sent "!"
+  ErrorFromPc,     // the PC sent the double quote
+  AbortedHere,     // the organizer sent "!" (fault injection)
+  NoPc,            // the PC never started
+  TimedOut,        // the PC stopped answering
+  LineGone,        // the pseudo-terminal failed
+  Silent,          // the organizer stayed silent as asked
+};
+const char* simOutcomeName(SimOutcome outcome);
+
+struct SimReport {
+  SimOutcome outcome = SimOutcome::Done;
+  OrganizerData received;      // receiving: categories and records acknowledged
+  int recordsSent = 0;         // sending: records acknowledged by the PC
+  int resendsAsked = 0;        // "?" the organizer sent or received
+  int categoriesRefused = 0;   // "$" sent or received
+  std::uint64_t bytesOut = 0;  // bytes the organizer put on the line
+  std::uint64_t bytesIn = 0;   // bytes it took from the line
+  std::int64_t elapsedMicros = 0;
+};
+
+// Plays one transfer; data is what the organizer sends (role Send).
+SimReport runOrganizer(OrganizerLine& line, const SimOptions& options, const OrganizerData& data);
+
+}  // namespace mivora::rnsim
