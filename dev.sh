@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 # Everything the build, the tests and the benchmarks use, as Debian packages.
 PACKAGES="cmake g++ make ninja-build pkg-config git googletest libgtest-dev libgmock-dev
-libbenchmark-dev libncurses-dev ncurses-term tmux locales ccache"
+libbenchmark-dev libncurses-dev ncurses-term tmux locales ccache clang libclang-rt-dev"
 
 install_missing() {
   missing=""
@@ -47,6 +47,12 @@ case "$cmd" in
       -DMIVORA_TESTS=ON -DMIVORA_BENCH=ON -DMIVORA_SANITIZE=ON -DMIVORA_WERROR=ON
     cmake --build build/test -j "$(jobs)"
     ctest --test-dir build/test -j "$(jobs)" --output-on-failure --timeout 600
+    # Each fuzz target for a few seconds, so that a reader that now crashes
+    # on its seeds or on a near variant is caught (fuzz/run.sh runs longer).
+    configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DMIVORA_FUZZ=ON \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    cmake --build build/fuzz --target mivora_fuzz -j "$(jobs)"
+    ctest --test-dir build/fuzz -j "$(jobs)" --output-on-failure --timeout 120
     ;;
   bench)
     install_missing
