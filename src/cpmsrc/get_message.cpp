@@ -1,0 +1,105 @@
+// The loops: getMessage waits for and takes the oldest message, firing due
+// timers and updating the screen whenever the queue runs dry; it blocks in
+// the console until input arrives or the next timer is due.
+#include <vector>
+
+#include "cpmsrc/fatal_error.h"
+#include "cpmsrc/messages.h"
+#include "cpmsrc/message_loop.h"
+#include "cpmsrc/paint.h"
+#include "cpmsrc/rud_state.h"
+#include "cpmsrc/string_ids.h"
+#include "cpmsrc/window_system.h"
+
+namespace mivora::rud {
+
+using detail::state;
+
+namespace {
+
+void askExitQuestion() {
+  auto& s = state();
+  s.breakPending = false;
+  if (s.askingBreak) return;
+  s.askingBreak = true;
+  const int answer = s.exitQuestion != nullptr ? s.exitQuestion(STR_EXIT_QUESTION, STR_BREAK_CAPTION, kExitQuestionStyle)
+                                               : kYesButton;
+  s.askingBreak = false;
+  if (answer == kYesButton) {
+    fatalError(FE_BREAK_EXIT);
+    postMessage(kDesktop, MSG_QUIT, 0, 1);
+  }
+}
+
+// Takes what the console has ready (or, with a time-out, waits for it) and
+// turns it into queued messages.
+void collectInput(std::int64_t timeoutMs) {
+  platform::Console* console = state().console;
+  if (console == nullptr) return;
+  std::vector<platform::InputEvent> events;
+  console->waitForInput(timeoutMs, events);
+  for (const platform::InputEvent& e : events) detail::deliverInput(e);
+}
+
+bool takeHead(QueuedMessage& out) {
+  auto& s = state();
+  if (s.count == 0) return false;
+  out = s.queue[static_cast<std::size_t>(s.head)];
+  s.head = (s.head + 1) % kQueueSize;
+  --s.count;
+  return true;
+}
+
+}  // namespace
+
+bool messageWaiting() {
+  const auto& s = state();
+  return s.count > 0 || s.breakPending || detail::timerDue();
+}
+
+int getMessage(QueuedMessage& out) {
+  auto& s = state();
+  for (;;) {
+    if (s.breakPending) askExitQuestion();
+    detail::fireDueTimers();
+    // Input that is already waiting joins the queue before the next message
+    // is taken, so that keys and Ctrl+Break get through while a long
+    // operation keeps posting itself steps.
+    collectInput(0);
+    if (s.count == 0) {
+      updateScreen();
+      if (s.count == 0 && !s.breakPending && !detail::timerDue()) collectInput(detail::msUntilNextTimer());
+    }
+    if (s.count == 0 || s.breakPending) continue;
+    if (!takeHead(out)) continue;
+    break;
+  }
+  if (out.msg == MSG_QUIT) {
+    if (out.mp2 != 0) postMessage(kDesktop, MSG_QUIT, 0, 1);
+    return 0;
+  }
+  if (out.msg == MSG_CHAR) {
+    s.lastKeyFlags = lowWord(out.mp1);
+    if (out.hwnd == kActiveClientHandle) out.hwnd = s.activeClient != kNoWindow ? s.activeClient : kDesktop;
+  }
+  return 1;
+}
+
+MessageHook setMessageHook(MessageHook hook) {
+  MessageHook previous = state().hook;
+  state().hook = hook;
+  return previous;
+}
+
+int runModalLoop(MessageHook hook) {
+  const MessageHook previous = setMessageHook(hook);
+  QueuedMessage m;
+  while (getMessage(m) != 0) {
+    if (MessageHook h = state().hook) h(m);
+    if (m.msg != 0) dispatchMessage(m);
+  }
+  setMessageHook(previous);
+  return lowSigned(m.mp1);
+}
+
+}  // namespace mivora::rud
