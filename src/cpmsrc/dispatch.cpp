@@ -1,6 +1,7 @@
 // dispatchMessage: mouse messages go to the capture window or the frame under
 // the pointer, with the button swap and double clicks applied; everything
 // else goes to its window.
+#include "cpmsrc/display_settings.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/rud_state.h"
@@ -46,11 +47,14 @@ const DoubleClick* pressOf(MessageId msg) {
 
 MResult dispatchMessage(const QueuedMessage& message) {
   auto& s = state();
-  if (message.time - s.lastPress.time > s.doubleClickTicks) s.lastPress.window = kNoWindow;
+  const DisplaySettings& settings = displaySettings();
+  if (message.time - s.lastPress.time > static_cast<std::uint32_t>(settings.doubleClickTicks)) {
+    s.lastPress.window = kNoWindow;
+  }
   if (message.msg == 0) return 0;
 
   MessageId msg = message.msg;
-  if (s.rightButtonActive) msg = swapButtons(msg);
+  if (settings.rightButtonActive) msg = swapButtons(msg);
 
   WindowHandle target = message.hwnd;
   MParam mp1 = message.mp1;
@@ -102,10 +106,5 @@ int queryKeyState(WindowHandle, int which) {
   }
   return 0;
 }
-
-void setDoubleClickTime(std::uint32_t ticks) { state().doubleClickTicks = ticks; }
-std::uint32_t doubleClickTime() { return state().doubleClickTicks; }
-void setRightButtonActive(bool swapped) { state().rightButtonActive = swapped; }
-bool rightButtonActive() { return state().rightButtonActive; }
 
 }  // namespace mivora::rud

@@ -58,10 +58,4 @@ void setPointerCell(Point p);
 // 0x8000 when down.
 int queryKeyState(WindowHandle desktop, int which);
 
-// Mouse settings the display settings change.
-void setDoubleClickTime(std::uint32_t ticks);
-std::uint32_t doubleClickTime();
-void setRightButtonActive(bool swapped);
-bool rightButtonActive();
-
 }  // namespace mivora::rud

@@ -60,7 +60,6 @@ struct RudState {
   WindowHandle activeClient = kNoWindow;
   WindowHandle capture = kNoWindow;
   WindowHandle modal = kNoWindow;
-  Rect dirty = kEmptyRect;
   MessageHook hook = nullptr;
   bool breakPending = false;
   bool askingBreak = false;
@@ -76,8 +75,6 @@ struct RudState {
   std::uint32_t lastMessageTime = 0;
   Point lastMessageCell;
   WindowHandle lastMessageTarget = kNoWindow;
-  std::uint32_t doubleClickTicks = 7;
-  bool rightButtonActive = false;
 
   // Plug-ins.
   platform::Console* console = nullptr;
@@ -90,10 +87,6 @@ struct RudState {
 RudState& state();
 // Back to the state before the window system's start (tests, a restart).
 void resetState();
-
-// Paint-pass links to the screen copy.
-void fillDesktopPattern(const Rect& r);
-void presentToDisplay(const Rect& r);
 
 // Timers: the next due time from all busy timers; firing of due timers.
 void recomputeTimerDue();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "cpmsrc/screen.h"  // Rect and Point
+
 namespace mivora::rud {
 
 // Index into the window table.  0 is no window, 1 the desktop.
@@ -36,24 +38,6 @@ constexpr std::int16_t lowSigned(MParam value) { return static_cast<std::int16_t
 constexpr std::int16_t highSigned(MParam value) { return static_cast<std::int16_t>(highWord(value)); }
 
 using WindowProc = MResult (*)(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2);
-
-// A screen rectangle in character cells: columns x..x+xExtent, rows
-// y..y+yExtent.  An empty rectangle has x = -1, y = -1 and extents 0.
-struct Rect {
-  std::int16_t x = -1;
-  std::int16_t y = -1;
-  std::int16_t xExtent = 0;
-  std::int16_t yExtent = 0;
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
-inline constexpr Rect kEmptyRect{};
-constexpr bool isEmptyRect(const Rect& r) { return r.x == -1; }
-
-struct Point {
-  std::int16_t x = 0;
-  std::int16_t y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
 
 // The queue element and what getMessage hands out.  msg 0 marks a purged slot.
 struct QueuedMessage {

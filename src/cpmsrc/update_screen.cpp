@@ -2,13 +2,15 @@
 // itself into the off-screen copy, bottom to top, and only the dirty
 // rectangle goes to the display.  Any number of invalidations between two
 // updates cost one pass.
+#include "cpmsrc/colour_scheme.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/paint.h"
 #include "cpmsrc/rect.h"
 #include "cpmsrc/rud_state.h"
+#include "cpmsrc/screen.h"
+#include "cpmsrc/screen_draw.h"
 #include "cpmsrc/window_table.h"
-#include "platform/console.h"
 
 namespace mivora::rud {
 
@@ -16,7 +18,7 @@ using detail::state;
 
 namespace {
 
-constexpr Rect kScreenRect = makeRect(0, 0, platform::kScreenColumns - 1, platform::kScreenRows - 1);
+constexpr std::uint8_t kDesktopCharacter = 0xB0;
 
 bool isPainted(const WindowRecord& w) {
   constexpr std::uint32_t kBoth = WS_VISIBLE | WS_CREATED;
@@ -25,32 +27,29 @@ bool isPainted(const WindowRecord& w) {
 
 }  // namespace
 
-void invalidateRect(const Rect& screenRect) {
-  const Rect onScreen = intersectRect(screenRect, kScreenRect);
-  if (isEmptyRect(onScreen)) return;
-  state().dirty = unionRect(state().dirty, onScreen);
-}
+void invalidateRect(const Rect& screenRect) { addDirtyRect(intersectRect(screenRect, kScreenRect)); }
 
-void invalidateScreen() { invalidateRect(kScreenRect); }
+void invalidateScreen() { invalidateDisplay(); }
 
-Rect dirtyRect() { return state().dirty; }
+Rect dirtyRect() { return screen().paintClip; }
 
 int updateScreen() {
   auto& s = state();
-  if (isEmptyRect(s.dirty)) return 0;
-  Rect area = s.dirty;
+  Rect area = screen().paintClip;
+  if (isEmptyRect(area)) return 0;
   // Emptied before the pass: a window that asks for a repaint while painting
   // gets it on the next update instead of losing it.
-  s.dirty = kEmptyRect;
+  screen().paintClip = kEmptyRect;
 
   WindowHandle start = s.zBottom;
-  if (const WindowRecord* modal = windowRecord(s.modal); modal != nullptr && isWindowInUse(s.modal)) {
-    area = intersectRect(area, modal->rect);
+  if (s.modal != kNoWindow && isWindowInUse(s.modal)) {
+    area = intersectRect(area, s.windows[s.modal].rect);
     start = s.modal;
   }
   if (isEmptyRect(area)) return 1;
 
-  detail::fillDesktopPattern(area);
+  beginPaint(true);
+  fillRect(area, kDesktopCharacter, roleAttribute(ROLE_DESKTOP));
   for (WindowHandle h = start; h != kNoWindow;) {
     const WindowRecord& w = s.windows[h];
     const WindowHandle above = w.zAbove;
@@ -58,7 +57,8 @@ int updateScreen() {
     if (isPainted(w) && !isEmptyRect(intersectRect(covered, area))) sendMessage(h, MSG_PAINT, 0, 0);
     h = above;
   }
-  detail::presentToDisplay(area);
+  copyToDisplay(area);
+  endPaint();
   return 1;
 }
 

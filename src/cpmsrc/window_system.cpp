@@ -3,17 +3,12 @@
 #include "cpmsrc/window_system.h"
 
 #include "cpmsrc/rud_state.h"
+#include "cpmsrc/screen.h"
 #include "platform/clock.h"
 
 namespace mivora::rud {
 
 using detail::state;
-
-namespace {
-
-constexpr Rect kDesktopRect = makeRect(0, 0, platform::kScreenColumns - 1, platform::kScreenRows - 1);
-
-}  // namespace
 
 bool initWindowSystem(platform::Console& console) {
   // What other layers plugged in before the start stays plugged in.
@@ -30,19 +25,24 @@ bool initWindowSystem(platform::Console& console) {
   s.fatalHook = fatal;
 
   if (!console.start()) return false;
+  if (!initVideo(console)) {
+    console.stop();
+    return false;
+  }
   s.console = &console;
   initClassTable();
   initWindowTable();
   // The desktop spans the screen so that invalidating it repaints everything.
-  s.windows[kDesktop].rect = kDesktopRect;
+  s.windows[kDesktop].rect = kScreenRect;
   s.startTicks = platform::clock().ticks();
-  invalidateScreen();
   return true;
 }
 
 void termWindowSystem() {
   auto& s = state();
-  if (s.console != nullptr) s.console->stop();
+  if (s.console == nullptr) return;
+  restoreVideo();
+  s.console->stop();
   s.console = nullptr;
 }
 
