@@ -16,7 +16,7 @@ constexpr std::string_view kEmptyCount = "000000";
 constexpr std::size_t kCountDigits = 6;
 constexpr std::size_t kCountPrefixLength = 2;  // "@ "
 // A header line holds this many characters before its line feed.
-constexpr std::size_t kHeaderContentLimit = kHeaderLineLimit - 1;
+constexpr std::size_t kHeaderContentLimit = kDataHeaderLineLimit - 1;
 // Type and attribute pairs after the record mark.
 constexpr std::size_t kTypeOffset = 1;
 constexpr std::size_t kAttributeOffset = 3;

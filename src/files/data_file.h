@@ -36,7 +36,7 @@ inline constexpr char kEscapeMark = '\\';
 
 inline constexpr std::size_t kMaxDescription = 80;
 // Header lines are read up to this many characters (line end included).
-inline constexpr std::size_t kHeaderLineLimit = 100;
+inline constexpr std::size_t kDataHeaderLineLimit = 100;
 // A record's text: at most 1345 characters escaped, 448 bytes unescaped.
 inline constexpr std::size_t kMaxEscapedText = 1345;
 inline constexpr std::size_t kMaxRecordText = 448;

@@ -1,0 +1,206 @@
+#include "arguments.h"
+
+#include <array>
+#include <charconv>
+#include <string_view>
+#include <utility>
+
+namespace mivora::diruru {
+
+namespace {
+
+constexpr int kEarliestYear = 1753;
+constexpr int kLatestYear = 9999;
+
+struct CommandName {
+  std::string_view name;
+  Command command;
+  std::size_t files;  // file operands the command takes
+};
+constexpr std::array<CommandName, 4> kCommands = {{
+    {"info", Command::Info, 1},
+    {"list", Command::List, 1},
+    {"copy", Command::Copy, 2},
+    {"print", Command::Print, 1},
+}};
+
+// The options that take a value, and where it goes.
+enum class ValueOption { Merge, Type, Format, Year, Output, SettingsDir, Model };
+struct OptionName {
+  std::string_view name;
+  ValueOption option;
+};
+constexpr std::array<OptionName, 9> kOptions = {{
+    {"--merge", ValueOption::Merge},
+    {"--type", ValueOption::Type},
+    {"--format", ValueOption::Format},
+    {"--year", ValueOption::Year},
+    {"-o", ValueOption::Output},
+    {"--output", ValueOption::Output},
+    {"-P", ValueOption::SettingsDir},
+    {"-p", ValueOption::SettingsDir},
+    {"--model", ValueOption::Model},
+}};
+
+// Which commands accept an option.
+bool accepts(Command command, ValueOption option) {
+  switch (option) {
+    case ValueOption::Merge:
+      return command == Command::Copy;
+    case ValueOption::Type:
+      return command == Command::List || command == Command::Print;
+    case ValueOption::Format:
+    case ValueOption::Year:
+    case ValueOption::Output:
+      return command == Command::Print;
+    case ValueOption::SettingsDir:
+    case ValueOption::Model:
+      return true;
+  }
+  return false;
+}
+
+// Splits "--name=value" and "-Pvalue" forms; value is empty when the word
+// carries none.
+const OptionName* matchOption(std::string_view word, std::string_view& value, bool& hasValue) {
+  for (const OptionName& option : kOptions) {
+    if (word == option.name) {
+      hasValue = false;
+      return &option;
+    }
+    bool longName = option.name.size() > 2;
+    if (longName && word.size() > option.name.size() + 1 && word.substr(0, option.name.size()) == option.name &&
+        word[option.name.size()] == '=') {
+      value = word.substr(option.name.size() + 1);
+      hasValue = true;
+      return &option;
+    }
+    if (!longName && word.size() > 2 && word.substr(0, 2) == option.name) {
+      value = word.substr(2);
+      hasValue = true;
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+bool store(Invocation& invocation, ValueOption option, std::string_view value, std::string& problem) {
+  switch (option) {
+    case ValueOption::Merge:
+      invocation.merges.emplace_back(value);
+      return true;
+    case ValueOption::Type:
+      invocation.typeName = std::string(value);
+      return true;
+    case ValueOption::Format:
+      invocation.format = std::string(value);
+      return true;
+    case ValueOption::Year: {
+      int year = 0;
+      auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), year);
+      if (error != std::errc() || end != value.data() + value.size() || year < kEarliestYear || year > kLatestYear) {
+        problem = "the year must be a number from 1753 to 9999";
+        return false;
+      }
+      invocation.year = year;
+      return true;
+    }
+    case ValueOption::Output:
+      invocation.output = std::string(value);
+      return true;
+    case ValueOption::SettingsDir:
+      invocation.settingsDir = std::string(value);
+      return true;
+    case ValueOption::Model:
+      if (value.size() != 1) {
+        problem = "--model takes one letter";
+        return false;
+      }
+      invocation.model = value[0];
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ParsedArguments parseArguments(const std::vector<std::string>& words) {
+  ParsedArguments parsed;
+  if (!words.empty() && (words.front() == "--help" || words.front() == "-h" || words.front() == "help")) {
+    parsed.invocation = Invocation{};
+    return parsed;
+  }
+  // Options may stand anywhere, before the command word too.
+  std::vector<std::string> operands;
+  std::vector<std::pair<const OptionName*, std::string>> options;
+  bool operandsOnly = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string_view word = words[i];
+    if (!operandsOnly && word == "--") {
+      operandsOnly = true;
+      continue;
+    }
+    if (operandsOnly || word.empty() || word.front() != '-' || word == "-") {
+      operands.emplace_back(word);
+      continue;
+    }
+    std::string_view value;
+    bool hasValue = false;
+    const OptionName* option = matchOption(word, value, hasValue);
+    if (option == nullptr) {
+      parsed.problem = "unknown option '" + std::string(word) + "'";
+      return parsed;
+    }
+    if (!hasValue) {
+      if (i + 1 == words.size()) {
+        parsed.problem = std::string(option->name) + " needs a value";
+        return parsed;
+      }
+      value = words[++i];
+    }
+    options.emplace_back(option, std::string(value));
+  }
+  if (operands.empty()) {
+    parsed.problem = "no command given";
+    return parsed;
+  }
+  const CommandName* command = nullptr;
+  for (const CommandName& c : kCommands)
+    if (operands.front() == c.name) command = &c;
+  if (command == nullptr) {
+    parsed.problem = "unknown command '" + operands.front() + "'";
+    return parsed;
+  }
+  Invocation invocation;
+  invocation.command = command->command;
+  invocation.files.assign(operands.begin() + 1, operands.end());
+  for (const auto& [option, value] : options) {
+    if (!accepts(invocation.command, option->option)) {
+      parsed.problem = std::string(option->name) + " does not go with " + std::string(command->name);
+      return parsed;
+    }
+    if (!store(invocation, option->option, value, parsed.problem)) return parsed;
+  }
+  if (invocation.files.size() != command->files) {
+    parsed.problem = std::string(command->name) + " takes " + (command->files == 1 ? "one file" : "two files");
+    return parsed;
+  }
+  if (invocation.command == Command::Print && (!invocation.typeName || !invocation.format)) {
+    parsed.problem = "print needs --type and --format";
+    return parsed;
+  }
+  parsed.invocation = invocation;
+  return parsed;
+}
+
+std::string usageText() {
+  return "Usage:  diruru info FILE\n"
+         "        diruru list FILE [--type TYPE]\n"
+         "        diruru copy IN OUT [--merge FILE]...\n"
+         "        diruru print FILE --type TYPE --format summary|expanded|label|itinerary|year\n"
+         "                     [--year YYYY] [-o OUT]\n"
+         "Options of every command:  -P DIR (settings folder), --model LETTER (A, B, D-N)\n"
+         "TYPE:  telephone, business card, memo, schedule, calendar, to do, free file\n";
+}
+
+}  // namespace mivora::diruru

@@ -1,0 +1,19 @@
+#pragma once
+// The batch commands of diruru.  Each returns the program's exit status.
+#include "arguments.h"
+
+namespace mivora::diruru {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 1;
+inline constexpr int kExitFile = 2;
+
+int runInfo(const Invocation& invocation);
+int runList(const Invocation& invocation);
+int runCopy(const Invocation& invocation);
+int runPrint(const Invocation& invocation);
+
+// A usage error: the problem and the usage text on standard error.
+int usageError(const std::string& problem);
+
+}  // namespace mivora::diruru

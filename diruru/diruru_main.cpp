@@ -1,0 +1,54 @@
+// Entry point of diruru, Mivora's translator program: batch commands on data
+// files (info, list, copy, print).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "commands.h"
+#include "environment.h"
+#include "platform/paths.h"
+
+namespace mivora::diruru {
+
+int usageError(const std::string& problem) {
+  if (!problem.empty()) std::fprintf(stderr, "diruru: %s\n", problem.c_str());
+  std::fputs(usageText().c_str(), stderr);
+  return kExitUsage;
+}
+
+namespace {
+
+int run(const std::vector<std::string>& words, const std::string& programPath) {
+  ParsedArguments parsed = parseArguments(words);
+  if (!parsed.invocation) return usageError(parsed.problem);
+  const Invocation& invocation = *parsed.invocation;
+  if (invocation.command == Command::Help) {
+    std::fputs(usageText().c_str(), stdout);
+    return kExitOk;
+  }
+  std::string problem;
+  if (!prepareEnvironment(invocation, programPath, problem)) return usageError(problem);
+  switch (invocation.command) {
+    case Command::Info:
+      return runInfo(invocation);
+    case Command::List:
+      return runList(invocation);
+    case Command::Copy:
+      return runCopy(invocation);
+    case Command::Print:
+      return runPrint(invocation);
+    case Command::Help:
+      break;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+}  // namespace mivora::diruru
+
+int main(int argc, char** argv) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  return mivora::diruru::run(words, mivora::platform::executablePath(argv[0]));
+}
