@@ -30,65 +30,50 @@ std::string maskBytes(std::string_view hexDigits) {
   return bytes;
 }
 
-}  // namespace
-
-void FrameEncoder::start(std::uint8_t kind, bool marked, std::string_view text, RecordForm form) {
-  kind_ = kind;
-  marked_ = marked;
-  form_ = form;
-  text_.assign(text);
-  rewind();
-}
-
-void FrameEncoder::rewind() {
-  cursor_ = 0;
-  textSent_ = 0;
-  started_ = false;
-}
-
-std::string_view FrameEncoder::takeField() {
-  std::string_view rest = std::string_view(text_).substr(cursor_);
+// The next field of the record from its cursor; its TAB is consumed.
+std::string_view takeField(OutgoingRecord& record) {
+  std::string_view rest = std::string_view(record.text).substr(std::min(record.cursor, record.text.size()));
   std::size_t tab = rest.find(kTab);
   if (tab == std::string_view::npos) {
-    cursor_ = text_.size();
+    record.cursor = record.text.size();
     return rest;
   }
-  cursor_ += tab + 1;
+  record.cursor += tab + 1;
   return rest.substr(0, tab);
 }
 
-void FrameEncoder::addSpecialFields(std::vector<FieldFrame>& frames) {
-  if (form_ == RecordForm::FreeFileHeader) {
-    addIfNotEmpty(frames, ADDR_FREE_FILE_FLAG, takeField());
-    addIfNotEmpty(frames, ADDR_FREE_FILE_NAME, takeField());
-    cursor_ = text_.size();  // the header is the two fields only
+void addSpecialFields(OutgoingRecord& record, std::vector<FieldFrame>& frames) {
+  if (record.freeFileHeader) {
+    addIfNotEmpty(frames, ADDR_FREE_FILE_FLAG, takeField(record));
+    addIfNotEmpty(frames, ADDR_FREE_FILE_NAME, takeField(record));
+    record.cursor = record.text.size();  // the header is the two fields only
     return;
   }
-  switch (kind_) {
+  switch (record.wireKind) {
     case WIRE_APPOINTMENT: {
-      addIfNotEmpty(frames, ADDR_FIRST_SPECIAL, takeField());
-      std::string_view startTime = takeField();
-      std::string_view stopTime = takeField();
+      addIfNotEmpty(frames, ADDR_FIRST_SPECIAL, takeField(record));
+      std::string_view startTime = takeField(record);
+      std::string_view stopTime = takeField(record);
       if (!startTime.empty()) {
         std::string times(startTime);
         if (!stopTime.empty()) (times += kStopSeparator) += stopTime;
         frames.push_back(dataFrame(ADDR_SECOND_SPECIAL, times));
       }
-      addIfNotEmpty(frames, ADDR_ALARM, takeField());
+      addIfNotEmpty(frames, ADDR_ALARM, takeField(record));
       break;
     }
     case WIRE_DATE_REMINDER:
     case WIRE_WEEKDAY_REMINDER:
-      addIfNotEmpty(frames, ADDR_FIRST_SPECIAL, takeField());
-      addIfNotEmpty(frames, ADDR_ALARM, takeField());
+      addIfNotEmpty(frames, ADDR_FIRST_SPECIAL, takeField(record));
+      addIfNotEmpty(frames, ADDR_ALARM, takeField(record));
       break;
     case WIRE_TODO:
-      addIfNotEmpty(frames, ADDR_FIRST_SPECIAL, takeField());
-      addIfNotEmpty(frames, ADDR_SECOND_SPECIAL, takeField());
+      addIfNotEmpty(frames, ADDR_FIRST_SPECIAL, takeField(record));
+      addIfNotEmpty(frames, ADDR_SECOND_SPECIAL, takeField(record));
       break;
     case WIRE_CALENDAR: {
-      addIfNotEmpty(frames, ADDR_FIRST_SPECIAL, takeField());
-      std::string_view mask = takeField();
+      addIfNotEmpty(frames, ADDR_FIRST_SPECIAL, takeField(record));
+      std::string_view mask = takeField(record);
       if (!mask.empty()) frames.push_back(dataFrame(ADDR_DAY_MASK, maskBytes(mask)));
       break;
     }
@@ -97,42 +82,42 @@ void FrameEncoder::addSpecialFields(std::vector<FieldFrame>& frames) {
   }
 }
 
-void FrameEncoder::addTextPiece(std::vector<FieldFrame>& frames) {
+void addTextPiece(OutgoingRecord& record, std::vector<FieldFrame>& frames) {
+  const std::string& text = record.text;
   std::string piece;
-  while (cursor_ < text_.size() && piece.size() < kTextFrameCharacters) {
-    char c = text_[cursor_++];
+  while (record.cursor < text.size() && piece.size() < kTextFrameCharacters) {
+    char c = text[record.cursor++];
     piece += c == kTab ? kLineFeed : c;
     if (c == kTab || c == kCarriageReturn) break;
     // A piece full of characters still takes the separator that follows it.
-    if (piece.size() == kTextFrameCharacters && cursor_ < text_.size() &&
-        (text_[cursor_] == kTab || text_[cursor_] == kCarriageReturn)) {
-      piece += text_[cursor_] == kTab ? kLineFeed : kCarriageReturn;
-      ++cursor_;
+    if (piece.size() == kTextFrameCharacters && record.cursor < text.size() &&
+        (text[record.cursor] == kTab || text[record.cursor] == kCarriageReturn)) {
+      piece += text[record.cursor] == kTab ? kLineFeed : kCarriageReturn;
+      ++record.cursor;
     }
   }
   // The offset stays within the low 12 bits, so that a long text can never
   // produce the address of a special field.
-  auto address = static_cast<std::uint16_t>(ADDR_TEXT | (textSent_ & kTextOffsetMask));
-  textSent_ += piece.size();
+  auto address = static_cast<std::uint16_t>(ADDR_TEXT | (record.textBytesSent & kTextOffsetMask));
+  record.textBytesSent += piece.size();
   frames.push_back(dataFrame(address, piece));
 }
 
-bool FrameEncoder::nextGroup(std::vector<FieldFrame>& frames) {
-  if (!started_) {
-    started_ = true;
-    addSpecialFields(frames);
-  }
-  if (cursor_ < text_.size()) addTextPiece(frames);
-  if (cursor_ < text_.size()) return true;
-  frames.push_back(FieldFrame{FieldFrame::Kind::EndOfRecord, marked_ ? kMarkedEndAddress : kUnmarkedEndAddress, {}});
+}  // namespace
+
+bool nextFrameGroup(OutgoingRecord& record, std::vector<FieldFrame>& frames) {
+  if (record.cursor == 0 && record.textBytesSent == 0) addSpecialFields(record, frames);
+  if (record.cursor < record.text.size()) addTextPiece(record, frames);
+  if (record.cursor < record.text.size()) return true;
+  frames.push_back(
+      FieldFrame{FieldFrame::Kind::EndOfRecord, record.attributeFlag ? kMarkedEndAddress : kUnmarkedEndAddress, {}});
   return false;
 }
 
-std::vector<FieldFrame> encodeRecord(std::uint8_t kind, bool marked, std::string_view text, RecordForm form) {
-  FrameEncoder encoder;
-  encoder.start(kind, marked, text, form);
+std::vector<FieldFrame> encodeRecord(OutgoingRecord record) {
+  record.rewind();
   std::vector<FieldFrame> frames;
-  while (encoder.nextGroup(frames)) {
+  while (nextFrameGroup(record, frames)) {
   }
   return frames;
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "link/record_callbacks.h"
+
 namespace mivora::link {
 
 // One frame of a record as the link sends it (the link adds count, type and
@@ -25,39 +27,14 @@ struct FieldFrame {
 // after them, so a frame holds at most one more byte.
 inline constexpr std::size_t kTextFrameCharacters = 128;
 
-enum class RecordForm : std::uint8_t {
-  Fields,          // a record text, special fields first by its category
-  FreeFileHeader,  // flag byte TAB long name: two special frames
-};
-
-class FrameEncoder {
- public:
-  // Starts a record of wire kind with the organizer's mark and its text.
-  void start(std::uint8_t kind, bool marked, std::string_view text, RecordForm form = RecordForm::Fields);
-  // Back to the start of the record, to send it again.
-  void rewind();
-  // Appends the next group of frames: on the first call the special fields
-  // and a first text piece, then one text piece per call.  The group that
-  // ends the text also holds the end-of-record frame and answers false; true
-  // means more remains (call again).
-  bool nextGroup(std::vector<FieldFrame>& frames);
-
- private:
-  void addSpecialFields(std::vector<FieldFrame>& frames);
-  std::string_view takeField();
-  void addTextPiece(std::vector<FieldFrame>& frames);
-
-  std::uint8_t kind_ = 0;
-  bool marked_ = false;
-  RecordForm form_ = RecordForm::Fields;
-  std::string text_;
-  std::size_t cursor_ = 0;
-  std::size_t textSent_ = 0;
-  bool started_ = false;
-};
+// Appends the next group of frames of record and advances its cursor: on
+// the first call (cursor at the start) the special fields of its kind and a
+// first text piece, then one text piece per call.  The group that ends the
+// text also holds the end-of-record frame and answers false; true means more
+// remains (call again).  A free-file header goes as two special frames.
+bool nextFrameGroup(OutgoingRecord& record, std::vector<FieldFrame>& frames);
 
 // Every frame of one record, in the order they go out.
-std::vector<FieldFrame> encodeRecord(std::uint8_t kind, bool marked, std::string_view text,
-                                     RecordForm form = RecordForm::Fields);
+std::vector<FieldFrame> encodeRecord(OutgoingRecord record);
 
 }  // namespace mivora::link

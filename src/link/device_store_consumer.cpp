@@ -1,0 +1,142 @@
+// Receiving into the record store: each record converted back from the
+// organizer's form and stored through the store's insertion policy; free
+// files written into the data file's free-file folder.
+#include <cstdio>
+#include <string>
+
+#include "format/date_text.h"
+#include "link/conversion_fields.h"
+#include "link/conversions.h"
+#include "link/device_categories.h"
+#include "link/device_store_callbacks.h"
+#include "store/model_table.h"
+#include "store/record_fields.h"
+#include "store/record_types.h"
+#include "store/store_api.h"
+
+namespace mivora::link {
+
+namespace {
+
+constexpr std::uint16_t kRefuseDuplicates = 0;
+constexpr std::uint16_t kAcceptDuplicates = store::POLICY_ACCEPT_DUPLICATES;
+constexpr char kFreeFileEnd = 0x1A;
+constexpr int kFreeFileFailed = 1;
+
+// A free-file header: its flag byte (or nothing), a TAB and the long name.
+bool isFreeFileHeader(const std::string& text) {
+  std::size_t tab = text.find('\t');
+  return tab == 0 || (tab == 1 && static_cast<unsigned char>(text[0]) < 0x20);
+}
+
+}  // namespace
+
+int StoreRecordCallbacks::beginCategory(int wireKind) {
+  if (wireKind == kReceptionEnded) {
+    // A free file cut off by the end of the reception is not kept in part.
+    if (receivingFile_) writer_.abandon();
+    receivingFile_ = false;
+    return kCategoryAccepted;
+  }
+  if (receivingFile_) {
+    writer_.abandon();
+    receivingFile_ = false;
+  }
+  const DeviceCategory* category = categoryOfKind(static_cast<std::uint8_t>(wireKind));
+  if (category == nullptr) return kCategoryIncompatible;
+  switch (category->kind) {
+    case WIRE_BUSINESS_CARD:
+      if (!store::modelHas(model_, store::MODEL_BUSINESS_CARDS)) return kCategoryIncompatible;
+      break;
+    case WIRE_TODO:
+      if (!store::modelHas(model_, store::MODEL_TO_DO)) return kCategoryIncompatible;
+      break;
+    case WIRE_FREE_FILE:
+      if (state_.synchronize) return kCategoryRefusedSilently;
+      if (!store::modelHas(model_, store::MODEL_FREE_FILES)) return kCategoryIncompatible;
+      break;
+    default:
+      break;
+  }
+  if (store::selectType(category->type) != store::ST_OK) return kCategoryIncompatible;
+  return kCategoryAccepted;
+}
+
+void StoreRecordCallbacks::mergeCalendarMonth(std::string& text) {
+  store::Fields fields = store::splitFields(text);
+  std::uint32_t received = store::hexValue(fields[store::CAL_MASK]);
+  std::string month(fields[store::CAL_MONTH]);
+  std::uint32_t existing = store::monthMask(format::parseIsoDate(month));
+  if (existing == 0 || existing == received) return;
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(existing | received));
+  text = month + '\t' + digits;
+  state_.highlightsChanged = true;
+}
+
+int StoreRecordCallbacks::storeReceived(const std::string& text, bool attributeFlag, int kind) {
+  const DeviceCategory* category = categoryOfKind(static_cast<std::uint8_t>(kind));
+  std::string record = text;
+  // An occurrence rebuilt into its repeat definition is refused once that
+  // definition is stored, whatever the duplicates policy.
+  bool refuseDuplicatesOnce = false;
+  if (isScheduleKind(category->kind))
+    refuseDuplicatesOnce = scheduleFromDevice(record) == 1;
+  else if (category->kind == WIRE_TODO)
+    toDoFromDevice(record);
+  if (store::currentTypeCode() != category->type) store::selectType(category->type);
+
+  bool accepted = store::acceptDuplicates();
+  if (refuseDuplicatesOnce) store::setInsertPolicy(kRefuseDuplicates);
+  state_.insertionLine = store::nullLine();
+  if (category->kind == WIRE_CALENDAR && state_.mergeMode) mergeCalendarMonth(record);
+  int status = store::updateRecord(state_.insertionLine, record);
+  if (refuseDuplicatesOnce) store::setInsertPolicy(accepted ? kAcceptDuplicates : kRefuseDuplicates);
+
+  switch (status) {
+    case store::ST_REMARK:
+      ++state_.oldRecords;
+      [[fallthrough]];
+    case store::ST_OK:
+      store::setRecordFlags(state_.insertionLine, store::REC_MARKED,
+                            static_cast<std::uint16_t>(attributeFlag ? store::REC_MARKED : 0));
+      ++state_.recordsDone;
+      return 0;
+    case store::ST_DUPLICATE:
+      ++state_.recordsDone;
+      return 0;
+    default:
+      return status;
+  }
+}
+
+int StoreRecordCallbacks::receiveFreeFile(const std::string& text, bool attributeFlag) {
+  if (isFreeFileHeader(text)) {
+    // A header while a file is open: the organizer sends that file again.
+    if (receivingFile_) writer_.abandon();
+    receivingFile_ = writer_.create(text.substr(text.find('\t') + 1), {}, attributeFlag, false) == files::FREE_OK;
+    return receivingFile_ ? 0 : kFreeFileFailed;
+  }
+  if (!receivingFile_) return 0;  // text without a header has nowhere to go
+  if (text.size() == 1 && text[0] == kFreeFileEnd) {
+    receivingFile_ = false;
+    if (!writer_.close()) return kFreeFileFailed;
+    ++state_.recordsDone;
+    return 0;
+  }
+  if (!writer_.writeText(text)) {
+    writer_.abandon();
+    receivingFile_ = false;
+    return kFreeFileFailed;
+  }
+  return 0;
+}
+
+int StoreRecordCallbacks::consumeRecord(const std::string& text, bool attributeFlag, int) {
+  int kind = codec_.currentKind();
+  if (kind == WIRE_FREE_FILE) return receiveFreeFile(text, attributeFlag);
+  if (categoryOfKind(static_cast<std::uint8_t>(kind)) == nullptr) return 0;
+  return storeReceived(text, attributeFlag, kind);
+}
+
+}  // namespace mivora::link
