@@ -31,6 +31,7 @@ TEST(FreeFileDosName, WalksTheLongNameByTheEightThreeRules) {
       {"dot after an automatic dot is dropped", "ABCDEFGHI.J", "ABCDEFGH.IJ"},
       {"control characters skipped", "a\tb\rc\x01" "d", "abcd"},
       {"accented letters kept", "caf\x82", "caf\x82"},
+      {"a path stays inside the folder", "../../etc/passwd", "etcpassw.d"},
   };
   for (const NameCase& c : cases) {
     EXPECT_EQ(dosNameFromLongName(c.longName), c.dosName) << c.name;
