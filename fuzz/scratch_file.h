@@ -3,22 +3,42 @@
 // the target keeps for the whole run (in /dev/shm where there is one, so the
 // disk is not worn) and removes at exit.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace mivora::fuzz {
 
+inline constexpr std::string_view kScratchPrefix = "mivora-fuzz-";
+
+// A finding ends the process with abort(), so its scratch folders stay; they
+// are removed by the next run once their process is gone.
+inline void removeLeftScratchFolders(const std::string& base) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(kScratchPrefix, 0) != 0) continue;
+    long pid = std::strtol(name.c_str() + kScratchPrefix.size(), nullptr, 10);
+    if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) std::filesystem::remove_all(entry.path(), error);
+  }
+}
+
 class ScratchFile {
  public:
   explicit ScratchFile(std::string_view name) {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-    std::string pattern = std::string(base) + "/mivora-fuzz-XXXXXX";
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (tmp != nullptr ? tmp : "/tmp");
+    removeLeftScratchFolders(base);
+    std::string pattern = base + "/" + std::string(kScratchPrefix) + std::to_string(getpid()) + "-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
       std::perror("mkdtemp");
       std::abort();
@@ -68,6 +88,24 @@ class ScratchFile {
 }
 inline void check(bool condition, const char* what) {
   if (!condition) fail(what);
+}
+
+// Two texts that must be equal; on a difference, the first differing line of
+// each goes with the message.
+inline void checkSame(std::string_view a, std::string_view b, const char* what) {
+  if (a == b) return;
+  std::size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  std::size_t lineStart = a.rfind('\n', at == 0 ? 0 : at - 1);
+  lineStart = lineStart == std::string_view::npos || at == 0 ? 0 : lineStart + 1;
+  auto lineOf = [lineStart](std::string_view text) {
+    std::string_view rest = text.substr(std::min(lineStart, text.size()));
+    return rest.substr(0, std::min(rest.find('\n'), std::size_t{200}));
+  };
+  std::string_view lineA = lineOf(a), lineB = lineOf(b);
+  std::fprintf(stderr, "first:  %.*s\nsecond: %.*s\n", static_cast<int>(lineA.size()), lineA.data(),
+               static_cast<int>(lineB.size()), lineB.data());
+  fail(what);
 }
 
 }  // namespace mivora::fuzz

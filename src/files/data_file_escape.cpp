@@ -73,6 +73,8 @@ std::string unescapeRecordText(std::string_view escaped) {
   text.reserve(escaped.size());
   for (std::size_t i = 0; i < escaped.size(); ++i) {
     char c = escaped[i];
+    // A NUL written into the line as it is ends the text as an escaped one does.
+    if (c == '\0') break;
     int value = -1;
     if (c == kEscapeMark && escaped.size() - i >= 3) value = parseHexPair(escaped[i + 1], escaped[i + 2]);
     if (value < 0) {

@@ -80,6 +80,7 @@ TEST_F(DataFileTest, UnescapingKeepsWhatIsNoEscapeAndReadsLowerCaseHex) {
       {"not hexadecimal", "\\ZZtop", "\\ZZtop"},
       {"half hexadecimal", "\\0Gx", "\\0Gx"},
       {"escaped NUL ends the text", "abc", "abc\\00def"},
+      {"NUL as it stands ends the text too", "abc", std::string("abc\0d\\0Def", 10)},
   };
   for (const EscapeCase& c : cases) EXPECT_EQ(unescapeRecordText(c.escaped), c.text) << c.name;
 }
@@ -195,7 +196,9 @@ TEST_F(DataFileTest, RecordLinesReadTypeAttributesAndText) {
                       ":00ZZAttributes not hexadecimal\r\n"
                       ":02\r\n"                            // no attribute pair
                       ":0200\r\n"                          // empty text
-                      ":0200Back\\5Cslash and \\0Dbreak\\\r\n";
+                      ":0200Back\\5Cslash and \\0Dbreak\\\r\n" +
+                      // A NUL in the line ends the text, so that it saves and reads back the same.
+                      std::string(":0200M\0\0\0\x04\r\n", 12);
   std::string path = dir_.write("lines.DXA", bytes);
   EXPECT_EQ(readAll(path), (std::vector<std::string>{
                                "0601 Pay rent\t*\t2026-07-01",
@@ -205,6 +208,7 @@ TEST_F(DataFileTest, RecordLinesReadTypeAttributesAndText) {
                                "0200 ",
                                "0200 ",
                                "0200 Back\\slash and \rbreak\\",
+                               "0200 M",
                            }));
 }
 
