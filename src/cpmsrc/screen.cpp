@@ -5,6 +5,7 @@
 
 #include "cpmsrc/colour_scheme.h"
 #include "cpmsrc/display_settings.h"
+#include "cpmsrc/mouse.h"
 
 namespace mivora::rud {
 
@@ -152,14 +153,16 @@ void beginPaint(bool flag) {
     return;
   }
   theScreen.painting = true;
-  theScreen.pointerHiddenForPaint = true;
-  ++theScreen.pointerHides;
+  if (!theScreen.pointerHiddenForPaint) {
+    theScreen.pointerHiddenForPaint = true;
+    showPointer(false);
+  }
 }
 
 void endPaint() {
   if (theScreen.pointerHiddenForPaint) {
     theScreen.pointerHiddenForPaint = false;
-    if (theScreen.pointerHides > 0) --theScreen.pointerHides;
+    showPointer(true);
   }
   theScreen.painting = false;
 }

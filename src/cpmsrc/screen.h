@@ -97,8 +97,6 @@ struct ScreenDescription {
   Point cursor{-1, -1};
   platform::CursorShape cursorShape = platform::CursorShape::Underline;
 
-  // Mouse pointer hides nest; the pointer shows while this is 0.
-  int pointerHides = 0;
   bool painting = false;
   bool pointerHiddenForPaint = false;
 
