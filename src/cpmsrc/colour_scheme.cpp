@@ -2,6 +2,7 @@
 #include "cpmsrc/colour_scheme.h"
 
 #include "cpmsrc/display_settings.h"
+#include "cpmsrc/paint.h"
 #include "cpmsrc/string_ids.h"
 
 namespace mivora::rud {
@@ -78,8 +79,10 @@ void applyRandomScheme() {
     while (foreground == background) foreground = randomNibble();
     attr = static_cast<std::uint8_t>(background * 16 + foreground);
   }
-  repaintEverything();
+  // Remembered before the update, so that shadows are drawn for this scheme.
   s.colourScheme = SCHEME_TOTALLY_RANDOM;
+  repaintEverything();
+  updateScreen();
 }
 
 }  // namespace

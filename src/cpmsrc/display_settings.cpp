@@ -6,6 +6,7 @@
 #include "cpmsrc/colour_scheme.h"
 #include "cpmsrc/string_ids.h"
 #include "cpmsrc/strings.h"
+#include "platform/clock.h"
 #include "settings/options.h"
 
 namespace mivora::rud {
@@ -97,6 +98,13 @@ bool formatFileDate(std::uint16_t packed, std::string& out, bool monthNames) {
   out += sep;
   field(order[2]);
   return true;
+}
+
+void initDisplaySettings() {
+  theSettings.reset();
+  applyColourScheme(screen().mono ? SCHEME_MONOCHROME : SCHEME_BLACK_WHITE_LCD);
+  seedColourRandom(static_cast<std::uint32_t>(platform::clock().monotonicMs()));
+  installDisplayOptionHook();
 }
 
 void installDisplayOptionHook() {

@@ -60,6 +60,12 @@ void setDateFormat(int index);
 // written, when the date is invalid or outside 1980..2099.
 bool formatFileDate(std::uint16_t packed, std::string& out, bool monthNames);
 
+// The window system's start: the settings' defaults, colour scheme 0 on a
+// monochrome display and 1 on others (until the saved options choose
+// another), the random scheme's generator seeded from the clock, and the
+// option side effects below.  Needs the screen (initVideo) to be up.
+void initDisplaySettings();
+
 // The option store's side effects on the display: the date order (option
 // 14, 1..3) and separator (15), the colour scheme (26) and the flicker
 // adjustment (42) take effect at once when the option is set.

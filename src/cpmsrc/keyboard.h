@@ -6,15 +6,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "cpmsrc/messages.h"
+#include "cpmsrc/rud_types.h"
 #include "platform/console.h"
 #include "platform/terminal_keys.h"
 
 namespace mivora::rud {
 
-// Shift flags, the low word of MSG_CHAR's mp1.
-inline constexpr std::uint16_t KF_SHIFT = platform::kShiftFlag;
-inline constexpr std::uint16_t KF_CTRL = platform::kCtrlFlag;
-inline constexpr std::uint16_t KF_ALT = platform::kAltFlag;
+// Shift flags (KF_SHIFT, KF_CTRL, KF_ALT) are in messages.h.
 
 // The flags from a BIOS shift status byte: bits 0..1 Shift, 2 Ctrl, 3 Alt.
 constexpr std::uint16_t shiftFlagsOfStatus(std::uint8_t status) {
@@ -68,26 +67,18 @@ inline constexpr std::uint16_t KEY_CTRL_DOWN = platform::kCtrlDownCode;
 inline constexpr std::uint16_t KEY_CTRL_INS = platform::kCtrlInsCode;
 inline constexpr std::uint16_t KEY_CTRL_DEL = platform::kCtrlDelCode;
 
-// A message an input handler produces, before it is queued: for window 0 the
-// dispatcher routes it by the pointer cell; -1 is the active client.
-struct InputMessage {
-  std::int16_t hwnd = 0;
-  std::uint16_t msg = 0;
-  std::intptr_t mp1 = 0;
-  std::intptr_t mp2 = 0;
-  friend bool operator==(const InputMessage&, const InputMessage&) = default;
-};
-inline constexpr std::int16_t kActiveClientHandle = -1;
-
-// A pair of 16-bit values in a message parameter: a in the low word.
-constexpr std::intptr_t packInputPair(int a, int b) {
-  return static_cast<std::intptr_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(a)) |
-                                    static_cast<std::uint32_t>(static_cast<std::uint16_t>(b)) << 16);
-}
-
 // The MSG_CHAR of a console key event for the active client: mp1 = (shift
 // flags, scan code << 8), mp2 = the key code.  Nothing while a mouse button is
 // held: such keys are thrown away, not kept for later.
-std::optional<InputMessage> keyEventMessage(const platform::InputEvent& event);
+std::optional<QueuedMessage> keyEventMessage(const platform::InputEvent& event);
+
+// The keyboard handler: queues the key's MSG_CHAR, stamped with the tick
+// count and the pointer cell.
+void keyboardHandler(const platform::InputEvent& event);
+
+// Hands the console's keys and mouse events to the keyboard and mouse
+// handlers, and sets the mouse up when the console has one.  Called once the
+// window system has started.
+void installInputHandlers(const platform::Console& console);
 
 }  // namespace mivora::rud

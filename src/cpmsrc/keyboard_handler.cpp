@@ -1,23 +1,37 @@
 // The keyboard handler: console key events become MSG_CHAR messages.
 #include "cpmsrc/keyboard.h"
+#include "cpmsrc/message_loop.h"
 #include "cpmsrc/mouse.h"
+#include "cpmsrc/window_system.h"
 
 namespace mivora::rud {
 
-namespace {
-
-// The window system's message number for a key.
-constexpr std::uint16_t kCharMessage = 122;  // MSG_CHAR
-
-}  // namespace
-
-std::optional<InputMessage> keyEventMessage(const platform::InputEvent& event) {
+std::optional<QueuedMessage> keyEventMessage(const platform::InputEvent& event) {
   if (event.kind != platform::InputEvent::Kind::Key || event.key == 0) return std::nullopt;
   // A key typed while a mouse button is down would act on whatever the drag
   // is doing; it is thrown away.
   if (mouseState().buttonHeld) return std::nullopt;
-  const std::uint16_t flags = event.shift & (KF_SHIFT | KF_CTRL | KF_ALT);
-  return InputMessage{kActiveClientHandle, kCharMessage, packInputPair(flags, event.key & 0xFF00), event.key};
+  QueuedMessage m;
+  m.hwnd = kActiveClientHandle;
+  m.msg = MSG_CHAR;
+  m.mp1 = makePair(event.shift & (KF_SHIFT | KF_CTRL | KF_ALT), event.key & 0xFF00);
+  m.mp2 = event.key;
+  return m;
+}
+
+void keyboardHandler(const platform::InputEvent& event) {
+  std::optional<QueuedMessage> m = keyEventMessage(event);
+  if (!m) return;
+  m->time = tickCount();
+  m->x = getPointerCell().x;
+  m->y = getPointerCell().y;
+  appendMessage(*m);
+}
+
+void installInputHandlers(const platform::Console& console) {
+  initMouse(console.hasMouse());
+  setKeyboardHandler(keyboardHandler);
+  setMouseHandler(mouseHandler);
 }
 
 }  // namespace mivora::rud

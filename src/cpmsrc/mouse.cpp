@@ -3,29 +3,30 @@
 
 #include <algorithm>
 
+#include "cpmsrc/message_loop.h"
+#include "cpmsrc/messages.h"
+#include "cpmsrc/screen.h"
+
 namespace mivora::rud {
 
 namespace {
 
 MouseState theMouse;
 
-// The window system's mouse message numbers.
-constexpr std::uint16_t kMouseMoveMessage = 112;  // MSG_MOUSEMOVE
+// A mouse driver reports three buttons at most.
+constexpr int kButtonCount = 3;
 
 // Driver event bits after the move bit, in order, with the message each gives
 // and whether it is a press.
 struct ButtonEvent {
   std::uint8_t bit;
-  std::uint16_t msg;
+  MessageId msg;
   bool press;
 };
 constexpr ButtonEvent kButtonEvents[] = {
-    {platform::kMouseLeftDown, 113, true},     // MSG_BUTTON1DOWN
-    {platform::kMouseLeftUp, 114, false},      // MSG_BUTTON1UP
-    {platform::kMouseRightDown, 116, true},    // MSG_BUTTON2DOWN
-    {platform::kMouseRightUp, 117, false},     // MSG_BUTTON2UP
-    {platform::kMouseMiddleDown, 119, true},   // MSG_BUTTON3DOWN
-    {platform::kMouseMiddleUp, 120, false},    // MSG_BUTTON3UP
+    {platform::kMouseLeftDown, MSG_BUTTON1DOWN, true},   {platform::kMouseLeftUp, MSG_BUTTON1UP, false},
+    {platform::kMouseRightDown, MSG_BUTTON2DOWN, true},  {platform::kMouseRightUp, MSG_BUTTON2UP, false},
+    {platform::kMouseMiddleDown, MSG_BUTTON3DOWN, true}, {platform::kMouseMiddleUp, MSG_BUTTON3UP, false},
 };
 
 Point clampToScreen(int x, int y) {
@@ -41,7 +42,8 @@ MouseState& mouseState() { return theMouse; }
 void initMouse(bool present) {
   theMouse.reset();
   theMouse.present = present;
-  theMouse.buttonCount = present ? 3 : 0;
+  theMouse.buttonCount = present ? kButtonCount : 0;
+  setPointerCell(Point{0, 0});
 }
 
 void showPointer(bool show) {
@@ -55,26 +57,35 @@ void showPointer(bool show) {
 
 void setPointerPos(int x, int y) {
   if (!theMouse.present) return;
-  theMouse.cell = clampToScreen(x, y);
+  setPointerCell(clampToScreen(x, y));
 }
 
-Point getPointerCell() { return theMouse.cell; }
+Point getPointerCell() { return pointerCell(); }
 
 int mouseEventMessages(const platform::InputEvent& event, std::uint32_t ticks, MouseMessages& out) {
   if (!theMouse.present || event.kind != platform::InputEvent::Kind::Mouse) return 0;
-  theMouse.cell = clampToScreen(event.x, event.y);
+  const Point cell = clampToScreen(event.x, event.y);
+  setPointerCell(cell);
   theMouse.buttons = event.buttons;
   theMouse.lastEventTicks = ticks;
-  const std::intptr_t where = packInputPair(theMouse.cell.x, theMouse.cell.y);
-  const std::intptr_t what = packInputPair(event.events, event.buttons);
+
+  QueuedMessage m;
+  m.hwnd = kNoWindow;
+  m.mp1 = makePair(cell.x, cell.y);
+  m.mp2 = makePair(event.events, event.buttons);
+  m.time = ticks;
+  m.x = cell.x;
+  m.y = cell.y;
   int count = 0;
-  if ((event.events & platform::kMouseMoved) != 0 && theMouse.cell != theMouse.lastMoveCell) {
-    theMouse.lastMoveCell = theMouse.cell;
-    out[static_cast<std::size_t>(count++)] = InputMessage{0, kMouseMoveMessage, where, what};
+  if ((event.events & platform::kMouseMoved) != 0 && cell != theMouse.lastMoveCell) {
+    theMouse.lastMoveCell = cell;
+    m.msg = MSG_MOUSEMOVE;
+    out[static_cast<std::size_t>(count++)] = m;
   }
   for (const ButtonEvent& b : kButtonEvents) {
     if ((event.events & b.bit) == 0) continue;
-    out[static_cast<std::size_t>(count++)] = InputMessage{0, b.msg, where, what};
+    m.msg = b.msg;
+    out[static_cast<std::size_t>(count++)] = m;
     theMouse.buttonHeld = b.press;
     theMouse.buttonsHeld = std::max(0, theMouse.buttonsHeld + (b.press ? 1 : -1));
   }
@@ -85,6 +96,12 @@ int mouseEventMessages(const platform::InputEvent& event, std::uint32_t ticks, M
     theMouse.buttonsHeld = 0;
   }
   return count;
+}
+
+void mouseHandler(const platform::InputEvent& event) {
+  MouseMessages messages;
+  const int count = mouseEventMessages(event, tickCount(), messages);
+  for (int i = 0; i < count; ++i) appendMessage(messages[static_cast<std::size_t>(i)]);
 }
 
 }  // namespace mivora::rud

@@ -5,8 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "cpmsrc/keyboard.h"
-#include "cpmsrc/screen.h"
+#include "cpmsrc/rud_types.h"
 #include "platform/console.h"
 
 namespace mivora::rud {
@@ -16,16 +15,18 @@ inline constexpr std::uint8_t kLeftButton = 1;
 inline constexpr std::uint8_t kRightButton = 2;
 inline constexpr std::uint8_t kMiddleButton = 4;
 
+// The double-click time and the button swap are display settings
+// (display_settings.h); the pointer cell is kept with the message queue,
+// which stamps it on every message posted.
 struct MouseState {
-  bool present = false;     // without a mouse nothing here changes and no message occurs
+  bool present = false;      // without a mouse nothing here changes and no message occurs
   int buttonCount = 0;
-  Point cell{0, 0};         // the pointer cell
-  std::uint8_t buttons = 0; // button bits held, as last reported
-  int buttonsHeld = 0;      // presses not yet released
-  bool buttonHeld = false;  // set by a press, cleared by a release; keys are thrown away meanwhile
+  std::uint8_t buttons = 0;  // button bits held, as last reported
+  int buttonsHeld = 0;       // presses not yet released
+  bool buttonHeld = false;   // set by a press, cleared by a release; keys are thrown away meanwhile
   Point lastMoveCell{-1, -1};  // the cell of the last MSG_MOUSEMOVE posted
   std::uint32_t lastEventTicks = 0;
-  int hides = 0;            // pointer hides nest; the pointer shows at 0
+  int hides = 0;             // pointer hides nest; the pointer shows at 0
 
   void reset() { *this = MouseState{}; }
 };
@@ -33,7 +34,7 @@ struct MouseState {
 // The mouse in use.
 MouseState& mouseState();
 
-// Sets the mouse up for a console that has one (pointer at 0,0, shown).
+// Sets the mouse up: pointer at 0,0 and shown.
 void initMouse(bool present);
 
 // Shows or hides the pointer; hides nest, so each hide needs its show.
@@ -46,10 +47,14 @@ Point getPointerCell();
 
 // The mouse messages of one console mouse event at time ticks, in the order
 // they are queued: MSG_MOUSEMOVE when the pointer reached another cell, then
-// one message per press or release (left, right, middle).  Updates the mouse
-// state.  mp1 = (x, y) cell, mp2 = (event bits, button bits).  Returns how
-// many messages were written.
-using MouseMessages = std::array<InputMessage, 7>;
+// one message per press or release (left, right, middle), each for window 0
+// (the dispatcher routes it by the cell).  mp1 = (x, y) cell, mp2 = (event
+// bits, button bits).  Updates the mouse state and the pointer cell.
+// Returns how many messages were written.
+using MouseMessages = std::array<QueuedMessage, 7>;
 int mouseEventMessages(const platform::InputEvent& event, std::uint32_t ticks, MouseMessages& out);
+
+// The mouse handler: queues the messages of one console mouse event.
+void mouseHandler(const platform::InputEvent& event);
 
 }  // namespace mivora::rud

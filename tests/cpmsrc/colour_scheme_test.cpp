@@ -102,7 +102,8 @@ TEST_F(ColourSchemes, RandomSchemeNeverGivesARoleEqualColoursAndDiffersEachTime)
   applyColourScheme(SCHEME_TOTALLY_RANDOM);
   const Attributes first = screen().attributes;
   EXPECT_EQ(screen().colourScheme, SCHEME_TOTALLY_RANDOM);
-  EXPECT_EQ(screen().paintClip, kScreenRect);
+  EXPECT_EQ(console.shown[0], (platform::Cell{0xB0, roleAttribute(ROLE_DESKTOP)})) << "the screen is updated at once";
+  EXPECT_EQ(console.shown[80 * 25 - 1], console.shown[0]);
   applyColourScheme(SCHEME_TOTALLY_RANDOM);
   const Attributes second = screen().attributes;
   EXPECT_NE(first, second);

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "cpmsrc/keyboard_case.h"
+#include "cpmsrc/message_loop.h"
+#include "cpmsrc/messages.h"
 #include "cpmsrc/mouse.h"
+#include "support/rud_harness.h"
 
 namespace mivora::rud {
 namespace {
-
-constexpr std::uint16_t kMsgChar = 122;
 
 platform::InputEvent key(std::uint16_t code, std::uint8_t shift = 0) {
   platform::InputEvent e;
@@ -60,7 +61,7 @@ TEST_F(KeyboardHandler, KeysBecomeCharMessagesForTheActiveClientWithFlagsAndScan
     const auto m = keyEventMessage(key(c.code, c.shift));
     ASSERT_TRUE(m.has_value()) << c.name;
     EXPECT_EQ(m->hwnd, kActiveClientHandle) << c.name;
-    EXPECT_EQ(m->msg, kMsgChar) << c.name;
+    EXPECT_EQ(m->msg, MSG_CHAR) << c.name;
     EXPECT_EQ(m->mp1 & 0xFFFF, c.flags) << c.name;
     EXPECT_EQ((m->mp1 >> 16) & 0xFFFF, c.code & 0xFF00) << c.name << ": the scan code shifted left by 8";
     EXPECT_EQ(m->mp2, c.code) << c.name;
@@ -85,6 +86,42 @@ TEST_F(KeyboardHandler, KeysTypedWhileAButtonIsHeldAreThrownAway) {
   const auto after = keyEventMessage(key(KEY_ESC));
   ASSERT_TRUE(after.has_value());
   EXPECT_EQ(after->mp2, KEY_ESC) << "only the key typed after the release arrives";
+}
+
+TEST(InputHandlers, KeysAndButtonsReachTheQueueInOrderAndKeysDuringAPressAreLost) {
+  testing::RudHarness ui;
+  ASSERT_TRUE(ui.started());
+  installInputHandlers(ui.console());
+  ui.key(KEY_F1);
+  ui.press(4, 7);
+  ui.key(KEY_ENTER);  // thrown away: the button is down
+  ui.release(4, 7);
+  ui.key(KEY_ESC, platform::kShiftFlag);
+
+  struct Expected {
+    MessageId msg;
+    MParam mp2;
+    int pointerX;  // the pointer cell stamped on the message when queued
+  };
+  const Expected expected[] = {{MSG_CHAR, KEY_F1, 0},
+                               {MSG_BUTTON1DOWN, makePair(platform::kMouseLeftDown, kLeftButton), 4},
+                               {MSG_BUTTON1UP, makePair(platform::kMouseLeftUp, 0), 4},
+                               {MSG_CHAR, KEY_ESC, 4}};
+  for (const Expected& e : expected) {
+    QueuedMessage m;
+    ASSERT_EQ(getMessage(m), 1);
+    EXPECT_EQ(m.msg, e.msg);
+    EXPECT_EQ(m.mp2, e.mp2);
+    if (m.msg == MSG_CHAR) {
+      EXPECT_EQ(m.hwnd, kDesktop) << "no active client: the desktop";
+    } else {
+      EXPECT_EQ(m.mp1, makePair(4, 7));
+      EXPECT_EQ(m.hwnd, kNoWindow);
+    }
+    EXPECT_EQ(m.x, e.pointerX);
+  }
+  EXPECT_EQ(queuedMessageCount(), 0);
+  mouseState().reset();
 }
 
 TEST_F(KeyboardHandler, OtherEventsAndEmptyCodesGiveNoKey) {

@@ -4,10 +4,13 @@
 
 #include <vector>
 
+#include "cpmsrc/messages.h"
+
 namespace mivora::rud {
 namespace {
 
-constexpr std::uint16_t kMove = 112, kDown1 = 113, kUp1 = 114, kDown2 = 116, kUp2 = 117, kDown3 = 119, kUp3 = 120;
+constexpr MessageId kMove = MSG_MOUSEMOVE, kDown1 = MSG_BUTTON1DOWN, kUp1 = MSG_BUTTON1UP, kDown2 = MSG_BUTTON2DOWN,
+                    kUp2 = MSG_BUTTON2UP, kDown3 = MSG_BUTTON3DOWN, kUp3 = MSG_BUTTON3UP;
 
 platform::InputEvent mouse(int x, int y, std::uint8_t events, std::uint8_t buttons) {
   platform::InputEvent e;
@@ -19,13 +22,13 @@ platform::InputEvent mouse(int x, int y, std::uint8_t events, std::uint8_t butto
   return e;
 }
 
-std::vector<InputMessage> messagesOf(const platform::InputEvent& e, std::uint32_t ticks = 100) {
+std::vector<QueuedMessage> messagesOf(const platform::InputEvent& e, std::uint32_t ticks = 100) {
   MouseMessages out;
   const int n = mouseEventMessages(e, ticks, out);
-  return std::vector<InputMessage>(out.begin(), out.begin() + n);
+  return std::vector<QueuedMessage>(out.begin(), out.begin() + n);
 }
 
-std::vector<std::uint16_t> idsOf(const std::vector<InputMessage>& messages) {
+std::vector<std::uint16_t> idsOf(const std::vector<QueuedMessage>& messages) {
   std::vector<std::uint16_t> ids;
   for (const auto& m : messages) ids.push_back(m.msg);
   return ids;
@@ -60,9 +63,12 @@ TEST_F(MouseHandler, EachPressAndReleaseGivesItsMessageInDriverBitOrder) {
     const auto messages = messagesOf(mouse(++x, 4, c.events, c.buttons));
     EXPECT_EQ(idsOf(messages), c.ids) << c.name;
     for (const auto& m : messages) {
-      EXPECT_EQ(m.hwnd, 0) << c.name << ": routed by the dispatcher";
-      EXPECT_EQ(m.mp1, packInputPair(x, 4)) << c.name;
-      EXPECT_EQ(m.mp2, packInputPair(c.events, c.buttons)) << c.name;
+      EXPECT_EQ(m.hwnd, kNoWindow) << c.name << ": routed by the dispatcher";
+      EXPECT_EQ(m.x, x) << c.name;
+      EXPECT_EQ(m.y, 4) << c.name;
+      EXPECT_EQ(m.time, 100u) << c.name;
+      EXPECT_EQ(m.mp1, makePair(x, 4)) << c.name;
+      EXPECT_EQ(m.mp2, makePair(c.events, c.buttons)) << c.name;
     }
   }
 }
