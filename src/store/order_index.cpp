@@ -159,6 +159,16 @@ std::uint32_t OrderIndex::count(std::uint16_t mask) const {
   return total;
 }
 
+bool OrderIndex::before(const RecordNode* a, const RecordNode* b) const {
+  if (a->chunk != b->chunk) return a->chunk->position < b->chunk->position;
+  const IndexChunk& chunk = *a->chunk;
+  for (std::uint32_t i = 0; i < chunk.size; ++i) {
+    if (chunk.items[i] == a) return a != b;
+    if (chunk.items[i] == b) return false;
+  }
+  return false;
+}
+
 std::uint32_t OrderIndex::rank(const RecordNode* node, std::uint16_t mask) const {
   int c = classOf(mask);
   const IndexChunk* home = node->chunk;

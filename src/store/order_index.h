@@ -55,6 +55,8 @@ class OrderIndex {
   std::uint32_t size() const { return count(0); }
   // Records that carry every bit of mask (mask is one of kCountMasks).
   std::uint32_t count(std::uint16_t mask) const;
+  // Whether a comes before b in the order (both are in the index).
+  bool before(const RecordNode* a, const RecordNode* b) const;
   // Records carrying mask that come before node.
   std::uint32_t rank(const RecordNode* node, std::uint16_t mask) const;
   // The k-th record (from 0) carrying mask; nullptr when there are fewer.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "format/char_tables.h"
 #include "store/engine.h"
@@ -27,6 +28,8 @@ const FoldTable& foldTable() {
 
 int sign(int v) { return (v > 0) - (v < 0); }
 
+// The search as the list stands: from neighbour backwards, then from its
+// successor forwards, over the records whose sort keys equal fresh's.
 template <class Accept>
 RecordNode* searchEqualKeys(const TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh,
                             const RecordNode* skip, Accept accept) {
@@ -45,7 +48,55 @@ RecordNode* searchEqualKeys(const TypeDescriptor& type, RecordNode* neighbour, c
   return nullptr;
 }
 
+// The same answer from fresh's duplicate group.  In a list in sort-key order
+// the records with fresh's keys stand together, so the walk above meets the
+// group's members in list order: the last one at or before neighbour, else
+// the first one after it.
+template <class Accept>
+RecordNode* searchGroup(const TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh,
+                        const RecordNode* skip, Accept accept) {
+  RecordNode* first = type.duplicates.group(fresh);
+  if (first == nullptr) return nullptr;
+  auto wanted = [&](RecordNode* r) { return r != skip && accept(*r); };
+  if (neighbour == nullptr) {
+    for (RecordNode* r = first; r != nullptr; r = r->nextTwin)
+      if (wanted(r)) return r;
+    return nullptr;
+  }
+  RecordNode* after = nullptr;  // the nearest wanted member after neighbour so far
+  for (RecordNode* r = DuplicateIndex::lastOf(first);; r = r->prevTwin) {
+    if (wanted(r)) {
+      if (r != neighbour && type.index.before(neighbour, r))
+        after = r;
+      else
+        return r;
+    }
+    if (r == first) return after;
+  }
+}
+
+// Whether a sorts after b by the sort keys (false when either is missing).
+bool outOfOrder(const TypeDescriptor& type, const RecordNode* a, const RecordNode* b) {
+  if (a == nullptr || b == nullptr || type.sortKeys.empty()) return false;
+  return compareSortKeys(type.sortKeys, recordFields(*a), recordFields(*b)) > 0;
+}
+
+std::uint32_t inversionsAround(const TypeDescriptor& type, const RecordNode* record) {
+  return (outOfOrder(type, record->prev, record) ? 1u : 0u) + (outOfOrder(type, record, record->next) ? 1u : 0u);
+}
+
+void linkBetween(TypeDescriptor& type, RecordNode* after, RecordNode* record) {
+  record->prev = after;
+  record->next = after != nullptr ? after->next : type.first;
+  (record->prev != nullptr ? record->prev->next : type.first) = record;
+  (record->next != nullptr ? record->next->prev : type.last) = record;
+}
+
 }  // namespace
+
+bool duplicateGroupsAnswer(const TypeDescriptor& type) {
+  return type.inversions == 0 && type.duplicates.usable() && recordStore().duplicateGroups;
+}
 
 int compareKeyField(std::string_view a, std::string_view b) {
   const FoldTable& fold = foldTable();
@@ -67,9 +118,11 @@ int compareSortKeys(std::span<const std::uint8_t> keys, const Fields& a, const F
 }
 
 RecordNode* newRecord(TypeId type, std::string_view text) {
-  void* block = allocateMemory(sizeof(RecordNode));
+  // Definitions of the repeating store carry their occurrences' links.
+  bool definition = type == TypeId::Repeating;
+  void* block = allocateMemory(definition ? sizeof(DefinitionNode) : sizeof(RecordNode));
   if (block == nullptr) return nullptr;
-  auto* record = new (block) RecordNode;
+  RecordNode* record = definition ? new (block) DefinitionNode : new (block) RecordNode;
   record->type = type;
   record->text = allocateText(text);
   record->textLength = static_cast<std::uint32_t>(text.size());
@@ -81,28 +134,31 @@ RecordNode* newRecord(TypeId type, std::string_view text) {
   return record;
 }
 
+static_assert(std::is_trivially_destructible_v<DefinitionNode> && std::is_trivially_destructible_v<OccurrenceNode>);
+
 void freeRecord(RecordNode* record) {
   recordStore().handles.release(record->handle);
   if (!record->isOccurrence()) freeMemory(record->text);
-  record->~RecordNode();
   freeMemory(record);
 }
 
 void linkAt(TypeDescriptor& type, OrderIndex::Position position, RecordNode* record) {
   RecordNode* after = type.index.recordBefore(position);
+  // In a list in order the bisection's place keeps it in order.
+  bool ordered = type.inversions == 0;
+  if (!ordered && outOfOrder(type, after, after != nullptr ? after->next : type.first)) --type.inversions;
   type.index.insertAt(position, record);
-  record->prev = after;
-  record->next = after != nullptr ? after->next : type.first;
-  (record->prev != nullptr ? record->prev->next : type.first) = record;
-  (record->next != nullptr ? record->next->prev : type.last) = record;
+  linkBetween(type, after, record);
+  if (!ordered) type.inversions += inversionsAround(type, record);
+  type.duplicates.insert(record, type.index);
 }
 
 void linkAfter(TypeDescriptor& type, RecordNode* after, RecordNode* record) {
+  if (outOfOrder(type, after, after != nullptr ? after->next : type.first)) --type.inversions;
   type.index.insertAfter(after, record);
-  record->prev = after;
-  record->next = after != nullptr ? after->next : type.first;
-  (record->prev != nullptr ? record->prev->next : type.first) = record;
-  (record->next != nullptr ? record->next->prev : type.last) = record;
+  linkBetween(type, after, record);
+  type.inversions += inversionsAround(type, record);
+  type.duplicates.insert(record, type.index);
 }
 
 void linkBefore(TypeDescriptor& type, RecordNode* before, RecordNode* record) {
@@ -110,10 +166,38 @@ void linkBefore(TypeDescriptor& type, RecordNode* before, RecordNode* record) {
 }
 
 void unlink(TypeDescriptor& type, RecordNode* record) {
+  // Taking a record out of a list in order leaves it in order.
+  if (type.inversions != 0) {
+    type.inversions -= inversionsAround(type, record);
+    if (outOfOrder(type, record->prev, record->next)) ++type.inversions;
+  }
+  type.duplicates.erase(record);
   type.index.erase(record);
   (record->prev != nullptr ? record->prev->next : type.first) = record->next;
   (record->next != nullptr ? record->next->prev : type.last) = record->prev;
   record->next = record->prev = nullptr;
+}
+
+void relinkInOrder(TypeDescriptor& type, const std::vector<RecordNode*>& records) {
+  type.index.reorder(records);
+  type.duplicates.clear();
+  type.first = type.last = nullptr;
+  RecordNode* previous = nullptr;
+  for (RecordNode* record : records) {
+    record->prev = previous;
+    record->next = nullptr;
+    (previous != nullptr ? previous->next : type.first) = record;
+    previous = record;
+    type.duplicates.append(record);
+  }
+  type.last = previous;
+  recountInversions(type);
+}
+
+void recountInversions(TypeDescriptor& type) {
+  type.inversions = 0;
+  for (RecordNode* record = type.first; record != nullptr && record->next != nullptr; record = record->next)
+    if (outOfOrder(type, record, record->next)) ++type.inversions;
 }
 
 InsertionPoint findInsertionPoint(const TypeDescriptor& type, const Fields& fresh) {
@@ -124,6 +208,7 @@ InsertionPoint findInsertionPoint(const TypeDescriptor& type, const Fields& fres
 
 RecordNode* findDuplicate(const TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh,
                           const RecordNode* skip) {
+  if (duplicateGroupsAnswer(type)) return searchGroup(type, neighbour, fresh, skip, [](const RecordNode&) { return true; });
   return searchEqualKeys(type, neighbour, fresh, skip, [&](const RecordNode&, const Fields& existing) {
     return type.methods.equals(existing, fresh);
   });
@@ -131,6 +216,8 @@ RecordNode* findDuplicate(const TypeDescriptor& type, RecordNode* neighbour, con
 
 RecordNode* findSelectedTwin(const TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh,
                              const RecordNode* skip) {
+  if (duplicateGroupsAnswer(type))
+    return searchGroup(type, neighbour, fresh, skip, [](const RecordNode& r) { return r.has(REC_SELECTED); });
   return searchEqualKeys(type, neighbour, fresh, skip, [&](const RecordNode& r, const Fields& existing) {
     return r.has(REC_SELECTED) && type.methods.equals(existing, fresh);
   });
@@ -290,9 +377,13 @@ bool rewriteText(TypeDescriptor& type, RecordNode& record, std::string_view text
   char* block = allocateText(text);
   if (block == nullptr) return false;
   std::uint32_t oldSize = deviceSize(type, record);
+  type.inversions -= inversionsAround(type, &record);
+  type.duplicates.erase(&record);
   freeMemory(record.text);
   record.text = block;
   record.textLength = static_cast<std::uint32_t>(text.size());
+  type.duplicates.insert(&record, type.index);
+  type.inversions += inversionsAround(type, &record);
   std::uint32_t newSize = deviceSize(type, record);
   type.totalBytes += newSize - oldSize;
   if (record.has(REC_SELECTED)) type.selectedBytes += newSize - oldSize;

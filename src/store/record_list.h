@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "store/record_store.h"
 #include "store/type_descriptor.h"
@@ -29,6 +30,11 @@ void linkAt(TypeDescriptor& type, OrderIndex::Position position, RecordNode* rec
 void linkAfter(TypeDescriptor& type, RecordNode* after, RecordNode* record);
 void linkBefore(TypeDescriptor& type, RecordNode* before, RecordNode* record);
 void unlink(TypeDescriptor& type, RecordNode* record);
+// Puts the type's records in the given order (the same records), with their
+// duplicate groups and order count rebuilt.
+void relinkInOrder(TypeDescriptor& type, const std::vector<RecordNode*>& records);
+// Counts the neighbours out of sort-key order again (after the keys changed).
+void recountInversions(TypeDescriptor& type);
 
 // Where a record with these fields goes: after every record with keys not
 // greater than its own.  neighbour is the record it follows (null: the first).
@@ -45,6 +51,10 @@ RecordNode* findDuplicate(const TypeDescriptor& type, RecordNode* neighbour, con
                           const RecordNode* skip = nullptr);
 RecordNode* findSelectedTwin(const TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh,
                              const RecordNode* skip = nullptr);
+
+// Whether the duplicate groups give the walk's answers: the list is in
+// sort-key order and every record is in its group.
+bool duplicateGroupsAnswer(const TypeDescriptor& type);
 
 // How a new record stands against the records already stored.
 enum class Admission { New, FlaggedNew, Duplicate };

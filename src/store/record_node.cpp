@@ -6,12 +6,12 @@ namespace mivora::store {
 
 Fields recordFields(const RecordNode& record) {
   Fields fields = splitFields(record.textView());
-  if (record.isOccurrence()) fields.field[0] = std::string_view(record.date, kDateLength);
+  if (record.isOccurrence()) fields.field[0] = std::string_view(asOccurrence(record).date, kDateLength);
   return fields;
 }
 
 void appendRecordText(const RecordNode& record, std::string& out) {
-  if (record.isOccurrence()) out.append(record.date, kDateLength);
+  if (record.isOccurrence()) out.append(asOccurrence(record).date, kDateLength);
   out.append(record.textView());
 }
 

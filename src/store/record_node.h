@@ -1,5 +1,6 @@
 #pragma once
-// One record of the store: a node of its type's doubly linked list.
+// One record of the store: a node of its type's doubly linked list.  Repeat
+// definitions and occurrences are larger nodes that carry their links.
 #include <cstdint>
 #include <string_view>
 
@@ -16,27 +17,51 @@ struct RecordNode {
   RecordNode* next = nullptr;
   RecordNode* prev = nullptr;
   // The record text, NUL-terminated.  A repeat occurrence shares the text of
-  // its definition (whose date field is empty) and keeps its own date below.
+  // its definition (whose date field is empty) and keeps its own date.
   char* text = nullptr;
   IndexChunk* chunk = nullptr;  // where the order index keeps the node
-  // A repeating appointment's definition and its occurrences, in date order.
-  RecordNode* definition = nullptr;      // an occurrence: its definition
-  RecordNode* occurrences = nullptr;     // a definition: its first occurrence
-  RecordNode* nextOccurrence = nullptr;  // an occurrence: the next one of its definition
+  // The records this one duplicates or is duplicated by, in list order (the
+  // duplicate index; the group's first record's prevTwin is its last).
+  RecordNode* prevTwin = nullptr;
+  RecordNode* nextTwin = nullptr;
   std::uint32_t textLength = 0;
   std::uint32_t handle = 0;
-  std::uint32_t selectedOccurrences = 0;  // a definition: its selected occurrences
+  std::uint32_t keyHash = 0;  // of the fields the duplicate test looks at
   std::uint16_t flags = 0;
   TypeId type = TypeId::Telephone;
-  // A definition: the selected model repeats its kind itself, so its
-  // occurrences cost nothing and the definition counts once in Schedule.
-  bool native = false;
-  char date[kDateLength + 1] = {};  // a repeat occurrence: its own date
 
   std::string_view textView() const { return {text, textLength}; }
   bool isOccurrence() const { return (flags & REC_OWN_BLOCK) != 0; }
   bool has(std::uint16_t bits) const { return (flags & bits) == bits; }
 };
+
+// A repeating appointment's definition (a record of the repeating store).
+struct DefinitionNode : RecordNode {
+  RecordNode* occurrences = nullptr;      // the first, in date order
+  std::uint32_t selectedOccurrences = 0;  // counts toward selecting the definition
+  // The selected model repeats its kind itself, so its occurrences cost
+  // nothing and the definition counts once in Schedule.
+  bool native = false;
+};
+
+// One day of a repeating appointment, in the Schedule list.
+struct OccurrenceNode : RecordNode {
+  DefinitionNode* definition = nullptr;
+  RecordNode* nextOccurrence = nullptr;  // of the same definition
+  char date[kDateLength + 1] = {};       // its own date
+};
+
+inline bool isDefinition(const RecordNode& record) { return record.type == TypeId::Repeating; }
+inline DefinitionNode& asDefinition(RecordNode& record) { return static_cast<DefinitionNode&>(record); }
+inline const DefinitionNode& asDefinition(const RecordNode& record) {
+  return static_cast<const DefinitionNode&>(record);
+}
+inline OccurrenceNode& asOccurrence(RecordNode& record) { return static_cast<OccurrenceNode&>(record); }
+inline const OccurrenceNode& asOccurrence(const RecordNode& record) {
+  return static_cast<const OccurrenceNode&>(record);
+}
+// The definition an occurrence belongs to.
+inline DefinitionNode& definitionOf(const RecordNode& occurrence) { return *asOccurrence(occurrence).definition; }
 
 // The record's fields; a repeat occurrence's field 0 is its own date.
 Fields recordFields(const RecordNode& record);

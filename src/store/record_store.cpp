@@ -31,6 +31,7 @@ void RecordStore::initialise() {
     type.sortKeys.assign(type.info->sortKeys.begin(), type.info->sortKeys.end());
     std::span<const FieldDef> fields = defaultFields(type.id);
     type.fields.assign(fields.begin(), fields.end());
+    type.duplicates.setKey(type.info->duplicateKey);
   }
   active.clear();
   for (TypeId id : kInitialActiveTypes) active.push_back(&type(id));
@@ -38,6 +39,7 @@ void RecordStore::initialise() {
   current_ = &type(TypeId::Telephone);
   viewMode = 0;
   acceptDuplicates = deselectTwins = calendarMerge = false;
+  duplicateGroups = true;
   std::snprintf(selectedDay, sizeof selectedDay, "%s", "1901-01-01");
 }
 
@@ -58,6 +60,8 @@ void RecordStore::discardAll(TypeDescriptor& type) {
   }
   type.first = type.last = nullptr;
   type.index.clear();
+  type.duplicates.clear();
+  type.inversions = 0;
   type.recordCount = type.occurrenceCount = 0;
   type.totalBytes = type.selectedCount = type.selectedBytes = 0;
 }

@@ -35,6 +35,8 @@ class RecordStore {
   // The day Schedule lists with VIEW_SELECTED_DAY, as YYYY-MM-DD.
   char selectedDay[kDateLength + 1] = "1901-01-01";
   HandleTable handles;
+  // Tests switch the duplicate groups off to compare with the plain walk.
+  bool duplicateGroups = true;
 
   // The record a line names, when it belongs to the current type (or, for
   // Schedule, to its repeating store); nullptr otherwise.

@@ -63,10 +63,21 @@ constexpr std::uint8_t kField0[] = {0};
 constexpr std::uint8_t kField1[] = {1};
 constexpr std::uint8_t kFields01[] = {0, 1};
 constexpr std::uint8_t kFields04[] = {0, 4};
+constexpr std::uint8_t kToDoDuplicateKey[] = {0, 1};
+constexpr std::uint8_t kScheduleDuplicateKey[] = {0, 1, 2, 4, 5, 6, 7};  // all but the alarm
+constexpr std::span<const std::uint8_t> kWholeText;
 
 // In TypeId order.
 constexpr TypeInfo kTypes[kTypeCount] = {
-    {TYPE_TELEPHONE, "Telephone", "Directory", "Telephone Record", 2, {0x180, 0x188}, kPhoneSortKeys, kField0},
+    {TYPE_TELEPHONE,
+     "Telephone",
+     "Directory",
+     "Telephone Record",
+     2,
+     {0x180, 0x188},
+     kPhoneSortKeys,
+     kField0,
+     kWholeText},
     {TYPE_BUSINESS_CARD,
      "Business Card",
      "Businesses",
@@ -74,13 +85,22 @@ constexpr TypeInfo kTypes[kTypeCount] = {
      8,
      {0x180, 0x18E},
      kCardSortKeys,
-     kFields01},
-    {TYPE_MEMO, "Memo", "Memo Headings", "Memo Record", 2, {0x180, 0x180}, {}, kField0},
-    {TYPE_SCHEDULE, "Schedule", "Appointments", "Schedule Record", 4, {0x1A3, 0x1A7}, kScheduleSortKeys, kFields04},
-    {TYPE_CALENDAR, "Calendar", "", "", 6, {0, 8}, kField0, {}},
-    {TYPE_TODO, "To Do", "To Do List", "To Do Record", 2, {0x195, 0x195}, kField1, kField0},
-    {TYPE_FREE_FILE, "Free File", "Free File Information", "", 0, {0x180, 0x183}, kField0, kFields01},
-    {TYPE_REPEATING, "", "", "", 4, {0x1A3, 0x1A7}, kRepeatingSortKeys, kFields04},
+     kFields01,
+     kWholeText},
+    {TYPE_MEMO, "Memo", "Memo Headings", "Memo Record", 2, {0x180, 0x180}, {}, kField0, kWholeText},
+    {TYPE_SCHEDULE,
+     "Schedule",
+     "Appointments",
+     "Schedule Record",
+     4,
+     {0x1A3, 0x1A7},
+     kScheduleSortKeys,
+     kFields04,
+     kScheduleDuplicateKey},
+    {TYPE_CALENDAR, "Calendar", "", "", 6, {0, 8}, kField0, {}, kWholeText},
+    {TYPE_TODO, "To Do", "To Do List", "To Do Record", 2, {0x195, 0x195}, kField1, kField0, kToDoDuplicateKey},
+    {TYPE_FREE_FILE, "Free File", "Free File Information", "", 0, {0x180, 0x183}, kField0, kFields01, kField0},
+    {TYPE_REPEATING, "", "", "", 4, {0x1A3, 0x1A7}, kRepeatingSortKeys, kFields04, kScheduleDuplicateKey},
 };
 
 constexpr std::span<const FieldDef> kFieldTables[kTypeCount] = {

@@ -93,6 +93,9 @@ struct TypeInfo {
   std::uint16_t capacity[2];  // the editor's two capacity words
   std::span<const std::uint8_t> sortKeys;
   std::span<const std::uint8_t> mainFields;
+  // The fields that decide together whether two records are duplicates: the
+  // sort keys and the fields the equals test compares.  Empty: the whole text.
+  std::span<const std::uint8_t> duplicateKey;
 };
 
 const TypeInfo& typeInfo(TypeId id);

@@ -24,7 +24,6 @@ Appointment readAppointment(const Fields& fields);
 
 TypeDescriptor& scheduleType();
 TypeDescriptor& repeatingType();
-inline bool isDefinition(const RecordNode& record) { return record.type == TypeId::Repeating; }
 
 // The record's date as YYYY-MM-DD (a definition: its Rpt. Start Date).
 std::string_view dateTextOf(const RecordNode& record);

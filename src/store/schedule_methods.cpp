@@ -224,7 +224,7 @@ int validateAppointment(const TypeDescriptor&, std::string_view text, std::uint1
 // --- typeOp --------------------------------------------------------------------
 
 std::uint32_t appointmentSize(const RecordNode& record) {
-  if (record.isOccurrence() && record.definition->native) return 0;
+  if (record.isOccurrence() && definitionOf(record).native) return 0;
   Fields f = recordFields(record);
   std::uint32_t size = record.isOccurrence() ? kOccurrenceBase : kBase;
   size += static_cast<std::uint32_t>(f[SCHED_DESCRIPTION].size());
@@ -238,7 +238,7 @@ std::uint32_t countSelectedDefinitions(const TypeDescriptor& schedule) {
   std::uint32_t count = 0;
   for (RecordNode* definition = repeatingType().first; definition != nullptr; definition = definition->next) {
     if (!definition->has(REC_SELECTED)) continue;
-    for (RecordNode* o = definition->occurrences; o != nullptr; o = o->nextOccurrence) {
+    for (RecordNode* o = asDefinition(*definition).occurrences; o != nullptr; o = asOccurrence(*o).nextOccurrence) {
       if (isVisible(schedule, *o)) {
         ++count;
         break;

@@ -71,10 +71,10 @@ bool planOccurrences(const Appointment& appointment, Occurrences& plan) {
   return true;
 }
 
-RecordNode* newOccurrence(RecordNode& definition, Date day) {
-  void* block = allocateMemory(sizeof(RecordNode));
+RecordNode* newOccurrence(DefinitionNode& definition, Date day) {
+  void* block = allocateMemory(sizeof(OccurrenceNode));
   if (block == nullptr) return nullptr;
-  auto* occurrence = new (block) RecordNode;
+  auto* occurrence = new (block) OccurrenceNode;
   occurrence->type = TypeId::Schedule;
   occurrence->flags = REC_OWN_BLOCK;
   occurrence->definition = &definition;
@@ -96,7 +96,7 @@ void freeAll(std::vector<RecordNode*>& records) {
 }
 
 // Occurrence records for the planned days; false (nothing kept) when memory is short.
-bool allocateOccurrences(RecordNode& definition, const Occurrences& plan, std::vector<RecordNode*>& out) {
+bool allocateOccurrences(DefinitionNode& definition, const Occurrences& plan, std::vector<RecordNode*>& out) {
   try {
     out.reserve(plan.days.size());
   } catch (const std::bad_alloc&) {
@@ -117,7 +117,7 @@ std::uint32_t definitionSize(const RecordNode& definition) { return deviceSize(r
 
 // Links a definition's new occurrences into the Schedule list, with
 // duplicates accepted and no twins deselected, and counts them.
-void linkOccurrences(RecordNode& definition, std::vector<RecordNode*>& occurrences, std::uint16_t attributes) {
+void linkOccurrences(DefinitionNode& definition, std::vector<RecordNode*>& occurrences, std::uint16_t attributes) {
   TypeDescriptor& schedule = scheduleType();
   RecordStore& store = recordStore();
   bool accept = store.acceptDuplicates;
@@ -128,12 +128,13 @@ void linkOccurrences(RecordNode& definition, std::vector<RecordNode*>& occurrenc
   RecordNode** tail = &definition.occurrences;
   for (RecordNode* occurrence : occurrences) {
     occurrence->flags |= attributes;
-    if (inPast(format::parseIsoDate({occurrence->date, kDateLength}), start)) occurrence->flags |= REC_PAST;
+    if (inPast(format::parseIsoDate({asOccurrence(*occurrence).date, kDateLength}), start))
+      occurrence->flags |= REC_PAST;
     commonInsertSorted(schedule, occurrence);
     countIn(schedule, *occurrence);
     ++schedule.occurrenceCount;
     *tail = occurrence;
-    tail = &occurrence->nextOccurrence;
+    tail = &asOccurrence(*occurrence).nextOccurrence;
   }
   occurrences.clear();
   if (definition.native) schedule.totalBytes += definitionSize(definition);
@@ -143,7 +144,7 @@ void linkOccurrences(RecordNode& definition, std::vector<RecordNode*>& occurrenc
 
 // Selects or deselects a definition as its first occurrence is selected or
 // its last one deselected.
-void selectDefinition(RecordNode& definition, bool selected) {
+void selectDefinition(DefinitionNode& definition, bool selected) {
   commonSetFlags(repeatingType(), &definition, REC_SELECTED, selected ? REC_SELECTED : 0);
   if (!definition.native) return;
   std::uint32_t size = definitionSize(definition);
@@ -155,10 +156,10 @@ void selectDefinition(RecordNode& definition, bool selected) {
 }
 
 // Takes a definition's occurrences out of the Schedule list.
-void dropOccurrences(RecordNode& definition) {
+void dropOccurrences(DefinitionNode& definition) {
   TypeDescriptor& schedule = scheduleType();
   for (RecordNode* occurrence = definition.occurrences; occurrence != nullptr;) {
-    RecordNode* next = occurrence->nextOccurrence;
+    RecordNode* next = asOccurrence(*occurrence).nextOccurrence;
     unlink(schedule, occurrence);
     countOut(schedule, *occurrence);
     --schedule.occurrenceCount;
@@ -172,7 +173,7 @@ void dropOccurrences(RecordNode& definition) {
 }
 
 bool belongsTo(const RecordNode& record, const RecordNode& definition) {
-  return &record == &definition || record.definition == &definition;
+  return &record == &definition || (record.isOccurrence() && &definitionOf(record) == &definition);
 }
 
 // The visible record that takes the place of a removed repeating
@@ -237,7 +238,10 @@ int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& lin
   Fields storedFields = splitFields(stored);
 
   // A change into a duplicate is refused before the old appointment goes.
-  RecordNode* oldDefinition = old == nullptr ? nullptr : isDefinition(*old) ? old : old->definition;
+  RecordNode* oldDefinition = old == nullptr         ? nullptr
+                              : isDefinition(*old)    ? old
+                              : old->isOccurrence() ? &definitionOf(*old)
+                                                      : nullptr;
   if (old != nullptr && !store.acceptDuplicates) {
     const RecordNode* skip = appointment.repeating ? oldDefinition : old;
     if (admit(target, findInsertionPoint(target, storedFields).neighbour, storedFields, skip) == Admission::Duplicate)
@@ -253,7 +257,7 @@ int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& lin
   Occurrences plan;
   std::vector<RecordNode*> occurrences;
   if (appointment.repeating &&
-      (!planOccurrences(appointment, plan) || !allocateOccurrences(*record, plan, occurrences))) {
+      (!planOccurrences(appointment, plan) || !allocateOccurrences(asDefinition(*record), plan, occurrences))) {
     freeRecord(record);
     return ST_NO_MEMORY;
   }
@@ -271,8 +275,8 @@ int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& lin
   }
   countIn(target, *record);
   if (appointment.repeating) {
-    record->native = modelRepeatsNatively(selectedModelIndex(), appointment.code);
-    linkOccurrences(*record, occurrences, 0);
+    asDefinition(*record).native = modelRepeatsNatively(selectedModelIndex(), appointment.code);
+    linkOccurrences(asDefinition(*record), occurrences, 0);
   }
   store.writeLine(schedule, record, line);
 
@@ -286,7 +290,7 @@ int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& lin
 
 RecordNode* removeAppointment(TypeDescriptor& schedule, RecordNode* record) {
   if (!isDefinition(*record) && !record->isOccurrence()) return commonRemove(schedule, record);
-  RecordNode& definition = isDefinition(*record) ? *record : *record->definition;
+  DefinitionNode& definition = isDefinition(*record) ? asDefinition(*record) : definitionOf(*record);
   RecordNode* successor = successorOutside(schedule, record, definition);
   dropOccurrences(definition);
   commonRemove(repeatingType(), &definition);
@@ -299,12 +303,12 @@ void setOccurrenceFlags(TypeDescriptor& schedule, RecordNode& occurrence, std::u
   std::uint16_t old = occurrence.flags;
   commonSetFlags(schedule, &occurrence, mask, value);
   std::uint16_t changed = old ^ occurrence.flags;
-  RecordNode& definition = *occurrence.definition;
+  DefinitionNode& definition = definitionOf(occurrence);
   if (changed & REC_MARKED) {
     // The organizer's mark belongs to the whole appointment.
     std::uint16_t mark = occurrence.flags & REC_MARKED;
     changeFlags(repeatingType(), definition, REC_MARKED, mark);
-    for (RecordNode* other = definition.occurrences; other != nullptr; other = other->nextOccurrence) {
+    for (RecordNode* other = definition.occurrences; other != nullptr; other = asOccurrence(*other).nextOccurrence) {
       if ((other->flags & REC_MARKED) == mark) continue;
       changeFlags(schedule, *other, REC_MARKED, mark);
       computeFilterBit(schedule, *other);
@@ -330,25 +334,27 @@ int setAppointmentFlags(TypeDescriptor& schedule, RecordNode* record, std::uint1
   if (!isDefinition(*record)) return commonSetFlags(schedule, record, mask, value);
   // A definition's flags change through its occurrences; it keeps the
   // attribute bits itself, so that they are saved and handed on.
-  for (RecordNode* occurrence = record->occurrences; occurrence != nullptr; occurrence = occurrence->nextOccurrence)
+  DefinitionNode& definition = asDefinition(*record);
+  for (RecordNode* occurrence = definition.occurrences; occurrence != nullptr;
+       occurrence = asOccurrence(*occurrence).nextOccurrence)
     setOccurrenceFlags(schedule, *occurrence, mask, value);
   std::uint16_t attributes = mask & kInheritedAttributes;
   if ((record->flags & attributes) != (value & attributes)) {
     changeFlags(repeatingType(), *record, attributes, value);
     schedule.modified = 1;
   }
-  if (record->occurrences == nullptr && (mask & REC_SELECTED))
+  if (definition.occurrences == nullptr && (mask & REC_SELECTED))
     commonSetFlags(repeatingType(), record, REC_SELECTED, value);
   return ST_OK;
 }
 
 int regenerateOccurrences() {
   TypeDescriptor& repeating = repeatingType();
-  std::vector<RecordNode*> definitions;
+  std::vector<DefinitionNode*> definitions;
   std::vector<std::vector<RecordNode*>> fresh;
   try {
     for (RecordNode* definition = repeating.first; definition != nullptr; definition = definition->next)
-      definitions.push_back(definition);
+      definitions.push_back(&asDefinition(*definition));
     fresh.resize(definitions.size());
   } catch (const std::bad_alloc&) {
     return ST_NO_MEMORY;
@@ -363,7 +369,7 @@ int regenerateOccurrences() {
     }
   }
   for (std::size_t i = 0; i < definitions.size(); ++i) {
-    RecordNode& definition = *definitions[i];
+    DefinitionNode& definition = *definitions[i];
     dropOccurrences(definition);
     definition.native = modelRepeatsNatively(selectedModelIndex(), repeatCode(recordFields(definition)));
     linkOccurrences(definition, fresh[i], definition.flags & kInheritedAttributes);

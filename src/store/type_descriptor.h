@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/duplicate_index.h"
 #include "store/order_index.h"
 #include "store/record_fields.h"
 #include "store/record_node.h"
@@ -81,6 +82,10 @@ struct TypeDescriptor {
   RecordNode* first = nullptr;
   RecordNode* last = nullptr;
   OrderIndex index;
+  DuplicateIndex duplicates;
+  // Neighbours out of sort-key order (an empty record placed by type op 50);
+  // while there are any, the duplicate test walks the list as it stands.
+  std::uint32_t inversions = 0;
 
   std::uint16_t code() const { return info->code; }
   int fieldCount() const { return static_cast<int>(fields.size()); }

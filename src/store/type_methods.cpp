@@ -236,23 +236,19 @@ int resortRecords(TypeDescriptor& type) {
   } catch (const std::bad_alloc&) {
     return ST_NO_MEMORY;
   }
-  type.index.reorder(records);
-  type.first = type.last = nullptr;
-  RecordNode* previous = nullptr;
+  relinkInOrder(type, records);
+  // A record is a duplicate when an earlier one with its keys equals it.
   for (RecordNode* record : records) {
-    record->prev = previous;
-    record->next = nullptr;
-    (previous != nullptr ? previous->next : type.first) = record;
-    previous = record;
-  }
-  type.last = previous;
-  for (RecordNode* record : records) {
-    Fields fresh = recordFields(*record);
     bool duplicate = false;
-    for (RecordNode* r = record->prev; r != nullptr && !duplicate; r = r->prev) {
-      Fields existing = recordFields(*r);
-      if (!keysEqual(type, existing, fresh)) break;
-      duplicate = type.methods.equals(existing, fresh);
+    if (duplicateGroupsAnswer(type)) {
+      duplicate = !DuplicateIndex::isFirst(record);
+    } else {
+      Fields fresh = recordFields(*record);
+      for (RecordNode* r = record->prev; r != nullptr && !duplicate; r = r->prev) {
+        Fields existing = recordFields(*r);
+        if (!keysEqual(type, existing, fresh)) break;
+        duplicate = type.methods.equals(existing, fresh);
+      }
     }
     changeFlags(type, *record, REC_DUPLICATE, duplicate ? REC_DUPLICATE : 0);
   }
@@ -268,6 +264,7 @@ int businessCardTypeOp(TypeDescriptor& type, int op, std::intptr_t arg, void* ou
     auto field = static_cast<std::uint8_t>(*static_cast<const std::uint16_t*>(out));
     auto at = std::find(type.sortKeys.begin(), type.sortKeys.end(), field);
     if (at != type.sortKeys.end()) std::rotate(type.sortKeys.begin(), at, at + 1);
+    recountInversions(type);
     return ST_OK;
   }
   if (op == TOP_RESORT) return resortRecords(type);

@@ -1,0 +1,185 @@
+#include "store/duplicate_index.h"
+
+#include <new>
+
+#include "store/order_index.h"
+
+namespace mivora::store {
+
+namespace {
+
+constexpr std::size_t kFirstTableSize = 16;
+
+std::uint64_t mixBytes(std::uint64_t hash, std::string_view bytes) {
+  constexpr std::uint64_t kPrime = 0x100000001b3ULL;
+  for (unsigned char c : bytes) hash = (hash ^ c) * kPrime;
+  return hash;
+}
+
+std::uint32_t finish(std::uint64_t hash) {
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdULL;
+  hash ^= hash >> 33;
+  return static_cast<std::uint32_t>(hash);
+}
+
+}  // namespace
+
+std::uint32_t DuplicateIndex::hashOf(const Fields& fields) const {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  if (key_.empty()) return finish(mixBytes(hash, fields.text));
+  for (std::uint8_t field : key_) {
+    std::string_view value = fields[field];
+    hash = mixBytes(hash, value);
+    // The length keeps "ab","c" apart from "a","bc".
+    hash = (hash ^ value.size()) * 0x9E3779B97F4A7C15ULL;
+  }
+  return finish(hash);
+}
+
+bool DuplicateIndex::sameKey(const Fields& a, const Fields& b) const {
+  if (key_.empty()) return a.text == b.text;
+  for (std::uint8_t field : key_)
+    if (a[field] != b[field]) return false;
+  return true;
+}
+
+std::size_t DuplicateIndex::slotFor(const Fields& fields, std::uint32_t hash) const {
+  std::size_t mask = slots_.size() - 1;
+  std::size_t slot = home(hash);
+  while (slots_[slot] != nullptr &&
+         !(slots_[slot]->keyHash == hash && sameKey(recordFields(*slots_[slot]), fields)))
+    slot = (slot + 1) & mask;
+  return slot;
+}
+
+RecordNode* DuplicateIndex::group(const Fields& fresh) const {
+  if (used_ == 0) return nullptr;
+  return slots_[slotFor(fresh, hashOf(fresh))];
+}
+
+bool DuplicateIndex::reserveOneMore() {
+  // At most three quarters full, and always one empty slot to end a probe.
+  if (!slots_.empty() && (used_ + 1) * 4 <= slots_.size() * 3) return true;
+  try {
+    std::vector<RecordNode*> larger(slots_.empty() ? kFirstTableSize : slots_.size() * 2, nullptr);
+    std::size_t mask = larger.size() - 1;
+    for (RecordNode* first : slots_) {
+      if (first == nullptr) continue;
+      std::size_t slot = first->keyHash & mask;
+      while (larger[slot] != nullptr) slot = (slot + 1) & mask;
+      larger[slot] = first;
+    }
+    slots_.swap(larger);
+  } catch (const std::bad_alloc&) {
+    return used_ + 1 < slots_.size();
+  }
+  return true;
+}
+
+void DuplicateIndex::insert(RecordNode* record, const OrderIndex& order) {
+  Fields fields = recordFields(*record);
+  record->keyHash = hashOf(fields);
+  record->prevTwin = record->nextTwin = nullptr;
+  if (!usable_ || !reserveOneMore()) {
+    usable_ = false;
+    return;
+  }
+  std::size_t slot = slotFor(fields, record->keyHash);
+  RecordNode* first = slots_[slot];
+  if (first == nullptr) {
+    slots_[slot] = record;
+    ++used_;
+    record->prevTwin = record;
+    return;
+  }
+  // The member the record follows: most records join at the end.
+  RecordNode* last = first->prevTwin;
+  RecordNode* before = last;
+  while (!order.before(before, record)) {
+    if (before == first) {
+      record->nextTwin = first;
+      record->prevTwin = last;
+      first->prevTwin = record;
+      slots_[slot] = record;
+      return;
+    }
+    before = before->prevTwin;
+  }
+  record->prevTwin = before;
+  record->nextTwin = before->nextTwin;
+  (before->nextTwin != nullptr ? before->nextTwin->prevTwin : first->prevTwin) = record;
+  before->nextTwin = record;
+}
+
+void DuplicateIndex::append(RecordNode* record) {
+  Fields fields = recordFields(*record);
+  record->keyHash = hashOf(fields);
+  record->prevTwin = record->nextTwin = nullptr;
+  if (!usable_ || !reserveOneMore()) {
+    usable_ = false;
+    return;
+  }
+  std::size_t slot = slotFor(fields, record->keyHash);
+  RecordNode* first = slots_[slot];
+  if (first == nullptr) {
+    slots_[slot] = record;
+    ++used_;
+    record->prevTwin = record;
+    return;
+  }
+  RecordNode* last = first->prevTwin;
+  last->nextTwin = record;
+  record->prevTwin = last;
+  first->prevTwin = record;
+}
+
+void DuplicateIndex::emptySlot(std::size_t slot) {
+  std::size_t mask = slots_.size() - 1;
+  slots_[slot] = nullptr;
+  --used_;
+  // Move later entries of the probe run back, so that no probe stops short.
+  for (std::size_t next = (slot + 1) & mask; slots_[next] != nullptr; next = (next + 1) & mask) {
+    std::size_t wanted = home(slots_[next]->keyHash);
+    bool stays = slot <= next ? (slot < wanted && wanted <= next) : (slot < wanted || wanted <= next);
+    if (stays) continue;
+    slots_[slot] = slots_[next];
+    slots_[next] = nullptr;
+    slot = next;
+  }
+}
+
+void DuplicateIndex::erase(RecordNode* record) {
+  RecordNode* prev = record->prevTwin;
+  RecordNode* next = record->nextTwin;
+  if (prev == nullptr) return;  // in no group
+  record->prevTwin = record->nextTwin = nullptr;
+  std::size_t mask = slots_.size() - 1;
+  if (prev->nextTwin == nullptr || prev == record) {  // the group's first record
+    std::size_t slot = home(record->keyHash);
+    while (slots_[slot] != record) slot = (slot + 1) & mask;
+    if (next == nullptr) {
+      emptySlot(slot);
+    } else {
+      next->prevTwin = prev;
+      slots_[slot] = next;
+    }
+    return;
+  }
+  prev->nextTwin = next;
+  if (next != nullptr) {
+    next->prevTwin = prev;
+    return;
+  }
+  // The group's last record: its first one keeps the new last.
+  RecordNode* first = slots_[slotFor(recordFields(*record), record->keyHash)];
+  first->prevTwin = prev;
+}
+
+void DuplicateIndex::clear() {
+  std::vector<RecordNode*>().swap(slots_);
+  used_ = 0;
+  usable_ = true;
+}
+
+}  // namespace mivora::store

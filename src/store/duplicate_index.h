@@ -1,0 +1,60 @@
+#pragma once
+// An index kept beside a type's list for the duplicate test.  Records whose
+// deciding fields (the sort keys together with the fields the type's equals
+// test looks at) are equal byte for byte form a group; a group is kept in list
+// order and found through a hash table.  "Which stored record does this one
+// duplicate" then looks at the group instead of walking every record with
+// equal sort keys (all Memos, all To Dos of one Done state).
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "store/record_fields.h"
+#include "store/record_node.h"
+
+namespace mivora::store {
+
+class OrderIndex;
+
+class DuplicateIndex {
+ public:
+  DuplicateIndex() = default;
+  DuplicateIndex(const DuplicateIndex&) = delete;
+  DuplicateIndex& operator=(const DuplicateIndex&) = delete;
+
+  // The deciding fields, by number; empty: the whole text decides.
+  void setKey(std::span<const std::uint8_t> fields) { key_ = fields; }
+
+  // The first record (in list order) of the group fresh would join; nullptr
+  // when no stored record has fresh's deciding fields.
+  RecordNode* group(const Fields& fresh) const;
+  // Adds a linked record to its group, at its place in the list.
+  void insert(RecordNode* record, const OrderIndex& order);
+  // Adds a record known to come after every member of its group.
+  void append(RecordNode* record);
+  void erase(RecordNode* record);
+  void clear();
+
+  // False after the table could not grow: the groups are incomplete and the
+  // store must walk the list instead (until the next clear).
+  bool usable() const { return usable_; }
+
+  static RecordNode* lastOf(const RecordNode* first) { return first->prevTwin; }
+  static bool isFirst(const RecordNode* record) { return record->prevTwin->nextTwin == nullptr; }
+
+ private:
+  std::uint32_t hashOf(const Fields& fields) const;
+  bool sameKey(const Fields& a, const Fields& b) const;
+  std::size_t home(std::uint32_t hash) const { return hash & (slots_.size() - 1); }
+  // The slot holding the first record of fields' group, or the empty slot where it would go.
+  std::size_t slotFor(const Fields& fields, std::uint32_t hash) const;
+  bool reserveOneMore();
+  void emptySlot(std::size_t slot);
+
+  std::span<const std::uint8_t> key_;
+  std::vector<RecordNode*> slots_;  // first records of groups; a power of two in size
+  std::size_t used_ = 0;
+  bool usable_ = true;
+};
+
+}  // namespace mivora::store
