@@ -48,7 +48,13 @@ std::int64_t Clock::msSinceMidnight() const {
   return ((t.hour * 60LL + t.minute) * 60 + t.second) * 1000;
 }
 
-std::uint32_t Clock::readTicks() const { return msToTicks(msSinceMidnight()) % kTicksPerDay; }
+// The BIOS day clock runs a little faster than 18.2 Hz (1193180 / 65536), so
+// that a day has exactly kTicksPerDay ticks and the count reaches them at
+// midnight; waits that cross midnight rely on that.
+std::uint32_t Clock::readTicks() const {
+  constexpr std::int64_t kMsPerDay = 86400000;
+  return static_cast<std::uint32_t>(msSinceMidnight() % kMsPerDay * kTicksPerDay / kMsPerDay);
+}
 
 Clock& clock() { return *current; }
 

@@ -123,7 +123,7 @@ class ListRecords final : public RecordCallbacks {
     if (wireKind == kReceptionEnded) return kCategoryAccepted;
     kind_ = wireKind;
     for (int refused : refuseKinds) {
-      if (refused == wireKind) return kCategoryIncompatible;
+      if (refused == wireKind) return refusalAnswer;
     }
     return kCategoryAccepted;
   }
@@ -131,6 +131,7 @@ class ListRecords final : public RecordCallbacks {
   std::vector<WireRecord> received;
   std::vector<int> categoriesBegun;
   std::vector<int> refuseKinds;
+  int refusalAnswer = kCategoryIncompatible;
   bool refuseStore = false;
   int produced = 0;
 
