@@ -14,6 +14,7 @@ namespace {
 // As many events as the terminal console hands out per wait, so that long
 // scripts reach the window system's queue in the same portions.
 constexpr std::size_t kEventsPerWait = 32;
+constexpr std::int64_t kLongestIdleMs = 3600 * 1000;
 
 bool onScreen(int x, int y) { return x >= 0 && y >= 0 && x < kScreenColumns && y < kScreenRows; }
 
@@ -113,7 +114,15 @@ void HeadlessConsole::pass(std::int64_t ms) {
 void HeadlessConsole::waitForInput(std::int64_t timeoutMs, std::vector<InputEvent>& out) {
   ++waits_;
   lastTimeout_ = timeoutMs;
-  if (script_.empty() && timeoutMs < 0) {
+  if (timeoutMs != 0) {
+    ++blockingWaits_;
+    lastBlockingTimeout_ = timeoutMs;
+  }
+  // Timers alone can keep a program waiting for ever; after an hour of
+  // pretended time without input the script counts as used up.
+  const bool waitedTooLong = script_.empty() && idleMs_ > kLongestIdleMs;
+  if (script_.empty() && (timeoutMs < 0 || waitedTooLong)) {
+    idleMs_ = 0;
     const bool handled = starved_ && starved_();
     if (handled && script_.empty()) return;
     if (script_.empty()) {
@@ -123,8 +132,10 @@ void HeadlessConsole::waitForInput(std::int64_t timeoutMs, std::vector<InputEven
   }
   if (script_.empty()) {
     pass(timeoutMs);
+    idleMs_ += timeoutMs;
     return;
   }
+  idleMs_ = 0;
   // The next event comes after its delay; a shorter time-out ends the wait
   // first, with that much of the delay gone.
   Scripted& next = script_.front();

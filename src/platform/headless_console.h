@@ -31,7 +31,7 @@ class HeadlessConsole final : public Console {
   void clearInput() { script_.clear(); }
 
   // Called when the window system waits without a time-out and the script is
-  // empty.  It may push more input, or arrange other work and answer true (the
+  // empty (or has waited an hour of pretended time for timers alone).  It may push more input, or arrange other work and answer true (the
   // wait then returns empty).  Without one, or when it answers false and
   // pushed nothing, the wait fails the program loudly instead of hanging.
   void setStarvedHandler(std::function<bool()> handler) { starved_ = std::move(handler); }
@@ -61,6 +61,9 @@ class HeadlessConsole final : public Console {
   // Waits asked for, and the time-out of the last one.
   int waitCount() const { return waits_; }
   std::int64_t lastTimeoutMs() const { return lastTimeout_; }
+  // Waits that could block (time-out other than 0), and the last one's time-out.
+  int blockingWaitCount() const { return blockingWaits_; }
+  std::int64_t lastBlockingTimeoutMs() const { return lastBlockingTimeout_; }
   // Beeps sounded and the length of the last one.
   int beepCount() const { return beeps_; }
   int lastBeepMs() const { return lastBeepMs_; }
@@ -94,6 +97,9 @@ class HeadlessConsole final : public Console {
   CursorShape shape_ = CursorShape::Underline;
   int presents_ = 0;
   int waits_ = 0;
+  int blockingWaits_ = 0;
+  std::int64_t lastBlockingTimeout_ = 0;
+  std::int64_t idleMs_ = 0;
   std::int64_t lastTimeout_ = 0;
   int beeps_ = 0;
   int lastBeepMs_ = 0;
