@@ -2,6 +2,8 @@
 // the keyboard and mouse handlers.
 #include "cpmsrc/window_system.h"
 
+#include "cpmsrc/display_settings.h"
+#include "cpmsrc/keyboard.h"
 #include "cpmsrc/rud_state.h"
 #include "cpmsrc/screen.h"
 #include "platform/clock.h"
@@ -35,6 +37,8 @@ bool initWindowSystem(platform::Console& console) {
   // The desktop spans the screen so that invalidating it repaints everything.
   s.windows[kDesktop].rect = kScreenRect;
   s.startTicks = platform::clock().ticks();
+  initDisplaySettings();
+  installInputHandlers(console);
   return true;
 }
 
@@ -66,55 +70,16 @@ QuestionHook setExitQuestionHook(QuestionHook hook) {
   return previous;
 }
 
-void plainKeyboardHandler(const platform::InputEvent& event) {
-  QueuedMessage m;
-  m.hwnd = kActiveClientHandle;
-  m.msg = MSG_CHAR;
-  m.mp1 = makePair(event.shift, event.key & 0xFF00);
-  m.mp2 = event.key;
-  m.time = tickCount();
-  m.x = pointerCell().x;
-  m.y = pointerCell().y;
-  appendMessage(m);
-}
-
-void plainMouseHandler(const platform::InputEvent& event) {
-  struct EventMessage {
-    std::uint8_t bit;
-    MessageId msg;
-  };
-  static constexpr EventMessage kEvents[] = {
-      {platform::kMouseMoved, MSG_MOUSEMOVE},          {platform::kMouseLeftDown, MSG_BUTTON1DOWN},
-      {platform::kMouseLeftUp, MSG_BUTTON1UP},          {platform::kMouseRightDown, MSG_BUTTON2DOWN},
-      {platform::kMouseRightUp, MSG_BUTTON2UP},         {platform::kMouseMiddleDown, MSG_BUTTON3DOWN},
-      {platform::kMouseMiddleUp, MSG_BUTTON3UP}};
-  const Point cell{event.x, event.y};
-  const bool moved = !(cell == pointerCell());
-  setPointerCell(cell);
-  for (const EventMessage& e : kEvents) {
-    if ((event.events & e.bit) == 0) continue;
-    if (e.msg == MSG_MOUSEMOVE && !moved) continue;
-    QueuedMessage m;
-    m.msg = e.msg;
-    m.mp1 = makePair(cell.x, cell.y);
-    m.mp2 = makePair(event.events, event.buttons);
-    m.time = tickCount();
-    m.x = cell.x;
-    m.y = cell.y;
-    appendMessage(m);
-  }
-}
-
 namespace detail {
 
 void deliverInput(const platform::InputEvent& event) {
   auto& s = state();
   switch (event.kind) {
     case platform::InputEvent::Kind::Key:
-      (s.keyboardHandler != nullptr ? s.keyboardHandler : plainKeyboardHandler)(event);
+      if (s.keyboardHandler != nullptr) s.keyboardHandler(event);
       break;
     case platform::InputEvent::Kind::Mouse:
-      (s.mouseHandler != nullptr ? s.mouseHandler : plainMouseHandler)(event);
+      if (s.mouseHandler != nullptr) s.mouseHandler(event);
       break;
     case platform::InputEvent::Kind::Break: setBreakPending(); break;
     case platform::InputEvent::Kind::Resize: invalidateScreen(); break;

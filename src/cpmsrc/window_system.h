@@ -26,15 +26,11 @@ platform::Console* windowSystemConsole();
 
 // getMessage turns each console event into queued messages through these:
 // keys and mouse events go to the keyboard and mouse handlers (which post
-// with appendMessage), a break sets the break flag, a resize repaints all.
+// with appendMessage; the start installs them), a break sets the break flag,
+// a resize repaints all.
 using InputHandler = void (*)(const platform::InputEvent& event);
 InputHandler setKeyboardHandler(InputHandler handler);
 InputHandler setMouseHandler(InputHandler handler);
-// The plain conversions used until other handlers are installed: a key
-// becomes MSG_CHAR for the active client, each mouse event bit one message
-// for window 0.
-void plainKeyboardHandler(const platform::InputEvent& event);
-void plainMouseHandler(const platform::InputEvent& event);
 
 // Asks "Do you want to exit the program?" for Ctrl+Break: receives the text
 // and caption string ids and the message-box style, returns the button id.
