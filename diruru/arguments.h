@@ -10,14 +10,14 @@ enum class Command { Info, List, Copy, Print, Help };
 
 struct Invocation {
   Command command = Command::Help;
-  std::vector<std::string> files;        // the command's file operands
-  std::vector<std::string> merges;       // copy: --merge FILE, in order
-  std::optional<std::string> typeName;   // --type
-  std::optional<std::string> format;     // print: --format
-  std::optional<int> year;               // print: --year
-  std::optional<std::string> output;     // print: -o
+  std::vector<std::string> files;          // the command's file operands
+  std::vector<std::string> merges;         // copy: --merge FILE, in order
+  std::optional<std::string> typeName;     // --type
+  std::optional<std::string> format;       // print: --format
+  std::optional<int> year;                 // print: --year
+  std::optional<std::string> output;       // print: -o
   std::optional<std::string> settingsDir;  // -P, as Mivora takes it
-  std::optional<char> model;             // --model: the model dialog's letter
+  std::optional<char> model;               // --model: the model dialog's letter
 };
 
 struct ParsedArguments {

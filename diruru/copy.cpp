@@ -7,8 +7,8 @@
 #include "files/data_file_store.h"
 #include "files/free_file.h"
 #include "platform/paths.h"
-#include "store/model_table.h"
 #include "startup/errors.h"
+#include "store/model_table.h"
 #include "store_files.h"
 
 namespace mivora::diruru {

@@ -33,8 +33,7 @@ void installStoreAccess() {
     return store::fieldNameOf(static_cast<store::TypeCode>(typeCode), static_cast<std::uint16_t>(field));
   };
   access.setFieldName = [](int typeCode, int field, std::string_view name) {
-    store::setFieldNameOf(static_cast<store::TypeCode>(typeCode), static_cast<std::uint16_t>(field),
-                          std::string(name));
+    store::setFieldNameOf(static_cast<store::TypeCode>(typeCode), static_cast<std::uint16_t>(field), std::string(name));
   };
   access.cardSortField = [] { return static_cast<int>(store::businessCardFirstSortKey()); };
   access.setCardSortField = [](int field) { store::setBusinessCardFirstSortKey(static_cast<std::uint16_t>(field)); };

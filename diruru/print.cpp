@@ -92,7 +92,8 @@ int runPrint(const Invocation& invocation) {
   std::optional<int> formatId = formatIdByName(*invocation.format);
   if (!formatId) return usageError("no print format is named '" + *invocation.format + "'");
   if (!offered(*type, *formatId)) return usageError("that format is not offered for " + *invocation.typeName);
-  if (invocation.year && *formatId != rud::STR_FORMAT_SELECTED_YEAR) return usageError("--year goes with --format year");
+  if (invocation.year && *formatId != rud::STR_FORMAT_SELECTED_YEAR)
+    return usageError("--year goes with --format year");
 
   if (!readDataFile(invocation.files.front(), false)) return kExitFile;
   bool selected = store::selectType(*type) == store::ST_OK;

@@ -49,7 +49,8 @@ long parseCount(std::string_view line) {
 std::string countDigits(long count) {
   long value = count < kMaxCountLine ? count : kMaxCountLine;
   std::string digits(kCountDigits, '0');
-  for (std::size_t i = kCountDigits; i > 0 && value > 0; --i, value /= 10) digits[i - 1] = static_cast<char>('0' + value % 10);
+  for (std::size_t i = kCountDigits; i > 0 && value > 0; --i, value /= 10)
+    digits[i - 1] = static_cast<char>('0' + value % 10);
   return digits;
 }
 
@@ -165,7 +166,8 @@ int DataFile::readRecordLine(RecordLine& record) {
       line.size() > kAttributeOffset + 1 ? parseHexPair(line[kAttributeOffset], line[kAttributeOffset + 1]) : -1;
   record.typeNumber = type < 0 ? kUnreadableTypeNumber : static_cast<std::uint8_t>(type);
   record.attributes = attributes < 0 ? 0 : static_cast<std::uint8_t>(attributes);
-  std::string_view escaped = line.size() > kTextOffset ? std::string_view(line).substr(kTextOffset) : std::string_view();
+  std::string_view escaped =
+      line.size() > kTextOffset ? std::string_view(line).substr(kTextOffset) : std::string_view();
   record.text = unescapeRecordText(escaped);
   if (record.text.size() > kMaxRecordText) return LINE_TOO_LONG;
   return LINE_RECORD;

@@ -114,8 +114,7 @@ class DataFile {
  private:
   friend bool checkDataFile(const std::string& path, std::string* description);
   DataFile(std::string path, DataFileMode mode);
-  static std::unique_ptr<DataFile> openForReading(const std::string& path, DataFileMode mode,
-                                                  std::string* description);
+  static std::unique_ptr<DataFile> openForReading(const std::string& path, DataFileMode mode, std::string* description);
   bool readHeader(std::string* description);
   bool writeHeader(std::string_view description);
   // Turns the stream's error into the pending error with name.

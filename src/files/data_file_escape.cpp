@@ -1,5 +1,4 @@
 #include "files/data_file.h"
-
 #include "format/text_compare.h"
 
 namespace mivora::files {

@@ -73,8 +73,7 @@ void DataFileLoad::storeRecord(RecordLine& record) {
     currentType_ = code;
     typeMissing_ = store::selectType(static_cast<std::uint16_t>(code)) != store::ST_OK;
     // Once for each run of lines of a type the store does not have.
-    if (typeMissing_)
-      startup::setPending(rud::ERR_UNSUPPORTED_TYPE, rud::getString(rud::STR_CHECK_MODEL));
+    if (typeMissing_) startup::setPending(rud::ERR_UNSUPPORTED_TYPE, rud::getString(rud::STR_CHECK_MODEL));
   }
   if (typeMissing_) {
     ++result_.skipped;

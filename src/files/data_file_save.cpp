@@ -20,7 +20,8 @@ bool DataFileSave::start() {
   // Repeating appointments are saved as their definitions.  The choice of
   // functions and of selected records (Save As, "Choose...") stays; a view of
   // one day's appointments must not limit what is saved.
-  std::uint16_t mode = static_cast<std::uint16_t>((savedViewMode_ & ~store::VIEW_SELECTED_DAY) | store::VIEW_DEFINITIONS);
+  std::uint16_t mode =
+      static_cast<std::uint16_t>((savedViewMode_ & ~store::VIEW_SELECTED_DAY) | store::VIEW_DEFINITIONS);
   store::setViewMode(mode);
   started_ = true;
   total_ = store::countRecords(store::COUNT_ALL_TYPES | store::COUNT_VISIBLE) -

@@ -35,11 +35,11 @@ struct LoadOptions {
 std::string oldDataQuestion(std::uint32_t count);
 
 struct LoadResult {
-  bool opened = false;       // the header was read
-  bool cancelled = false;    // stopped by the user, or out of memory (84 pending)
-  std::string description;   // the "?" line
-  std::uint32_t read = 0;    // record lines read
-  std::uint32_t stored = 0;  // of those, stored in the store
+  bool opened = false;        // the header was read
+  bool cancelled = false;     // stopped by the user, or out of memory (84 pending)
+  std::string description;    // the "?" line
+  std::uint32_t read = 0;     // record lines read
+  std::uint32_t stored = 0;   // of those, stored in the store
   std::uint32_t refused = 0;  // refused as duplicates
   std::uint32_t skipped = 0;  // too long, or of an unsupported type
   std::uint32_t old = 0;      // stored as older than the delete date

@@ -1,7 +1,6 @@
 // The built diruru program, run as a script runs it.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,8 +69,7 @@ std::string message(int id, const std::string& context = {}) {
   return rud::formatString(rud::getString(id), {context}) + "\n";
 }
 
-constexpr std::string_view kHeader =
-    "# QUILLMORE SOFTWARE DATA\r\n! MIVORA VANTO DEXA\r\n?Diruru test\r\n@ 000000\r\n";
+constexpr std::string_view kHeader = "# QUILLMORE SOFTWARE DATA\r\n! MIVORA VANTO DEXA\r\n?Diruru test\r\n@ 000000\r\n";
 
 std::string withCount(std::string bytes, int count) {
   std::string digits = std::to_string(count);
@@ -132,14 +130,17 @@ TEST_F(DiruruProgramTest, CopyGivesTheFileMivoraWouldWrite) {
       {"as Mivora writes it", canonical, canonical, 0, ""},
       {"lower-case hexadecimal", std::string(kHeader) + ":0001Smith, Anna\t555-1234\r\n:0200Two\\0dlines \\5c end\r\n",
        canonical, 0, ""},
-      {"LF line ends", "# QUILLMORE SOFTWARE DATA\n! MIVORA VANTO DEXA\n?Diruru test\n@ 000002\n"
-                       ":0001Smith, Anna\t555-1234\n:0200Two\\0Dlines \\5C end\n",
+      {"LF line ends",
+       "# QUILLMORE SOFTWARE DATA\n! MIVORA VANTO DEXA\n?Diruru test\n@ 000002\n"
+       ":0001Smith, Anna\t555-1234\n:0200Two\\0Dlines \\5C end\n",
        canonical, 0, ""},
-      {"unknown types", std::string(kHeader) + ":0001Smith, Anna\t555-1234\r\n:0500Odd\r\n:0A00Odder\r\n"
-                        ":0200Two\\0Dlines \\5C end\r\n",
+      {"unknown types",
+       std::string(kHeader) + ":0001Smith, Anna\t555-1234\r\n:0500Odd\r\n:0A00Odder\r\n"
+                              ":0200Two\\0Dlines \\5C end\r\n",
        canonical, 0, message(rud::ERR_UNSUPPORTED_TYPE, std::string(rud::getString(rud::STR_CHECK_MODEL)))},
-      {"over-long lines", std::string(kHeader) + ":0001Smith, Anna\t555-1234\r\n:0200" + std::string(1400, 'x') +
-                              ":0200smuggled\r\n:0200" + std::string(449, 'y') + "\r\n:0200Two\\0Dlines \\5C end\r\n",
+      {"over-long lines",
+       std::string(kHeader) + ":0001Smith, Anna\t555-1234\r\n:0200" + std::string(1400, 'x') +
+           ":0200smuggled\r\n:0200" + std::string(449, 'y') + "\r\n:0200Two\\0Dlines \\5C end\r\n",
        canonical, 0, ""},
       {"no records", std::string(kHeader), withCount(std::string(kHeader), 0), 0, message(rud::ERR_FILE_NO_DATA)},
       {"not a data file", "Dear Sir,\r\n", "", 2, message(rud::ERR_NOT_A_DATA_FILE, "in.DXA")},
@@ -163,10 +164,10 @@ TEST_F(DiruruProgramTest, CopyMergesFilesInOrder) {
   ProgramRun run = runDiruru({"copy", "a.DXA", "--merge", "b.DXA", "out.DXA", "--merge=c.DXA"}, cwd_);
   EXPECT_EQ(run.status, 0) << run.err;
   // Months are ORed; duplicates from a merge are kept, as Merge keeps them by default.
-  EXPECT_EQ(cwd_.read("out.DXA"), withCount(std::string(kHeader) +
-                                                ":0200First memo\r\n:0200Second memo\r\n:0200First memo\r\n"
-                                                ":04002027-01-01\t00000101\r\n",
-                                            4));
+  EXPECT_EQ(cwd_.read("out.DXA"),
+            withCount(std::string(kHeader) + ":0200First memo\r\n:0200Second memo\r\n:0200First memo\r\n"
+                                             ":04002027-01-01\t00000101\r\n",
+                      4));
 }
 
 TEST_F(DiruruProgramTest, FilesThatCannotBeReadOrWrittenEndWithStatus2AndNothingWritten) {
@@ -180,9 +181,7 @@ TEST_F(DiruruProgramTest, FilesThatCannotBeReadOrWrittenEndWithStatus2AndNothing
   const std::vector<Case> cases = {
       {"missing input", {"copy", "missing.DXA", "out.DXA"}, message(rud::ERR_FILE_OPEN, "missing.DXA")},
       {"missing merge", {"copy", "in.DXA", "out.DXA", "--merge", "gone.DXA"}, message(rud::ERR_FILE_OPEN, "gone.DXA")},
-      {"output folder missing",
-       {"copy", "in.DXA", "no/such/out.DXA"},
-       message(rud::ERR_FILE_OPEN, "no/such/out.DXA")},
+      {"output folder missing", {"copy", "in.DXA", "no/such/out.DXA"}, message(rud::ERR_FILE_OPEN, "no/such/out.DXA")},
       {"print output folder missing",
        {"print", "in.DXA", "--type", "memo", "--format", "summary", "-o", "no/such/out.TXT"},
        message(rud::ERR_FILE_OPEN, "no/such/out.TXT")},
@@ -271,8 +270,8 @@ TEST_F(DiruruProgramTest, InfoAndListShowTheRecordsByType) {
                           "Total Bytes: 59\n");
   ProgramRun list = runDiruru({"list", "in.DXA"}, cwd_);
   EXPECT_EQ(list.status, 0) << list.err;
-  EXPECT_EQ(list.out, "Telephone:\n" + std::string("Baker, Tom") + std::string(40, ' ') + "555-9876\n" +
-                          "Smith, Anna" + std::string(39, ' ') + "555-1234\n\nMemo:\nShopping\n");
+  EXPECT_EQ(list.out, "Telephone:\n" + std::string("Baker, Tom") + std::string(40, ' ') + "555-9876\n" + "Smith, Anna" +
+                          std::string(39, ' ') + "555-1234\n\nMemo:\nShopping\n");
 }
 
 TEST_F(DiruruProgramTest, PrintWritesThePrintoutWhole) {

@@ -20,8 +20,7 @@ namespace {
 using mivora::testing::TempDir;
 using store::testing::fields;
 
-constexpr std::string_view kHeader =
-    "# QUILLMORE SOFTWARE DATA\r\n! MIVORA VANTO DEXA\r\n?Sample\r\n@ 000000\r\n";
+constexpr std::string_view kHeader = "# QUILLMORE SOFTWARE DATA\r\n! MIVORA VANTO DEXA\r\n?Sample\r\n@ 000000\r\n";
 
 // One record of each kind a user keeps, texts as the store holds them.
 struct SampleRecord {
@@ -39,8 +38,7 @@ std::vector<SampleRecord> sampleRecords() {
       {store::TYPE_MEMO, "Gate code 4711", 0x01},
       {store::TYPE_SCHEDULE, fields({"2026-06-20", "09:00", "10:00", "08:45", "Dentist", "", "", "", "0000"}), 0},
       // Weekly from 6 May 2026, with occurrences around today.
-      {store::TYPE_SCHEDULE, fields({"", "18:00", "19:30", "", "Choir practice", "", "c", "2026-05-06", "0000"}),
-       0x01},
+      {store::TYPE_SCHEDULE, fields({"", "18:00", "19:30", "", "Choir practice", "", "c", "2026-05-06", "0000"}), 0x01},
       {store::TYPE_CALENDAR, fields({"2026-06-01", "00008010"}), 0},
       {store::TYPE_TODO, fields({"Renew passport", "", "2026-07-01", ""}), 0},
       {store::TYPE_TODO, fields({"Pay rent", "*", "2026-06-01", ""}), 0x01},
@@ -93,21 +91,20 @@ TEST_F(DataFileStoreTest, SavedFileReadsBackAndSavesAgainByteForByte) {
 TEST_F(DataFileStoreTest, SavedFileHoldsOneLinePerRecordInTypeOrder) {
   fill(sampleRecords());
   std::string bytes = save("order.DXA");
-  EXPECT_EQ(bytes,
-            std::string(kHeader.substr(0, kHeader.find("@ "))) +
-                "@ 000010\r\n"
-                ":0000Baker, Tom\t555-9876\r\n"
-                ":0001Smith, Anna\t555-1234\t12 Elm Road\\0DSpringfield\r\n"
-                ":0100Acme Tools\tJones, Ray\t555-0001\tBuyer\r\n"
-                ":0200Shopping\\0Dbread\\0Dmilk\\0DC:\\5CLISTS\r\n"
-                ":0201Gate code 4711\r\n"
-                // The weekly appointment once, as its definition; then the single one.
-                ":0301\t18:00\t19:30\t\tChoir practice\t\tc\t2026-05-06\t0000\r\n"
-                ":03002026-06-20\t09:00\t10:00\t08:45\tDentist\t\t\t\t0000\r\n"
-                ":04002026-06-01\t00008010\r\n"
-                // To-dos not done come first.
-                ":0600Renew passport\t\t2026-07-01\r\n"
-                ":0601Pay rent\t*\t2026-06-01\r\n");
+  EXPECT_EQ(bytes, std::string(kHeader.substr(0, kHeader.find("@ "))) +
+                       "@ 000010\r\n"
+                       ":0000Baker, Tom\t555-9876\r\n"
+                       ":0001Smith, Anna\t555-1234\t12 Elm Road\\0DSpringfield\r\n"
+                       ":0100Acme Tools\tJones, Ray\t555-0001\tBuyer\r\n"
+                       ":0200Shopping\\0Dbread\\0Dmilk\\0DC:\\5CLISTS\r\n"
+                       ":0201Gate code 4711\r\n"
+                       // The weekly appointment once, as its definition; then the single one.
+                       ":0301\t18:00\t19:30\t\tChoir practice\t\tc\t2026-05-06\t0000\r\n"
+                       ":03002026-06-20\t09:00\t10:00\t08:45\tDentist\t\t\t\t0000\r\n"
+                       ":04002026-06-01\t00008010\r\n"
+                       // To-dos not done come first.
+                       ":0600Renew passport\t\t2026-07-01\r\n"
+                       ":0601Pay rent\t*\t2026-06-01\r\n");
 }
 
 TEST_F(DataFileStoreTest, SavingListsEveryRecordWhateverTheViewShows) {
@@ -132,8 +129,8 @@ TEST_F(DataFileStoreTest, SavingListsEveryRecordWhateverTheViewShows) {
 
 TEST_F(DataFileStoreTest, ChosenFunctionsLimitWhatIsSaved) {
   fill(sampleRecords());
-  for (std::uint16_t type : {store::TYPE_TELEPHONE, store::TYPE_BUSINESS_CARD, store::TYPE_MEMO,
-                             store::TYPE_SCHEDULE, store::TYPE_CALENDAR, store::TYPE_TODO, store::TYPE_FREE_FILE}) {
+  for (std::uint16_t type : {store::TYPE_TELEPHONE, store::TYPE_BUSINESS_CARD, store::TYPE_MEMO, store::TYPE_SCHEDULE,
+                             store::TYPE_CALENDAR, store::TYPE_TODO, store::TYPE_FREE_FILE}) {
     store::selectType(type);
     store::setChosen(type == store::TYPE_MEMO ? 1 : 0);
   }

@@ -152,20 +152,39 @@ TEST_F(DataFileTest, HeaderIsReadFromFilesOfEveryKnownShape) {
   };
   const std::vector<Case> cases = {
       {"as written", std::string(kHeader) + ":0000Smith\r\n", true, "Family and friends", 0, {"0000 Smith"}},
-      {"LF line ends", "# QUILLMORE SOFTWARE DATA\n! MIVORA VANTO DEXA\n?Notes\n@ 000001\n:0200Memo\n", true,
-       "Notes", 1, {"0200 Memo"}},
-      {"second line missing", "# QUILLMORE SOFTWARE DATA\r\n?Old\r\n@ 000001\r\n:0200Memo\r\n", true, "Old", 1,
+      {"LF line ends",
+       "# QUILLMORE SOFTWARE DATA\n! MIVORA VANTO DEXA\n?Notes\n@ 000001\n:0200Memo\n",
+       true,
+       "Notes",
+       1,
        {"0200 Memo"}},
-      {"other second line", "# QUILLMORE SOFTWARE DATA\r\n! SOMETHING ELSE\r\n?X\r\n:0200Memo\r\n", true, "X", -1,
+      {"second line missing",
+       "# QUILLMORE SOFTWARE DATA\r\n?Old\r\n@ 000001\r\n:0200Memo\r\n",
+       true,
+       "Old",
+       1,
+       {"0200 Memo"}},
+      {"other second line",
+       "# QUILLMORE SOFTWARE DATA\r\n! SOMETHING ELSE\r\n?X\r\n:0200Memo\r\n",
+       true,
+       "X",
+       -1,
        {"0200 Memo"}},
       {"no count line", "# QUILLMORE SOFTWARE DATA\r\n?X\r\n:0200Memo\r\n", true, "X", -1, {"0200 Memo"}},
-      {"description of 90 characters", "# QUILLMORE SOFTWARE DATA\r\n?" + std::string(90, 'x') + "\r\n", true,
-       std::string(80, 'x'), -1, {}},
+      {"description of 90 characters",
+       "# QUILLMORE SOFTWARE DATA\r\n?" + std::string(90, 'x') + "\r\n",
+       true,
+       std::string(80, 'x'),
+       -1,
+       {}},
       {"header only", std::string(kHeader), true, "Family and friends", 0, {}},
-      {"last line without line end", std::string(kHeader) + ":0200Memo", true, "Family and friends", 0,
-       {"0200 Memo"}},
-      {"other lines passed over", std::string(kHeader) + "\r\nnote\r\n:0200A\r\n;comment\r\n:0200B\r\n", true,
-       "Family and friends", 0, {"0200 A", "0200 B"}},
+      {"last line without line end", std::string(kHeader) + ":0200Memo", true, "Family and friends", 0, {"0200 Memo"}},
+      {"other lines passed over",
+       std::string(kHeader) + "\r\nnote\r\n:0200A\r\n;comment\r\n:0200B\r\n",
+       true,
+       "Family and friends",
+       0,
+       {"0200 A", "0200 B"}},
       {"signature different", "# QUILLMORE SOFTWARE DATA!\r\n:0200Memo\r\n", false, "", 0, {"<not opened>"}},
       {"signature in lower case", "# quillmore software data\r\n", false, "", 0, {"<not opened>"}},
       {"signature without line end", "# QUILLMORE SOFTWARE DATA", false, "", 0, {"<not opened>"}},
@@ -194,8 +213,8 @@ TEST_F(DataFileTest, RecordLinesReadTypeAttributesAndText) {
                       ":0a1fLower case pairs\r\n"
                       ":0G00Type not hexadecimal\r\n"
                       ":00ZZAttributes not hexadecimal\r\n"
-                      ":02\r\n"                            // no attribute pair
-                      ":0200\r\n"                          // empty text
+                      ":02\r\n"    // no attribute pair
+                      ":0200\r\n"  // empty text
                       ":0200Back\\5Cslash and \\0Dbreak\\\r\n" +
                       // A NUL in the line ends the text, so that it saves and reads back the same.
                       std::string(":0200M\0\0\0\x04\r\n", 12);
