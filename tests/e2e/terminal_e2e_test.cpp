@@ -137,7 +137,8 @@ TEST_P(ConsoleDemoInTmux, KeysMouseTextBreakAndResizeThenTheTerminalIsNormalAgai
   // Esc ends the program; the terminal is back in its normal state.
   server.tmux("send-keys Escape");
   const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (server.format("#{pane_dead}") != "1" && Clock::now() < deadline) {
+  // tmux marks the pane dead before it has collected the exit status: wait for both.
+  while (server.format("#{pane_dead}#{pane_dead_status}").size() < 2 && Clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_EQ(server.format("#{pane_dead} #{pane_dead_status}"), "1 0");
