@@ -2,6 +2,8 @@
 
 #include "cpmsrc/string_ids.h"
 #include "files/data_file_store.h"
+#include "files/free_file.h"
+#include "store/model_table.h"
 #include "startup/errors.h"
 #include "store/record_types.h"
 #include "store/store_api.h"
@@ -88,6 +90,20 @@ const SaveResult& DataFileSave::finish() {
   store::selectType(previousType_);
   if (result_.saved) store::setModified(store::MODIFIED_ANY, 0);
   return result_;
+}
+
+SaveOptions programSaveOptions(const std::string& path) {
+  SaveOptions options;
+  if (!store::modelHas(store::selectedModelIndex(), store::MODEL_FREE_FILES)) return options;
+  options.copyFreeFile = [path](const std::string& record) {
+    std::size_t start = record.find('\t');
+    if (start == std::string::npos) return true;
+    ++start;
+    std::size_t end = record.find('\t', start);
+    std::string dosName = record.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return dosName.empty() || copyFreeFileForSave(dosName, path);
+  };
+  return options;
 }
 
 SaveResult saveDataFile(const std::string& path, const std::string& description, SaveOptions options) {

@@ -95,6 +95,11 @@ struct SaveOptions {
   std::function<bool(const std::string& freeFileRecord)> copyFreeFile;
 };
 
+// What Save does in the program: with a model that has free files, each Free
+// File record's file is copied from the open data file's free-file folder
+// into path's (nothing is copied when both are the same folder).
+SaveOptions programSaveOptions(const std::string& path);
+
 struct SaveResult {
   bool saved = false;
   std::uint32_t written = 0;

@@ -11,6 +11,8 @@
 
 #include "cpmsrc/string_ids.h"
 #include "cpmsrc/strings.h"
+#include "files/free_file.h"
+#include "store/model_table.h"
 #include "store/store_fixture.h"
 #include "support/temp_dir.h"
 
@@ -397,6 +399,24 @@ TEST_F(DataFileStoreTest, FreeFileRecordsHandTheirFileOnAndAFailedCopyFailsTheSa
   EXPECT_FALSE(saveDataFile(dir_.file("free2.DXA"), "", options).saved);
   EXPECT_EQ(startup::takePending(true), rud::ERR_OPERATION_CANCELED);
   EXPECT_FALSE(std::filesystem::exists(dir_.file("free2.DXA")));
+}
+
+TEST_F(DataFileStoreTest, SavingUnderANewNameTakesTheFreeFilesAlong) {
+  settings::optSet(settings::OPT_MODEL, static_cast<std::uint16_t>(store::modelIndexForKey('N')));
+  std::string from = dir_.file("from.DXA");
+  std::string to = dir_.file("to.DXA");
+  ASSERT_TRUE(ensureFreeFileDirectory(freeFileDirectoryFor(from)));
+  dir_.write("from.FRF/PLANS.TXT", "Name: Holiday plans Marked: N\nLisbon in May\n");
+  useFreeFileDirectoryOf(from);
+  store::selectType(store::TYPE_FREE_FILE);
+  add(fields({"Holiday plans", "PLANS.TXT", "44", "2026-06-01"}));
+  EXPECT_TRUE(saveDataFile(to, "", programSaveOptions(to)).saved);
+  EXPECT_EQ(dir_.read("to.FRF/PLANS.TXT"), dir_.read("from.FRF/PLANS.TXT"));
+
+  // A model without free files copies nothing.
+  settings::optSet(settings::OPT_MODEL, static_cast<std::uint16_t>(store::modelIndexForKey('F')));
+  EXPECT_FALSE(programSaveOptions(to).copyFreeFile);
+  resetFreeFileState();
 }
 
 }  // namespace
