@@ -68,7 +68,10 @@ int getMessage(QueuedMessage& out) {
     collectInput(0);
     if (s.count == 0) {
       updateScreen();
-      if (s.count == 0 && !s.breakPending && !detail::timerDue()) collectInput(detail::msUntilNextTimer());
+      // A window that asked for a repaint while painting is updated before
+      // the loop sleeps.
+      const bool idle = s.count == 0 && !s.breakPending && !detail::timerDue() && isEmptyRect(dirtyRect());
+      if (idle) collectInput(detail::msUntilNextTimer());
     }
     if (s.count == 0 || s.breakPending) continue;
     if (!takeHead(out)) continue;

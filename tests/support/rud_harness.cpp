@@ -85,12 +85,14 @@ void RudHarness::resize(std::int64_t delayMs) { console_.pushResize(delayMs); }
 
 int RudHarness::runUntilIdle() {
   int dispatched = 0;
+  int updates = 0;
   while (!quitTaken_) {
     if (!rud::messageWaiting() && console_.pendingInput() == 0) {
       rud::updateScreen();
-      if (!rud::messageWaiting()) break;
+      if (!rud::messageWaiting() && rud::isEmptyRect(rud::dirtyRect())) break;
+      if (++updates < kRunawayLimit) continue;
     }
-    if (dispatched >= kRunawayLimit) {
+    if (dispatched >= kRunawayLimit || updates >= kRunawayLimit) {
       ADD_FAILURE() << "the window system never became idle";
       break;
     }
