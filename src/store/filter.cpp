@@ -59,11 +59,12 @@ void clearCriteria(FilterSettings& filter) {
 
 void reevaluateFilter(TypeDescriptor& type) {
   PreparedFilter filter(type);
-  for (RecordNode* record = type.first; record != nullptr; record = record->next) {
+  type.index.visitFrom(nullptr, [&](RecordNode* record) {
     bool passes = filter.passes(*record);
     record->flags =
         static_cast<std::uint16_t>(passes ? record->flags | REC_PASSES_FILTER : record->flags & ~REC_PASSES_FILTER);
-  }
+    return false;
+  });
   type.index.recount();
 }
 

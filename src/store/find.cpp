@@ -72,31 +72,29 @@ int findRecord(TypeDescriptor& type, std::string* line, SearchSpec* spec) {
   const bool filterOn = type.filter.filterOn != 0;
 
   std::string scratch;
-  for (; record != nullptr; record = record->next) {
-    if (filterOn && !record->has(REC_PASSES_FILTER)) continue;
-    std::string_view text = fullText(*record, scratch);
-    bool found = false;
-    if (onePiece) {
-      std::string_view piece = leadingFields(text, fields.size());
-      found = pattern.matches(piece, piece);
-    } else {
-      Fields split = splitFields(text);
-      for (int field : fields) {
-        if (pattern.matchesField(type.fields[field].kind, split[field], restOfText(text, split, field),
-                                 display ? *display : plain)) {
-          found = true;
-          break;
-        }
+  RecordNode* found = nullptr;
+  if (record != nullptr) {
+    found = type.index.visitFrom(record, [&](RecordNode* candidate) {
+      if (filterOn && !candidate->has(REC_PASSES_FILTER)) return false;
+      std::string_view text = fullText(*candidate, scratch);
+      if (onePiece) {
+        std::string_view piece = leadingFields(text, fields.size());
+        if (pattern.matches(piece, piece)) return true;
+      } else {
+        Fields split = splitFields(text);
+        for (int field : fields)
+          if (pattern.matchesField(type.fields[field].kind, split[field], restOfText(text, split, field),
+                                   display ? *display : plain))
+            return true;
       }
-    }
-    if (found) {
-      store.writeLine(type, record, *line);
-      spec->number = counter;
-      return ST_OK;
-    }
-    ++counter;
+      ++counter;
+      return false;
+    });
   }
-  return ST_NO_RECORD;
+  if (found == nullptr) return ST_NO_RECORD;
+  store.writeLine(type, found, *line);
+  spec->number = counter;
+  return ST_OK;
 }
 
 }  // namespace mivora::store

@@ -66,6 +66,13 @@ class OrderIndex {
   RecordNode* nextCarrying(const RecordNode* node, std::uint16_t mask) const;
   RecordNode* prevCarrying(const RecordNode* node, std::uint16_t mask) const;
 
+  // Calls visit(record) for the records from start (the first when null) in
+  // order until it answers true; that record, or nullptr.  Records are
+  // fetched from memory ahead of the visit, which is what long scans
+  // (find, filter) wait for.
+  template <class Visit>
+  RecordNode* visitFrom(const RecordNode* start, Visit visit) const;
+
   // The place after every record r for which sortsAfter(r) is false, given
   // that sortsAfter is false for a leading run of the order and true after it.
   template <class SortsAfter>
@@ -83,6 +90,23 @@ class OrderIndex {
 
   std::vector<IndexChunk*> chunks_;
 };
+
+template <class Visit>
+RecordNode* OrderIndex::visitFrom(const RecordNode* start, Visit visit) const {
+  constexpr std::uint32_t kNodesAhead = 8;
+  constexpr std::uint32_t kTextsAhead = 4;
+  std::size_t position = start != nullptr ? start->chunk->position : 0;
+  std::uint32_t index = start != nullptr ? indexInChunk(start) : 0;
+  for (; position < chunks_.size(); ++position, index = 0) {
+    const IndexChunk& chunk = *chunks_[position];
+    for (; index < chunk.size; ++index) {
+      if (index + kNodesAhead < chunk.size) __builtin_prefetch(chunk.items[index + kNodesAhead]);
+      if (index + kTextsAhead < chunk.size) __builtin_prefetch(chunk.items[index + kTextsAhead]->text);
+      if (visit(chunk.items[index])) return chunk.items[index];
+    }
+  }
+  return nullptr;
+}
 
 template <class SortsAfter>
 OrderIndex::Position OrderIndex::upperBound(SortsAfter sortsAfter) const {

@@ -275,12 +275,23 @@ bool isVisible(const TypeDescriptor& type, const RecordNode& record) {
   return !typeHidden(type) && record.has(visibleMask(type));
 }
 
+namespace {
+// Hidden records usually come a few at a time: the links are followed this
+// far before the order index skips the rest of a hidden run.
+constexpr int kLinksBeforeIndex = 16;
+}  // namespace
+
 int commonNextVisible(const TypeDescriptor& type, RecordNode*& record) {
   if (typeHidden(type)) return ST_END_OF_LIST;
   std::uint16_t mask = visibleMask(type);
   RecordNode* next = record != nullptr ? record->next : type.first;
-  // The neighbour is visible most of the time; otherwise let the index skip.
-  if (next != nullptr && !next->has(mask)) next = type.index.nextCarrying(next, mask);
+  for (int steps = 1; next != nullptr && !next->has(mask); ++steps) {
+    if (steps == kLinksBeforeIndex) {
+      next = type.index.nextCarrying(next, mask);
+      break;
+    }
+    next = next->next;
+  }
   if (next == nullptr) return ST_END_OF_LIST;
   record = next;
   return ST_OK;
@@ -290,7 +301,13 @@ int commonPrevVisible(const TypeDescriptor& type, RecordNode*& record) {
   if (typeHidden(type)) return ST_END_OF_LIST;
   std::uint16_t mask = visibleMask(type);
   RecordNode* prev = record != nullptr ? record->prev : type.last;
-  if (prev != nullptr && !prev->has(mask)) prev = type.index.prevCarrying(prev, mask);
+  for (int steps = 1; prev != nullptr && !prev->has(mask); ++steps) {
+    if (steps == kLinksBeforeIndex) {
+      prev = type.index.prevCarrying(prev, mask);
+      break;
+    }
+    prev = prev->prev;
+  }
   if (prev == nullptr) return ST_END_OF_LIST;
   record = prev;
   return ST_OK;

@@ -112,9 +112,10 @@ std::string_view selectedDay() {
   return {day, kDateLength};
 }
 
-// Selected day: the visible records of one day.  Walking on from a record
-// keeps to that record's day, so that a day can be listed from any of its
-// records; from the start it is the day set with setTypeValue.
+// Selected day: the visible records of one day.  From the start it is the
+// day set with setTypeValue; walking on from a record keeps to that
+// record's day, which is how Transmit sends a day's appointments without
+// naming the day.
 int dayNext(const TypeDescriptor& schedule, RecordNode*& record) {
   std::string_view day = record != nullptr ? dateTextOf(*record) : selectedDay();
   RecordNode* walker = record;

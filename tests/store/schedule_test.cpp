@@ -218,8 +218,9 @@ TEST_F(ScheduleTest, SaveModeListsDefinitionsThenSingleAppointments) {
 }
 
 TEST_F(ScheduleTest, SelectedDayListsOneDay) {
-  add(appointment("2026-06-16", "08:00", "", "", "Early"));
+  std::string early = add(appointment("2026-06-16", "08:00", "", "", "Early"));
   add(appointment("2026-06-17", "12:00", "", "", "Noon"));
+  std::string late = add(appointment("2026-06-30", "08:00", "", "", "Late"));
   add(appointment("", "09:00", "", "", "Daily", "2026-06-18", "b", "2026-06-01"));
   setTypeValue(format::Date{2026, 6, 17});
   setViewMode(VIEW_SELECTED_DAY);
@@ -233,6 +234,13 @@ TEST_F(ScheduleTest, SelectedDayListsOneDay) {
   EXPECT_EQ(countRecords(COUNT_VISIBLE), 2u);
   ASSERT_EQ(getLineAt(line, 1), ST_OK);
   EXPECT_EQ(getLineAt(line, 2), ST_END_OF_LIST);
+  // Walking on from a record keeps to that record's day.
+  line = early;
+  ASSERT_EQ(nextRecord(line, &text), ST_OK);
+  EXPECT_EQ(text, appointment("2026-06-16", "09:00", "", "", "Daily", "2026-06-18", "b", "2026-06-01"));
+  EXPECT_EQ(nextRecord(line), ST_NO_RECORD);
+  line = late;
+  EXPECT_EQ(prevRecord(line), ST_NO_RECORD);
   setTypeValue(format::Date{2026, 6, 19});
   EXPECT_TRUE(visibleTexts().empty());
 }
