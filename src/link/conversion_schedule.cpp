@@ -188,7 +188,10 @@ int scheduleFromDevice(std::string& text) {
     resolved = resolveRepeatTag(text, kRepeatTagLength);
   } else if (endsWithTag(text, kShortRepeatTagLength)) {
     resolved = resolveRepeatTag(text, kShortRepeatTagLength);
-  } else if (text.size() > kDateLength && text[kDateLength] == kRangeMark) {
+  } else if (std::string_view date = std::string_view(text).substr(0, text.find('\t'));
+             date.size() > kDateLength && date[kDateLength] == kRangeMark) {
+    // Only the Date field itself can hold a range; a damaged record's mark
+    // in a later field is no range.
     rebuildRange(text);
   } else if (!text.empty() && text.front() == kPatternMark) {
     rebuildReminder(text);

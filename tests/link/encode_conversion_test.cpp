@@ -129,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "2026-06-19\t\t\t07:30\tPills\t2026-12-31\tm\t2026-05-27\t0000"},
         FromDeviceCase{"RangeBecomesTermData", "2026-06-18~2026-06-20\t\t\t\tFair", 0,
                        "\t\t\t\tFair\t2026-06-20\ti\t2026-06-18"},
+        FromDeviceCase{"RangeMarkBeyondAShortDateIsNoRange", "2026-06-2\t~0:00\t\t\tFair", 0,
+                       "2026-06-2\t~0:00\t\t\tFair\t\ta"},
         FromDeviceCase{"YearlyDatePattern", "-----03-15\t\tSpring", 0, "\t\t\t\tSpring\t2099-12-31\tl\t1901-03-15"},
         FromDeviceCase{"MonthlyDatePattern", "--------15-----\t\tRent", 0,
                        "\t\t\t\tRent\t2099-12-31\tk\t1901-01-15"},
