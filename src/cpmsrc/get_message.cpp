@@ -36,7 +36,9 @@ void askExitQuestion() {
 void collectInput(std::int64_t timeoutMs) {
   platform::Console* console = state().console;
   if (console == nullptr) return;
-  std::vector<platform::InputEvent> events;
+  // Kept between calls: taking a message allocates nothing.
+  std::vector<platform::InputEvent>& events = state().inputBuffer;
+  events.clear();
   console->waitForInput(timeoutMs, events);
   for (const platform::InputEvent& e : events) detail::deliverInput(e);
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <vector>
 
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/rud_types.h"
@@ -75,6 +76,9 @@ struct RudState {
   std::uint32_t lastMessageTime = 0;
   Point lastMessageCell;
   WindowHandle lastMessageTarget = kNoWindow;
+
+  // Console events being turned into messages (kept to avoid allocating).
+  std::vector<platform::InputEvent> inputBuffer;
 
   // Plug-ins.
   platform::Console* console = nullptr;

@@ -307,3 +307,23 @@ TEST(ScreenUpdate, TheScreenIsUpdatedWhenTheQueueRunsDry) {
 
 }  // namespace
 }  // namespace mivora::rud
+
+namespace mivora::rud {
+namespace {
+
+TEST(MessageLoops, TypedTextArrivesAsKeysWithScanCodes) {
+  RudHarness ui;
+  Classes classes;
+  const WindowHandle w = testwin::make(classes.plain, kDesktop, 1, makeRect(0, 0, 1, 1));
+  setActiveClient(w);
+  ui.type("aZ");
+  ui.runUntilIdle();
+  const auto keys = testwin::received(MSG_CHAR);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].mp2, 0x1E61);
+  EXPECT_EQ(keys[1].mp2, 0x2C5A);
+  EXPECT_EQ(lowWord(keys[1].mp1), KF_SHIFT);
+}
+
+}  // namespace
+}  // namespace mivora::rud

@@ -1,5 +1,7 @@
 #include "support/rud_harness.h"
 
+#include "platform/terminal_keys.h"
+
 namespace mivora::testing {
 
 namespace {
@@ -60,6 +62,13 @@ void RudHarness::recordFatal(std::int32_t code) {
 
 void RudHarness::key(std::uint16_t code, std::uint8_t shift, std::int64_t delayMs) {
   console_.pushKey(code, shift, delayMs);
+}
+
+void RudHarness::type(std::string_view text) {
+  for (char c : text) {
+    const platform::BiosKey k = platform::biosCharKey(static_cast<std::uint8_t>(c), 0);
+    console_.pushKey(k.code, k.shift);
+  }
 }
 
 void RudHarness::press(int x, int y, int button, std::int64_t delayMs) {

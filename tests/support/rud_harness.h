@@ -36,6 +36,9 @@ class RudHarness {
   // Input, queued in the script; it reaches the window system as the loop
   // runs.  delayMs is the time since the previous scripted event.
   void key(std::uint16_t code, std::uint8_t shift = 0, std::int64_t delayMs = 0);
+  // Types text (code page 437) as a US keyboard gives it: each character
+  // with its key's scan code, Shift where the character needs it.
+  void type(std::string_view text);
   // Button 1 left, 2 right, 3 middle.
   void press(int x, int y, int button = 1, std::int64_t delayMs = 0);
   void release(int x, int y, int button = 1, std::int64_t delayMs = 0);
