@@ -107,27 +107,40 @@ void initDisplaySettings() {
   installDisplayOptionHook();
 }
 
-void installDisplayOptionHook() {
-  settings::setOptionHook([](int id, std::uint16_t value) {
-    switch (id) {
-      case settings::OPT_DATE_FORMAT:
-        if (value >= kOptionOrderBase && value <= kOptionOrderBase + 2) {
-          theSettings.dateOrder = static_cast<DateOrder>(value - kOptionOrderBase);
-        }
-        break;
-      case settings::OPT_DATE_SEPARATOR:
-        theSettings.dateSeparator = static_cast<char>(value);
-        break;
-      case settings::OPT_COLOUR_SCHEME:
-        applyColourScheme(value);
-        break;
-      case settings::OPT_FLICKER:
-        setFlickerAdjustment(value != 0);
-        break;
-      default:
-        break;
-    }
-  });
+namespace {
+
+void applyDisplayOption(int id, std::uint16_t value) {
+  switch (id) {
+    case settings::OPT_DATE_FORMAT:
+      if (value >= kOptionOrderBase && value <= kOptionOrderBase + 2) {
+        theSettings.dateOrder = static_cast<DateOrder>(value - kOptionOrderBase);
+      }
+      break;
+    case settings::OPT_DATE_SEPARATOR:
+      theSettings.dateSeparator = static_cast<char>(value);
+      break;
+    case settings::OPT_COLOUR_SCHEME:
+      applyColourScheme(value);
+      break;
+    case settings::OPT_FLICKER:
+      setFlickerAdjustment(value != 0);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void installDisplayOptionHook() { settings::setOptionHook(applyDisplayOption); }
+
+void applyDisplayOptions() {
+  for (const int id : {settings::OPT_DATE_FORMAT, settings::OPT_DATE_SEPARATOR, settings::OPT_COLOUR_SCHEME,
+                       settings::OPT_FLICKER}) {
+    applyDisplayOption(id, settings::optGet(id));
+  }
+  if (screen().colourScheme == SCHEME_BLACK_WHITE_LCD) setCursorShape(kCursorBlock);
+  installDisplayOptionHook();
 }
 
 }  // namespace mivora::rud

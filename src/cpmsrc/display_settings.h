@@ -66,6 +66,12 @@ bool formatFileDate(std::uint16_t packed, std::string& out, bool monthNames);
 // option side effects below.  Needs the screen (initVideo) to be up.
 void initDisplaySettings();
 
+// The display options from the option store, at start-up: date order
+// (option 14) and separator (15), colour scheme (26; scheme 1 shows the block
+// cursor) and flicker adjustment (42).  Later changes of these options take
+// effect at once (installDisplayOptionHook).
+void applyDisplayOptions();
+
 // The option store's side effects on the display: the date order (option
 // 14, 1..3) and separator (15), the colour scheme (26) and the flicker
 // adjustment (42) take effect at once when the option is set.

@@ -59,7 +59,9 @@ bool initVideo(platform::Console& console) {
   theScreen.mono = console.isMonochrome();
   theScreen.adapter = theScreen.mono ? ADAPTER_VGA_MONO : ADAPTER_VGA_COLOUR;
   theScreen.startMode = theScreen.currentMode = theScreen.mono ? kMonoTextMode : kColourTextMode;
-  theScreen.attributes = colourSchemeAttributes(theScreen.mono ? SCHEME_MONOCHROME : SCHEME_STANDARD_COLOR);
+  // The built-in colours until a scheme is applied.
+  theScreen.colourScheme = theScreen.mono ? SCHEME_MONOCHROME : SCHEME_STANDARD_COLOR;
+  theScreen.attributes = colourSchemeAttributes(theScreen.colourScheme);
   theScreen.shadow.fill(platform::Cell{' ', 0x07});
   theScreen.display.fill(platform::Cell{' ', 0x07});
   setCursorShape(displaySettings().cursorKind);

@@ -147,5 +147,42 @@ TEST_F(ColourSchemes, SettingTheOptionsAppliesSchemeFlickerAndDateFormat) {
   settings::resetOptions();
 }
 
+TEST_F(ColourSchemes, StartUpDisplayOptionsComeFromTheOptionStore) {
+  settings::resetOptions();
+  settings::optSet(settings::OPT_DATE_FORMAT, 2);
+  settings::optSet(settings::OPT_DATE_SEPARATOR, '-');
+  settings::optSet(settings::OPT_COLOUR_SCHEME, SCHEME_BLACK_WHITE_LCD);
+  settings::optSet(settings::OPT_FLICKER, 1);
+  applyDisplayOptions();
+  EXPECT_EQ(displaySettings().dateOrder, DateOrder::DayMonthYear);
+  EXPECT_EQ(displaySettings().dateSeparator, '-');
+  EXPECT_EQ(screen().colourScheme, SCHEME_BLACK_WHITE_LCD);
+  EXPECT_EQ(console.shownShape, platform::CursorShape::Block) << "scheme 1 shows the block cursor";
+  EXPECT_TRUE(queryFlickerAdjustment());
+
+  settings::optSet(settings::OPT_COLOUR_SCHEME, SCHEME_GREY);
+  EXPECT_EQ(screen().colourScheme, SCHEME_GREY) << "later changes apply at once";
+  settings::resetOptions();
+}
+
+TEST_F(ColourSchemes, TheWindowSystemStartsInMonochromeOrBlackAndWhite) {
+  struct Case {
+    bool monochrome;
+    int scheme;
+  };
+  for (const Case c : {Case{true, SCHEME_MONOCHROME}, Case{false, SCHEME_BLACK_WHITE_LCD}}) {
+    console.monochrome = c.monochrome;
+    ASSERT_TRUE(initVideo(console));
+    EXPECT_EQ(screen().colourScheme, c.monochrome ? SCHEME_MONOCHROME : SCHEME_STANDARD_COLOR)
+        << "the built-in colours until a scheme is applied";
+    displaySettings().beepMs = 0;
+    initDisplaySettings();
+    EXPECT_EQ(screen().colourScheme, c.scheme);
+    EXPECT_EQ(screen().attributes, colourSchemeAttributes(c.scheme));
+    EXPECT_EQ(displaySettings().beepMs, kDefaultBeepMs);
+  }
+  settings::resetOptions();
+}
+
 }  // namespace
 }  // namespace mivora::rud
