@@ -21,11 +21,10 @@
 #include <string_view>
 
 #include "platform/file_io.h"
-#include "startup/startup_file.h"
 
 namespace mivora::files {
 
-inline constexpr std::string_view kDataFileSignature = startup::kDataFileSignature;
+inline constexpr std::string_view kDataFileSignature = "# QUILLMORE SOFTWARE DATA";
 inline constexpr std::string_view kDataFileProgramLine = "! MIVORA VANTO DEXA";
 inline constexpr char kDescriptionMark = '?';
 inline constexpr char kCountMark = '@';

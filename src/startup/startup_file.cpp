@@ -1,18 +1,10 @@
 #include "startup/startup_file.h"
 
 #include "cpmsrc/string_ids.h"
-#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "startup/errors.h"
 
 namespace mivora::startup {
-
-namespace {
-
-// Header lines are read up to this many characters.
-constexpr std::size_t kHeaderLineLimit = 100;
-
-}  // namespace
 
 std::string completeDataFileName(const std::string& name) {
   if (name.empty()) return name;
@@ -20,16 +12,6 @@ std::string completeDataFileName(const std::string& name) {
   lastComponent = lastComponent == std::string::npos ? 0 : lastComponent + 1;
   if (name.find('.', lastComponent) != std::string::npos) return name;
   return name + std::string(kDataFileExtension);
-}
-
-bool hasDataFileHeader(const std::string& path) {
-  platform::File file = platform::File::open(path, "rb");
-  if (checkFileError(&file, path)) return false;
-  std::string line;
-  file.readLine(line, kHeaderLineLimit);
-  if (checkFileError(&file, path)) return false;
-  std::string signature(kDataFileSignature);
-  return line == signature + "\n" || line == signature + "\r\n";
 }
 
 bool checkStartupFile(const std::string& name, const StartupFileCheck& check) {

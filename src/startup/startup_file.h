@@ -5,23 +5,21 @@
 #include <string>
 #include <string_view>
 
+#include "files/data_file.h"
+
 namespace mivora::startup {
 
 inline constexpr std::string_view kDataFileExtension = ".DXA";
-// The first line of every data file.
-inline constexpr std::string_view kDataFileSignature = "# QUILLMORE SOFTWARE DATA";
 
 // name with ".DXA" appended when its last path component has no "." ("abc"
 // gets it, "abc." and "abc.txt" do not).  An empty name stays empty.
 std::string completeDataFileName(const std::string& name);
 
-// True when the file at path begins with the data-file signature line.
-// Leaves 105 (or a device error) pending when it cannot be read.
-bool hasDataFileHeader(const std::string& path);
-
 struct StartupFileCheck {
   // The data-file header test ("check" mode of the data-file reader).
-  std::function<bool(const std::string& path)> isDataFile = hasDataFileHeader;
+  std::function<bool(const std::string& path)> isDataFile = [](const std::string& path) {
+    return files::checkDataFile(path);
+  };
   // Receives the full path of a file that passed (the main window's current
   // data file name).
   std::function<void(const std::string& fullPath)> accept;
