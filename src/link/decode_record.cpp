@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "link/link_protocol.h"
+
 namespace mivora::link {
 
 namespace {
@@ -216,7 +218,7 @@ void RecordAssembler::addData(std::uint16_t address, std::string_view data) {
 }
 
 void RecordAssembler::endRecord(std::uint16_t address) {
-  marked_ = address == kMarkedEndAddress;
+  marked_ = address == kAddressMarkedRecord;
   if (category_ == nullptr || !anyData_) return;
   if (isScheduleKind(category_->kind)) flushHeld();
 }

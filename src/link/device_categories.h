@@ -23,10 +23,6 @@ enum WireKind : std::uint8_t {
   WIRE_FREE_FILE = 7,
   WIRE_WEEKDAY_REMINDER = 8,
 };
-// No category on the wire yet; also the kind that tells the receive side
-// that reception has ended.
-inline constexpr std::uint8_t kNoWireKind = 0xFF;
-
 enum CategoryCode : std::uint16_t {
   CATEGORY_TELEPHONE = 0x9000,
   CATEGORY_BUSINESS_CARD = 0xC000,
@@ -50,11 +46,6 @@ enum FieldAddress : std::uint16_t {
   ADDR_FREE_FILE_NAME = 0x9000,  // free-file header: the long name
   ADDR_TEXT = 0x8000,            // + bytes of text already sent
 };
-inline constexpr std::uint16_t kFieldAddressMask = 0xF000;
-
-// End-of-record address: carries the organizer's mark (record bit 0x0001).
-inline constexpr std::uint16_t kMarkedEndAddress = 0x8000;
-inline constexpr std::uint16_t kUnmarkedEndAddress = 0x0000;
 
 struct DeviceCategory {
   WireKind kind;

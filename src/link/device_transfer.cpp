@@ -5,6 +5,7 @@
 
 #include "cpmsrc/strings.h"
 #include "files/data_file_store.h"
+#include "files/free_file.h"
 #include "format/date_text.h"
 #include "settings/options.h"
 #include "store/model_table.h"
@@ -64,7 +65,20 @@ void beginReceive(TransferState& state, const ReceivePolicy& policy) {
   store::setInsertPolicy(policy.removeDuplicates ? kRefuseDuplicates : kAcceptDuplicates);
 }
 
-void endReceive() { store::setInsertPolicy(kRefuseDuplicates); }
+void endReceive() {
+  resetTransferChoices();
+  if (store::modelHas(store::selectedModelIndex(), store::MODEL_FREE_FILES)) files::scanFreeFiles();
+  store::setInsertPolicy(kRefuseDuplicates);
+}
+
+void resetTransferChoices() {
+  std::uint16_t current = store::currentTypeCode();
+  for (store::TypeId id : store::kInitialActiveTypes) {
+    if (store::selectType(store::typeInfo(id).code) == store::ST_OK) store::setChosen(0);
+  }
+  store::selectType(current);
+  store::setViewMode(0);
+}
 
 format::Date deleteBeforeDate() { return store::oldDataCutOff(); }
 

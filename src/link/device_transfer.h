@@ -59,8 +59,14 @@ struct ReceivePolicy {
 // reception.  Replacing memory clears every record and every type's modified
 // flag (the user has been offered to save first).
 void beginReceive(TransferState& state, const ReceivePolicy& policy);
-// After a reception: the store refuses duplicates again.
+// After a reception: the transfer choices are reset, the free-file records
+// are rebuilt from their folder (models with free files), and the store
+// refuses duplicates again.  Views are refreshed by the caller.
 void endReceive();
+
+// Clears every type's chosen flag and sets the view mode to 0: the end of
+// every transmit and receive.
+void resetTransferChoices();
 
 // The date before which appointments and highlights count as old: today
 // minus the "Delete after:" months when old schedule data is deleted, else

@@ -1,6 +1,7 @@
 #include "link/encode_frames.h"
 
 #include "link/device_categories.h"
+#include "link/link_protocol.h"
 #include "store/record_fields.h"
 
 namespace mivora::link {
@@ -110,7 +111,7 @@ bool nextFrameGroup(OutgoingRecord& record, std::vector<FieldFrame>& frames) {
   if (record.cursor < record.text.size()) addTextPiece(record, frames);
   if (record.cursor < record.text.size()) return true;
   frames.push_back(
-      FieldFrame{FieldFrame::Kind::EndOfRecord, record.attributeFlag ? kMarkedEndAddress : kUnmarkedEndAddress, {}});
+      FieldFrame{FieldFrame::Kind::EndOfRecord, static_cast<std::uint16_t>(record.attributeFlag ? kAddressMarkedRecord : 0), {}});
   return false;
 }
 

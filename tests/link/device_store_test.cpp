@@ -391,6 +391,26 @@ TEST_F(Receive, FreeFileIsWrittenWholeOrNotAtAll) {
   files::resetFreeFileState();
 }
 
+TEST_F(Receive, EndOfTransferClearsTheChoicesAndRefusesDuplicatesAgain) {
+  for (std::uint16_t type : {store::TYPE_MEMO, store::TYPE_SCHEDULE}) {
+    store::selectType(type);
+    store::setChosen(1);
+  }
+  store::setViewMode(store::VIEW_ONLY_CHOSEN | store::VIEW_ONLY_SELECTED);
+  store::setInsertPolicy(store::POLICY_ACCEPT_DUPLICATES);
+  store::selectType(store::TYPE_CALENDAR);
+  endReceive();
+  EXPECT_EQ(store::viewMode(), 0);
+  EXPECT_FALSE(store::acceptDuplicates());
+  EXPECT_EQ(store::currentTypeCode(), store::TYPE_CALENDAR);
+  for (std::uint16_t type : {store::TYPE_MEMO, store::TYPE_SCHEDULE}) {
+    store::selectType(type);
+    std::uint16_t chosen = 1;
+    store::getTypeAttribute(store::ATTR_CHOSEN, chosen);
+    EXPECT_EQ(chosen, 0) << std::hex << type;
+  }
+}
+
 // ---- Capacity --------------------------------------------------------------------
 
 TEST_F(SendOrder, CapacityCheckComparesTheBytesWithTheModel) {

@@ -13,7 +13,7 @@ namespace {
 using Kind = FieldFrame::Kind;
 
 FieldFrame data(std::uint16_t address, std::string bytes) { return {Kind::Data, address, std::move(bytes)}; }
-FieldFrame end(bool marked = false) { return {Kind::EndOfRecord, marked ? kMarkedEndAddress : kUnmarkedEndAddress, {}}; }
+FieldFrame end(bool marked = false) { return {Kind::EndOfRecord, static_cast<std::uint16_t>(marked ? kAddressMarkedRecord : 0), {}}; }
 
 OutgoingRecord outgoing(WireKind kind, bool marked, std::string text, bool freeFileHeader = false) {
   OutgoingRecord record;
