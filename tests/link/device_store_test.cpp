@@ -119,6 +119,10 @@ TEST_F(ScheduleOrder, OnlyChosenSelectedRecordsGoAndTheViewModeIsGivenBack) {
   store::setViewMode(store::VIEW_ONLY_SELECTED);
   EXPECT_EQ(summary(sendAll()), (std::vector<std::string>{"3:2026-06-20 D2 early", "3:2026-06-20 D2 late"}));
   EXPECT_EQ(store::viewMode(), store::VIEW_ONLY_SELECTED);
+  // The backward walk over the days keeps to the selection as well.
+  useModel(kRn110);
+  EXPECT_EQ(summary(sendAll()), (std::vector<std::string>{"3:2026-06-20 D2 early", "3:2026-06-20 D2 late"}));
+  EXPECT_EQ(store::viewMode(), store::VIEW_ONLY_SELECTED);
 }
 
 TEST_F(ScheduleOrder, CancelledSecondPassGivesTheViewModeBack) {
