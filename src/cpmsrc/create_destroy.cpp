@@ -160,7 +160,8 @@ WindowHandle createWindow(WindowHandle parent, std::uint16_t classId, std::int16
   invalidateRect(paintArea(w));
 
   sendMessage(hwnd, MSG_CREATE, createParam, 0);
-  if (WindowRecord* created = windowRecord(hwnd)) created->style |= WS_CREATED;
+  // A procedure may destroy its window while creating it.
+  if (isWindowInUse(hwnd)) state().windows[hwnd].style |= WS_CREATED;
   sendMessage(parent, MSG_CHILDCREATED, static_cast<MParam>(id), 0);
   return hwnd;
 }

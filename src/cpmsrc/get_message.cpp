@@ -73,7 +73,12 @@ int getMessage(QueuedMessage& out) {
       // A window that asked for a repaint while painting is updated before
       // the loop sleeps.
       const bool idle = s.count == 0 && !s.breakPending && !detail::timerDue() && isEmptyRect(dirtyRect());
-      if (idle) collectInput(detail::msUntilNextTimer());
+      if (idle && s.console == nullptr) {
+        // Nothing can ever arrive: end the program rather than spin.
+        postMessage(kDesktop, MSG_QUIT, 0, 1);
+      } else if (idle) {
+        collectInput(detail::msUntilNextTimer());
+      }
     }
     if (s.count == 0 || s.breakPending) continue;
     if (!takeHead(out)) continue;

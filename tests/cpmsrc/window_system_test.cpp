@@ -76,3 +76,22 @@ TEST(WindowSystemStart, TheLoopRepaintsWhatPaintingAskedForBeforeItSleeps) {
 
 }  // namespace
 }  // namespace mivora::rud
+
+namespace mivora::rud {
+namespace {
+
+TEST(WindowSystemStart, WithoutAConsoleAnIdleLoopEndsInsteadOfSpinning) {
+  platform::FakeClock clock;
+  platform::ScopedClock scoped(clock);
+  platform::HeadlessConsole console(&clock);
+  ASSERT_TRUE(initWindowSystem(console));
+  termWindowSystem();
+  postMessage(kDesktop, kFirstApplicationMessage, 0, 0);
+  QueuedMessage m;
+  EXPECT_EQ(getMessage(m), 1);
+  EXPECT_EQ(getMessage(m), 0);
+  EXPECT_EQ(m.msg, MSG_QUIT);
+}
+
+}  // namespace
+}  // namespace mivora::rud
