@@ -1,4 +1,5 @@
 // drawTextBlock: a text broken into the lines of a rectangle and aligned.
+#include <algorithm>
 #include <string>
 
 #include "cpmsrc/screen_draw.h"
