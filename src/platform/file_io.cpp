@@ -189,7 +189,10 @@ void ReplacementFile::discard() {
 ReplacementFile ReplacementFile::create(const std::string& path) {
   ReplacementFile r;
   r.target_ = resolveTarget(path);
-  std::string pattern = r.target_ + ".XXXXXX";
+  // A hidden name beside the target: folder scans (free files, file dialogs)
+  // pass over it, also when a crash leaves it behind.
+  const std::size_t nameStart = r.target_.rfind('/') + 1;
+  std::string pattern = r.target_.substr(0, nameStart) + "." + r.target_.substr(nameStart) + ".XXXXXX";
   int fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) {
     r.lastErrno_ = errno;

@@ -49,6 +49,20 @@ TEST(ReplacementFile, WithoutCommitTheOldFileStaysWhole) {
   EXPECT_EQ(entriesIn(dir.path()), 1);
 }
 
+TEST(ReplacementFile, TheNewVersionIsHiddenUntilCommitted) {
+  // Folder scans (free files, file dialogs) pass over hidden names, also when
+  // a crash leaves the temporary file behind.
+  TempDir dir;
+  dir.write("NOTES.TXT", "old");
+  ReplacementFile r = ReplacementFile::create(dir.file("NOTES.TXT"));
+  ASSERT_TRUE(r.file().isOpen());
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name != "NOTES.TXT") EXPECT_TRUE(name.starts_with(".NOTES.TXT.")) << name;
+  }
+  EXPECT_EQ(entriesIn(dir.path()), 2);
+}
+
 TEST(ReplacementFile, LinkedFileIsReplacedWhereTheLinkPoints) {
   TempDir dir;
   std::filesystem::create_directory(dir.file("real"));
