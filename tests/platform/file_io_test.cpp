@@ -58,7 +58,9 @@ TEST(ReplacementFile, TheNewVersionIsHiddenUntilCommitted) {
   ASSERT_TRUE(r.file().isOpen());
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     const std::string name = entry.path().filename().string();
-    if (name != "NOTES.TXT") EXPECT_TRUE(name.starts_with(".NOTES.TXT.")) << name;
+    if (name != "NOTES.TXT") {
+      EXPECT_TRUE(name.starts_with(".NOTES.TXT.")) << name;
+    }
   }
   EXPECT_EQ(entriesIn(dir.path()), 2);
 }
