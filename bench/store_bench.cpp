@@ -223,9 +223,14 @@ void Memory(benchmark::State& state) {
   for (auto _ : state) {
     freshStore();
     malloc_trim(0);
-    std::size_t before = mallinfo2().uordblks;
+    // Large tables live in mapped blocks, which uordblks leaves out.
+    auto inUse = [] {
+      struct mallinfo2 info = mallinfo2();
+      return info.uordblks + info.hblkhd;
+    };
+    std::size_t before = inUse();
     addAll(telephoneTexts());
-    heap = mallinfo2().uordblks - before;
+    heap = inUse() - before;
   }
   state.counters["text_bytes"] = static_cast<double>(textBytes);
   state.counters["heap_bytes"] = static_cast<double>(heap);

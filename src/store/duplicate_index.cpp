@@ -23,11 +23,13 @@ std::uint32_t finish(std::uint64_t hash) {
   return static_cast<std::uint32_t>(hash);
 }
 
+constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ULL;
+
 }  // namespace
 
 std::uint32_t DuplicateIndex::hashOf(const Fields& fields) const {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  if (key_.empty()) return finish(mixBytes(hash, fields.text));
+  if (key_.empty()) return finish(mixBytes(kHashStart, fields.text));
+  std::uint64_t hash = kHashStart;
   for (std::uint8_t field : key_) {
     std::string_view value = fields[field];
     hash = mixBytes(hash, value);
@@ -37,19 +39,23 @@ std::uint32_t DuplicateIndex::hashOf(const Fields& fields) const {
   return finish(hash);
 }
 
-bool DuplicateIndex::sameKey(const Fields& a, const Fields& b) const {
-  if (key_.empty()) return a.text == b.text;
+std::uint32_t DuplicateIndex::hashOf(const RecordNode& record) const {
+  if (key_.empty()) return finish(mixBytes(kHashStart, record.textView()));
+  return hashOf(recordFields(record));
+}
+
+bool DuplicateIndex::matches(const RecordNode& record, const Fields& fields) const {
+  if (key_.empty()) return record.textView() == fields.text;
+  Fields stored = recordFields(record);
   for (std::uint8_t field : key_)
-    if (a[field] != b[field]) return false;
+    if (stored[field] != fields[field]) return false;
   return true;
 }
 
 std::size_t DuplicateIndex::slotFor(const Fields& fields, std::uint32_t hash) const {
   std::size_t mask = slots_.size() - 1;
   std::size_t slot = home(hash);
-  while (slots_[slot] != nullptr &&
-         !(slots_[slot]->keyHash == hash && sameKey(recordFields(*slots_[slot]), fields)))
-    slot = (slot + 1) & mask;
+  while (slots_[slot] != nullptr && !matches(*slots_[slot], fields)) slot = (slot + 1) & mask;
   return slot;
 }
 
@@ -66,7 +72,7 @@ bool DuplicateIndex::reserveOneMore() {
     std::size_t mask = larger.size() - 1;
     for (RecordNode* first : slots_) {
       if (first == nullptr) continue;
-      std::size_t slot = first->keyHash & mask;
+      std::size_t slot = hashOf(*first) & mask;
       while (larger[slot] != nullptr) slot = (slot + 1) & mask;
       larger[slot] = first;
     }
@@ -77,22 +83,27 @@ bool DuplicateIndex::reserveOneMore() {
   return true;
 }
 
-void DuplicateIndex::insert(RecordNode* record, const OrderIndex& order) {
-  Fields fields = recordFields(*record);
-  record->keyHash = hashOf(fields);
+RecordNode* DuplicateIndex::joinOrFound(RecordNode* record, std::size_t& slot) {
   record->prevTwin = record->nextTwin = nullptr;
   if (!usable_ || !reserveOneMore()) {
     usable_ = false;
-    return;
+    return nullptr;
   }
-  std::size_t slot = slotFor(fields, record->keyHash);
+  Fields fields = recordFields(*record);
+  slot = slotFor(fields, hashOf(fields));
   RecordNode* first = slots_[slot];
   if (first == nullptr) {
     slots_[slot] = record;
     ++used_;
     record->prevTwin = record;
-    return;
   }
+  return first;
+}
+
+void DuplicateIndex::insert(RecordNode* record, const OrderIndex& order) {
+  std::size_t slot = 0;
+  RecordNode* first = joinOrFound(record, slot);
+  if (first == nullptr) return;
   // The member the record follows: most records join at the end.
   RecordNode* last = first->prevTwin;
   RecordNode* before = last;
@@ -113,21 +124,9 @@ void DuplicateIndex::insert(RecordNode* record, const OrderIndex& order) {
 }
 
 void DuplicateIndex::append(RecordNode* record) {
-  Fields fields = recordFields(*record);
-  record->keyHash = hashOf(fields);
-  record->prevTwin = record->nextTwin = nullptr;
-  if (!usable_ || !reserveOneMore()) {
-    usable_ = false;
-    return;
-  }
-  std::size_t slot = slotFor(fields, record->keyHash);
-  RecordNode* first = slots_[slot];
-  if (first == nullptr) {
-    slots_[slot] = record;
-    ++used_;
-    record->prevTwin = record;
-    return;
-  }
+  std::size_t slot = 0;
+  RecordNode* first = joinOrFound(record, slot);
+  if (first == nullptr) return;
   RecordNode* last = first->prevTwin;
   last->nextTwin = record;
   record->prevTwin = last;
@@ -140,7 +139,7 @@ void DuplicateIndex::emptySlot(std::size_t slot) {
   --used_;
   // Move later entries of the probe run back, so that no probe stops short.
   for (std::size_t next = (slot + 1) & mask; slots_[next] != nullptr; next = (next + 1) & mask) {
-    std::size_t wanted = home(slots_[next]->keyHash);
+    std::size_t wanted = home(hashOf(*slots_[next]));
     bool stays = slot <= next ? (slot < wanted && wanted <= next) : (slot < wanted || wanted <= next);
     if (stays) continue;
     slots_[slot] = slots_[next];
@@ -155,8 +154,8 @@ void DuplicateIndex::erase(RecordNode* record) {
   if (prev == nullptr) return;  // in no group
   record->prevTwin = record->nextTwin = nullptr;
   std::size_t mask = slots_.size() - 1;
-  if (prev->nextTwin == nullptr || prev == record) {  // the group's first record
-    std::size_t slot = home(record->keyHash);
+  if (prev == record || prev->nextTwin == nullptr) {  // the group's first record
+    std::size_t slot = home(hashOf(*record));
     while (slots_[slot] != record) slot = (slot + 1) & mask;
     if (next == nullptr) {
       emptySlot(slot);
@@ -172,8 +171,8 @@ void DuplicateIndex::erase(RecordNode* record) {
     return;
   }
   // The group's last record: its first one keeps the new last.
-  RecordNode* first = slots_[slotFor(recordFields(*record), record->keyHash)];
-  first->prevTwin = prev;
+  Fields fields = recordFields(*record);
+  slots_[slotFor(fields, hashOf(fields))]->prevTwin = prev;
 }
 
 void DuplicateIndex::clear() {

@@ -44,12 +44,16 @@ class DuplicateIndex {
 
  private:
   std::uint32_t hashOf(const Fields& fields) const;
-  bool sameKey(const Fields& a, const Fields& b) const;
+  std::uint32_t hashOf(const RecordNode& record) const;
+  // Whether a stored record has these deciding fields.
+  bool matches(const RecordNode& record, const Fields& fields) const;
   std::size_t home(std::uint32_t hash) const { return hash & (slots_.size() - 1); }
   // The slot holding the first record of fields' group, or the empty slot where it would go.
   std::size_t slotFor(const Fields& fields, std::uint32_t hash) const;
   bool reserveOneMore();
   void emptySlot(std::size_t slot);
+  // Adds a record as the first of a new group, or returns the group's first.
+  RecordNode* joinOrFound(RecordNode* record, std::size_t& slot);
 
   std::span<const std::uint8_t> key_;
   std::vector<RecordNode*> slots_;  // first records of groups; a power of two in size

@@ -2,41 +2,45 @@
 
 #include <new>
 
+#include "store/record_node.h"
+
 namespace mivora::store {
 
 namespace {
 constexpr int kSlotBits = 22;
 constexpr std::uint32_t kSlotMask = (1u << kSlotBits) - 1;
 constexpr std::uint32_t kGenerationMask = (1u << (32 - kSlotBits)) - 1;
+constexpr std::uintptr_t kFreeMark = 1;
 
 std::uint32_t slotOf(std::uint32_t handle) { return handle & kSlotMask; }
 std::uint32_t generationOf(std::uint32_t handle) { return handle >> kSlotBits; }
+std::uintptr_t freeSlot(std::uint32_t generation) { return static_cast<std::uintptr_t>(generation) << 1 | kFreeMark; }
 }  // namespace
 
 std::uint32_t HandleTable::acquire(RecordNode* node) {
   std::uint32_t slot;
   try {
-    if (slots_.empty()) slots_.emplace_back();  // slot 0 stays unused: handle 0 is null
+    if (slots_.empty()) slots_.push_back(freeSlot(0));  // slot 0 stays unused: handle 0 is null
     if (!free_.empty()) {
       slot = free_.front();
       free_.pop_front();
     } else {
       if (slots_.size() > kSlotMask) return kNullHandle;
       slot = static_cast<std::uint32_t>(slots_.size());
-      slots_.emplace_back();
+      slots_.push_back(freeSlot(0));
     }
   } catch (const std::bad_alloc&) {
     return kNullHandle;
   }
-  slots_[slot].node = node;
-  return slots_[slot].generation << kSlotBits | slot;
+  auto generation = static_cast<std::uint32_t>(slots_[slot] >> 1);
+  slots_[slot] = reinterpret_cast<std::uintptr_t>(node);
+  return generation << kSlotBits | slot;
 }
 
 void HandleTable::release(std::uint32_t handle) {
-  std::uint32_t slot = slotOf(handle);
   if (find(handle) == nullptr) return;
-  slots_[slot].node = nullptr;
-  slots_[slot].generation = (slots_[slot].generation + 1) & kGenerationMask;
+  std::uint32_t slot = slotOf(handle);
+  slots_[slot] = freeSlot((generationOf(handle) + 1) & kGenerationMask);
   try {
     free_.push_back(slot);
   } catch (const std::bad_alloc&) {
@@ -46,13 +50,13 @@ void HandleTable::release(std::uint32_t handle) {
 
 RecordNode* HandleTable::find(std::uint32_t handle) const {
   std::uint32_t slot = slotOf(handle);
-  if (slot == 0 || slot >= slots_.size()) return nullptr;
-  const Slot& entry = slots_[slot];
-  return entry.generation == generationOf(handle) ? entry.node : nullptr;
+  if (slot == 0 || slot >= slots_.size() || (slots_[slot] & kFreeMark) != 0) return nullptr;
+  auto* node = reinterpret_cast<RecordNode*>(slots_[slot]);
+  return node->handle == handle ? node : nullptr;
 }
 
 void HandleTable::clear() {
-  slots_.clear();
+  std::vector<std::uintptr_t>().swap(slots_);
   free_.clear();
 }
 

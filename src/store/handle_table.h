@@ -22,11 +22,10 @@ class HandleTable {
   void clear();
 
  private:
-  struct Slot {
-    RecordNode* node = nullptr;
-    std::uint32_t generation = 0;
-  };
-  std::vector<Slot> slots_;
+  // A slot holds its record, or, while free, the generation its next
+  // handle gets: (generation << 1) | 1.  The record keeps its own handle,
+  // which tells a stale handle from a live one.
+  std::vector<std::uintptr_t> slots_;
   // Freed slots are reused oldest first, so a stale handle stays stale long.
   std::deque<std::uint32_t> free_;
 };

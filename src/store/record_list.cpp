@@ -125,7 +125,6 @@ RecordNode* newRecord(TypeId type, std::string_view text) {
   RecordNode* record = definition ? new (block) DefinitionNode : new (block) RecordNode;
   record->type = type;
   record->text = allocateText(text);
-  record->textLength = static_cast<std::uint32_t>(text.size());
   if (record->text != nullptr) record->handle = recordStore().handles.acquire(record);
   if (record->text == nullptr || record->handle == kNullHandle) {
     freeRecord(record);
@@ -398,7 +397,6 @@ bool rewriteText(TypeDescriptor& type, RecordNode& record, std::string_view text
   type.duplicates.erase(&record);
   freeMemory(record.text);
   record.text = block;
-  record.textLength = static_cast<std::uint32_t>(text.size());
   type.duplicates.insert(&record, type.index);
   type.inversions += inversionsAround(type, &record);
   std::uint32_t newSize = deviceSize(type, record);

@@ -24,13 +24,12 @@ struct RecordNode {
   // duplicate index; the group's first record's prevTwin is its last).
   RecordNode* prevTwin = nullptr;
   RecordNode* nextTwin = nullptr;
-  std::uint32_t textLength = 0;
   std::uint32_t handle = 0;
-  std::uint32_t keyHash = 0;  // of the fields the duplicate test looks at
   std::uint16_t flags = 0;
   TypeId type = TypeId::Telephone;
 
-  std::string_view textView() const { return {text, textLength}; }
+  // Nodes are many: the length is not kept, the text ends at its NUL.
+  std::string_view textView() const { return text; }
   bool isOccurrence() const { return (flags & REC_OWN_BLOCK) != 0; }
   bool has(std::uint16_t bits) const { return (flags & bits) == bits; }
 };

@@ -79,7 +79,6 @@ RecordNode* newOccurrence(DefinitionNode& definition, Date day) {
   occurrence->flags = REC_OWN_BLOCK;
   occurrence->definition = &definition;
   occurrence->text = definition.text;
-  occurrence->textLength = definition.textLength;
   std::string date = format::formatIsoDate(day);
   std::memcpy(occurrence->date, date.data(), kDateLength);
   occurrence->handle = recordStore().handles.acquire(occurrence);

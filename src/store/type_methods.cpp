@@ -187,11 +187,11 @@ int updateCalendar(TypeDescriptor& type, RecordNode* record, std::string& line, 
 // --- typeOp ------------------------------------------------------------------
 
 std::uint32_t telephoneSize(const TypeDescriptor& type, const RecordNode& record) {
-  return record.textLength + type.info->deviceOverhead;
+  return static_cast<std::uint32_t>(record.textView().size()) + type.info->deviceOverhead;
 }
 
 std::uint32_t businessCardSize(const TypeDescriptor& type, const RecordNode& record) {
-  return (record.textLength + type.info->deviceOverhead) * kCardSizePercent / 100;
+  return (static_cast<std::uint32_t>(record.textView().size()) + type.info->deviceOverhead) * kCardSizePercent / 100;
 }
 
 std::uint32_t toDoSize(const TypeDescriptor&, const RecordNode& record) {

@@ -75,12 +75,12 @@ TEST(OrderIndex, UpperBoundFindsThePlaceAfterEqualKeys) {
   OrderIndex index;
   RecordNode* last = nullptr;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
-    nodes[i].textLength = static_cast<std::uint32_t>(i / 10);  // keys 0,0,...,1,1,...
+    nodes[i].handle = static_cast<std::uint32_t>(i / 10);  // keys 0,0,...,1,1,...
     index.insertAfter(last, &nodes[i]);
     last = &nodes[i];
   }
   for (std::uint32_t key : {0u, 5u, 57u, 99u, 100u}) {
-    OrderIndex::Position at = index.upperBound([key](const RecordNode* r) { return r->textLength > key; });
+    OrderIndex::Position at = index.upperBound([key](const RecordNode* r) { return r->handle > key; });
     RecordNode* before = index.recordBefore(at);
     ASSERT_NE(before, nullptr);
     EXPECT_EQ(before, &nodes[std::min<std::size_t>(key * 10 + 9, 999)]);

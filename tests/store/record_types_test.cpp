@@ -104,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
     Types, DeviceSizeTest,
     ::testing::Values(SizeCase{"TelephoneTextPlus2", TYPE_TELEPHONE, fields({"Smith", "555-1234"}), 14 + 2},
                       SizeCase{"BusinessCardNinetyPercent", TYPE_BUSINESS_CARD, "Acme\tBob\t123", 18},
+                      // (800 + 8) x 90 would wrap in 16 bits and count 71 bytes.
+                      SizeCase{"LongBusinessCardDoesNotWrap", TYPE_BUSINESS_CARD, "Acme\tBob\t" + std::string(791, 'x'),
+                               727},
                       SizeCase{"MemoTextPlus2", TYPE_MEMO, "abc", 5},
                       SizeCase{"CalendarSix", TYPE_CALENDAR, fields({"2026-06-01", "00000001"}), 6},
                       SizeCase{"ToDoWhatPlus7", TYPE_TODO, fields({"Call", "*", "2026-06-01"}), 11},
@@ -234,6 +237,41 @@ TEST_F(RecordTypeTest, FieldNamesChangeInPlaceAndThroughThePlainFunctions) {
   deactivateType(TYPE_BUSINESS_CARD);
   EXPECT_EQ(fieldNameOf(TYPE_BUSINESS_CARD, 9), "Pager");
 }
+
+struct TypeOpCase {
+  const char* name;
+  TypeCode type;
+  int op;
+  int status;
+};
+
+class TypeOpTest : public StoreTest, public ::testing::WithParamInterface<TypeOpCase> {};
+
+// Codes the store does not handle itself go to the current type, which
+// answers 11 for an op it does not know; Free File answers every op with 0.
+TEST_P(TypeOpTest, AnswerOfTheCurrentType) {
+  const TypeOpCase& c = GetParam();
+  ASSERT_EQ(selectType(c.type), ST_OK);
+  EXPECT_EQ(engineOp(c.op, 0, nullptr), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, TypeOpTest,
+    ::testing::Values(TypeOpCase{"TelephoneHasNoInsertBefore", TYPE_TELEPHONE, TOP_INSERT_BEFORE, ST_UNKNOWN_OP},
+                      TypeOpCase{"TelephoneCannotResort", TYPE_TELEPHONE, TOP_RESORT, ST_UNKNOWN_OP},
+                      TypeOpCase{"TelephoneOp10", TYPE_TELEPHONE, 10, ST_UNKNOWN_OP},
+                      TypeOpCase{"TelephoneAbove51", TYPE_TELEPHONE, 52, ST_UNKNOWN_OP},
+                      TypeOpCase{"BusinessCardResorts", TYPE_BUSINESS_CARD, TOP_RESORT, ST_OK},
+                      TypeOpCase{"MemoHasNoOldRecords", TYPE_MEMO, TOP_REMOVE_OLD, ST_UNKNOWN_OP},
+                      TypeOpCase{"MemoHasNoSortKeyToMove", TYPE_MEMO, TOP_SORT_KEY, ST_UNKNOWN_OP},
+                      TypeOpCase{"CalendarRemovesOld", TYPE_CALENDAR, TOP_REMOVE_OLD, ST_OK},
+                      TypeOpCase{"CalendarHasNoSummaryLayout", TYPE_CALENDAR, TOP_SUMMARY_LAYOUT, ST_UNKNOWN_OP},
+                      TypeOpCase{"ToDoCannotResort", TYPE_TODO, TOP_RESORT, ST_UNKNOWN_OP},
+                      TypeOpCase{"FreeFileAnswersResort", TYPE_FREE_FILE, TOP_RESORT, ST_OK},
+                      TypeOpCase{"FreeFileAnswersAnyOp", TYPE_FREE_FILE, 99, ST_OK},
+                      TypeOpCase{"ScheduleHasNoInsertBefore", TYPE_SCHEDULE, TOP_INSERT_BEFORE, ST_UNKNOWN_OP},
+                      TypeOpCase{"ScheduleRegenerates", TYPE_SCHEDULE, TOP_REGENERATE, ST_OK}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace mivora::store::testing
