@@ -1,13 +1,14 @@
 // The record store with years of records on the PC: 100,000 records of one
-// type.  Targets on the 2-core machine:
-//   AddTelephone/random      all 100,000 in at most 1.0 s
-//   AddTelephone/sorted      at most 0.2 s (a saved file reads back in order)
-//   FindContainsIgnoringCase at most 30 ms over 100,000 records
-//   FilterReevaluation       at most 50 ms
-//   Step*                    time grows with the distance walked, not with the list
-//   Memory                   heap_bytes at most 3 x text_bytes + 8 MB
-// Memo and To Do (no sort key, one sort key) show that the duplicate test
-// does not walk every record with equal keys.
+// type (run: ./dev.sh bench store).  Targets on the 2-core machine:
+//   store/add_telephone/random           all 100,000 in at most 1.0 s
+//   store/add_telephone/sorted           at most 0.2 s (a saved file reads back in order)
+//   store/find_contains_ignoring_case    at most 30 ms over 100,000 records
+//   store/filter_reevaluation            at most 50 ms
+//   store/get_line_at, get_index_of,
+//   next_record_steps                    time grows with the distance walked, not with the list
+//   store/memory                         heap_bytes at most 3 x text_bytes + 8 MB
+// store/add_memo and store/add_to_do (no sort key, one sort key) show that the
+// duplicate test does not walk every record with equal keys.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -117,8 +118,8 @@ void AddTelephone(benchmark::State& state, bool sorted) {
   state.counters["records"] = static_cast<double>(countRecords(0));
   resetStore();
 }
-BENCHMARK_CAPTURE(AddTelephone, random, false)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(AddTelephone, sorted, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(AddTelephone, random, false)->Name("store/add_telephone/random")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(AddTelephone, sorted, true)->Name("store/add_telephone/sorted")->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Memos and To Dos: every memo has equal (no) keys, To Dos share one of two.
 void AddUnkeyed(benchmark::State& state, std::uint16_t type) {
@@ -139,8 +140,8 @@ void AddUnkeyed(benchmark::State& state, std::uint16_t type) {
   state.counters["records"] = static_cast<double>(countRecords(0));
   resetStore();
 }
-BENCHMARK_CAPTURE(AddUnkeyed, memo, TYPE_MEMO)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(AddUnkeyed, to_do, TYPE_TODO)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(AddUnkeyed, memo, TYPE_MEMO)->Name("store/add_memo")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(AddUnkeyed, to_do, TYPE_TODO)->Name("store/add_to_do")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void FindContainsIgnoringCase(benchmark::State& state) {
   fillTelephone();
@@ -154,7 +155,7 @@ void FindContainsIgnoringCase(benchmark::State& state) {
   }
   resetStore();
 }
-BENCHMARK(FindContainsIgnoringCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(FindContainsIgnoringCase)->Name("store/find_contains_ignoring_case")->Unit(benchmark::kMillisecond);
 
 void FilterReevaluation(benchmark::State& state) {
   fillTelephone();
@@ -171,7 +172,7 @@ void FilterReevaluation(benchmark::State& state) {
   state.counters["passing"] = static_cast<double>(countRecords(COUNT_PASSING_FILTER));
   resetStore();
 }
-BENCHMARK(FilterReevaluation)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilterReevaluation)->Name("store/filter_reevaluation")->Unit(benchmark::kMillisecond);
 
 // Positions among the visible records with a filter on (about half pass).
 void withFilteredTelephone() {
@@ -190,7 +191,7 @@ void StepGetLineAt(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(getLineAt(line, index));
   resetStore();
 }
-BENCHMARK(StepGetLineAt)->Arg(10)->Arg(1000)->Arg(50000);
+BENCHMARK(StepGetLineAt)->Name("store/get_line_at")->Arg(10)->Arg(1000)->Arg(50000);
 
 void StepGetIndexOf(benchmark::State& state) {
   withFilteredTelephone();
@@ -200,7 +201,7 @@ void StepGetIndexOf(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(getIndexOf(line, index));
   resetStore();
 }
-BENCHMARK(StepGetIndexOf)->Arg(10)->Arg(1000)->Arg(50000);
+BENCHMARK(StepGetIndexOf)->Name("store/get_index_of")->Arg(10)->Arg(1000)->Arg(50000);
 
 // nextRecord walked n times from the first record.
 void StepNextRecord(benchmark::State& state) {
@@ -213,7 +214,7 @@ void StepNextRecord(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * steps);
   resetStore();
 }
-BENCHMARK(StepNextRecord)->Arg(10)->Arg(1000)->Arg(50000);
+BENCHMARK(StepNextRecord)->Name("store/next_record_steps")->Arg(10)->Arg(1000)->Arg(50000);
 
 // Heap taken by 100,000 Telephone records against the size of their texts.
 void Memory(benchmark::State& state) {
@@ -238,6 +239,6 @@ void Memory(benchmark::State& state) {
   state.counters["heap_per_record"] = static_cast<double>(heap) / kRecords;
   resetStore();
 }
-BENCHMARK(Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Memory)->Name("store/memory")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
