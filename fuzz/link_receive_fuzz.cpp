@@ -90,7 +90,7 @@ void script(ScriptReader& in, fuzz::ScriptedPort& port, const link::DeviceRecord
         break;
       }
       case 3:  // the end of a record, marked or not
-        frame(link::FRAME_END_OF_RECORD, (in.byte() & 1) != 0 ? link::kMarkedEndAddress : link::kUnmarkedEndAddress,
+        frame(link::FRAME_END_OF_RECORD, (in.byte() & 1) != 0 ? link::kAddressMarkedRecord : std::uint16_t{0},
               {});
         textBytes = 0;
         break;
