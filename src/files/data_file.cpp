@@ -154,7 +154,7 @@ int DataFile::readRecordLine(RecordLine& record) {
       read = reader_->next(line, kMaxRecordLine);
     }
     if (read == LineRead::End) {
-      failed(input_, diskDriveName());
+      if (failed(input_, diskDriveName())) readError_ = true;
       return LINE_END;
     }
     if (line.empty() || line.front() != kRecordMark) continue;

@@ -100,6 +100,9 @@ class DataFile {
   // Read mode: the number of the "@" line, -1 when there was none.  Write
   // mode: the record lines written so far.
   long recordCount() const { return count_; }
+  // Read mode: the last LINE_END was a read error (its message is pending),
+  // not the end of the file.
+  bool readError() const { return readError_; }
   DataFileMode mode() const { return mode_; }
   const std::string& path() const { return path_; }
 
@@ -125,6 +128,7 @@ class DataFile {
   long countPosition_ = 0;
   bool closed_ = false;
   bool committed_ = false;
+  bool readError_ = false;
   platform::File input_;
   std::unique_ptr<LineReader> reader_;
   // The line that ended the header: the first record line.

@@ -80,6 +80,11 @@ class DeviceStoreTest : public store::testing::StoreTest {
   int receiveAll(const std::vector<SentRecord>& records, TransferState& state) {
     DeviceRecordCodec codec;
     StoreRecordCallbacks callbacks(state, codec, model_);
+    return feedRecords(records, codec, callbacks);
+  }
+
+  // Feeds records to any receiving callbacks as receiveAll does.
+  int feedRecords(const std::vector<SentRecord>& records, DeviceRecordCodec& codec, RecordCallbacks& callbacks) {
     int kind = kNoCategory;
     bool skipping = false;
     for (const SentRecord& sent : records) {
