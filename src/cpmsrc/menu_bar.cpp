@@ -4,7 +4,6 @@
 #include <new>
 
 #include "cpmsrc/colour_scheme.h"
-#include "cpmsrc/default_window_proc.h"
 #include "cpmsrc/keyboard.h"
 #include "cpmsrc/menu_internal.h"
 #include "cpmsrc/menus.h"

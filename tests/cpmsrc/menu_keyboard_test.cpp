@@ -409,3 +409,65 @@ TEST_F(MenuKeys, MenuEndClosesEverything) {
 
 }  // namespace
 }  // namespace mivora::rud
+
+namespace mivora::rud {
+namespace {
+
+// Whatever keys and clicks come in whatever order, the menu's state holds
+// together: an open pull-down has the focus and is the modal window; with
+// none open neither the focus nor the modal window is left on a pull-down;
+// menu mode always has a highlighted top item.
+TEST_F(MenuKeys, StateHoldsTogetherUnderAnyKeysAndClicks) {
+  struct Input {
+    std::uint16_t key;
+    std::uint8_t shift;
+    int x;  // a click when x >= 0
+    int y;
+  };
+  const Input inputs[] = {
+      {KEY_F10, 0, -1, 0},       {KEY_ALT_PRESSED, KF_ALT, -1, 0}, {KEY_ALT_RELEASED, 0, -1, 0},
+      {altKey('F'), KF_ALT, -1, 0}, {altKey('E'), KF_ALT, -1, 0},  {altKey('H'), KF_ALT, -1, 0},
+      {KEY_LEFT, 0, -1, 0},      {KEY_RIGHT, 0, -1, 0},            {KEY_UP, 0, -1, 0},
+      {KEY_DOWN, 0, -1, 0},      {KEY_TAB, 0, -1, 0},              {KEY_SHIFT_TAB, 0, -1, 0},
+      {KEY_ESC, 0, -1, 0},       {KEY_F1, 0, -1, 0},               {0x1071, 0, -1, 0},  // q
+      {KEY_ENTER, 0, -1, 0},     {0x2D78, 0, -1, 0},               {0, 0, 5, 3},        // x, Open
+      {0, 0, 3, 0},              {0, 0, 26, 0},                    {0, 0, 75, 0},
+      {0, 0, 5, 4},              {0, 0, 5, 7},                     {0, 0, 50, 12},
+      {0, 0, 65, 3},             {0, 0, 40, 23},                   {0, 0, 55, 0},
+  };
+  // Greyed entries and a greyed pull-down on the way.
+  sendMessage(bar, MSG_MENU_ENABLEBITS, MENU_EDIT, makePair(0x0001, 0xFFFE));
+  sendMessage(bar, MSG_MENU_SETATTR, makePair(CMD_FILE_MERGE, 1), makePair(MA_DISABLED, MA_DISABLED));
+  std::uint32_t seed = 12345;
+  for (int step = 0; step < 600; ++step) {
+    seed = seed * 1103515245u + 12345u;
+    const Input& in = inputs[(seed >> 16) % std::size(inputs)];
+    if (in.x >= 0) {
+      ui.click(in.x, in.y, 1, 100);
+    } else {
+      ui.key(in.key, in.shift, 1);
+    }
+    ui.runUntilIdle();
+    const CommandId open = openTop();
+    if (open != 0) {
+      ASSERT_TRUE(menuModeActive()) << step;
+      ASSERT_EQ(queryFocus(), pulldownOf(bar, open)) << step;
+      ASSERT_EQ(queryModalWindow(), pulldownOf(bar, open)) << step;
+      ASSERT_EQ(highlightedTop(), open) << step;
+    } else {
+      ASSERT_EQ(queryModalWindow(), kNoWindow) << step;
+      ASSERT_EQ(queryFocus(), client) << step;
+    }
+    if (menuModeActive()) {
+      ASSERT_NE(highlightedTop(), -1) << step;
+    } else {
+      ASSERT_EQ(highlightedTop(), -1) << step;
+      ASSERT_EQ(open, 0) << step;
+    }
+    ASSERT_EQ(queryCapture(), kNoWindow) << step;
+  }
+  EXPECT_FALSE(commands().empty()) << "the walk chose something now and then";
+}
+
+}  // namespace
+}  // namespace mivora::rud
