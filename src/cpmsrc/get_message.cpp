@@ -3,12 +3,14 @@
 // the console until input arrives or the next timer is due.
 #include <vector>
 
+#include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/fatal_error.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/paint.h"
 #include "cpmsrc/rud_state.h"
 #include "cpmsrc/string_ids.h"
+#include "cpmsrc/strings.h"
 #include "cpmsrc/window_system.h"
 
 namespace mivora::rud {
@@ -22,8 +24,10 @@ void askExitQuestion() {
   s.breakPending = false;
   if (s.askingBreak) return;
   s.askingBreak = true;
-  const int answer = s.exitQuestion != nullptr ? s.exitQuestion(STR_EXIT_QUESTION, STR_BREAK_CAPTION, kExitQuestionStyle)
-                                               : kYesButton;
+  const int answer = s.exitQuestion != nullptr
+                         ? s.exitQuestion(STR_EXIT_QUESTION, STR_BREAK_CAPTION, kExitQuestionStyle)
+                         : messageBox(kDesktop, kDesktop, getString(STR_EXIT_QUESTION), getString(STR_BREAK_CAPTION), 1,
+                                      kExitQuestionStyle);
   s.askingBreak = false;
   if (answer == kYesButton) {
     fatalError(FE_BREAK_EXIT);

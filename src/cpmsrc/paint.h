@@ -12,6 +12,8 @@ void invalidateRect(const Rect& screenRect);
 void invalidateScreen();
 // The area waiting to be repainted; empty (x = -1) when none.
 Rect dirtyRect();
+// The area the paint pass in progress repaints; empty outside a pass.
+Rect paintingArea();
 // Paint pass and copy to the display; 0 if nothing was dirty, else 1.
 int updateScreen();
 

@@ -70,6 +70,8 @@ struct RudState {
   WindowHandle zTop = kDesktop;
   WindowHandle zBottom = kDesktop;
   Point pointer;
+  // The area the paint pass in progress repaints (empty outside it).
+  Rect paintArea = kEmptyRect;
 
   // Double clicks and the last message dispatched.
   LastPress lastPress;
@@ -105,5 +107,7 @@ void deliverInput(const platform::InputEvent& event);
 // The z-order list.
 void zUnlink(WindowHandle hwnd);
 void zPutOnTop(WindowHandle hwnd);
+// Moves hwnd to lie directly above below.
+void zPutAbove(WindowHandle hwnd, WindowHandle below);
 
 }  // namespace mivora::rud::detail

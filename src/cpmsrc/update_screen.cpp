@@ -32,6 +32,7 @@ void invalidateRect(const Rect& screenRect) { addDirtyRect(intersectRect(screenR
 void invalidateScreen() { invalidateDisplay(); }
 
 Rect dirtyRect() { return screen().paintClip; }
+Rect paintingArea() { return state().paintArea; }
 
 int updateScreen() {
   auto& s = state();
@@ -49,6 +50,7 @@ int updateScreen() {
   if (isEmptyRect(area)) return 1;
 
   beginPaint(true);
+  s.paintArea = area;
   fillRect(area, kDesktopCharacter, roleAttribute(ROLE_DESKTOP));
   for (WindowHandle h = start; h != kNoWindow;) {
     const WindowRecord& w = s.windows[h];
@@ -57,6 +59,7 @@ int updateScreen() {
     if (isPainted(w) && !isEmptyRect(intersectRect(covered, area))) sendMessage(h, MSG_PAINT, 0, 0);
     h = above;
   }
+  s.paintArea = kEmptyRect;
   copyToDisplay(area);
   endPaint();
   return 1;

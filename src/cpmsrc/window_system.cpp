@@ -2,6 +2,7 @@
 // the keyboard and mouse handlers.
 #include "cpmsrc/window_system.h"
 
+#include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/display_settings.h"
 #include "cpmsrc/keyboard.h"
 #include "cpmsrc/rud_state.h"
@@ -33,6 +34,7 @@ bool initWindowSystem(platform::Console& console) {
   }
   s.console = &console;
   initClassTable();
+  installDialogClasses();
   initWindowTable();
   // The desktop spans the screen so that invalidating it repaints everything.
   s.windows[kDesktop].rect = kScreenRect;

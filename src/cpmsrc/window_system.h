@@ -34,7 +34,7 @@ InputHandler setMouseHandler(InputHandler handler);
 
 // Asks "Do you want to exit the program?" for Ctrl+Break: receives the text
 // and caption string ids and the message-box style, returns the button id.
-// Without a hook the answer is Yes.
+// Without a hook a message box asks.
 using QuestionHook = int (*)(int textId, int captionId, std::uint32_t style);
 QuestionHook setExitQuestionHook(QuestionHook hook);
 inline constexpr int kYesButton = -6;

@@ -39,6 +39,22 @@ void zPutOnTop(WindowHandle hwnd) {
   if (s.zBottom == kNoWindow) s.zBottom = hwnd;
 }
 
+void zPutAbove(WindowHandle hwnd, WindowHandle below) {
+  auto& s = state();
+  if (hwnd == below || below == kNoWindow) return;
+  zUnlink(hwnd);
+  WindowRecord& w = s.windows[hwnd];
+  WindowRecord& b = s.windows[below];
+  w.zBelow = below;
+  w.zAbove = b.zAbove;
+  if (b.zAbove != kNoWindow) {
+    s.windows[b.zAbove].zBelow = hwnd;
+  } else {
+    s.zTop = hwnd;
+  }
+  b.zAbove = hwnd;
+}
+
 }  // namespace detail
 
 WindowHandle zOrderTop() { return state().zTop; }

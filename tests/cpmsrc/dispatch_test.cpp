@@ -102,13 +102,16 @@ TEST(MouseRouting, ClicksGoToTheFrameOfTheWindowUnderThePointerWithFrameRelative
   ui.click(0, 0);    // on the bare desktop
   ui.runUntilIdle();
   const auto downs = testwin::received(MSG_BUTTON1DOWN);
-  ASSERT_EQ(downs.size(), 2u);
+  // The frame gets the click and its default handling hands it on to the
+  // control under the pointer, in the control's own cells.
+  ASSERT_EQ(downs.size(), 3u);
   EXPECT_EQ(downs[0].hwnd, frame);
   EXPECT_EQ(downs[0].mp1, makePair(3, 2));
   EXPECT_EQ(highWord(downs[0].mp2), 1);  // the left button is held
-  EXPECT_EQ(downs[1].hwnd, loose);
-  EXPECT_EQ(downs[1].mp1, makePair(2, 1));
-  EXPECT_TRUE(mouseMessagesTo(control).empty());
+  EXPECT_EQ(downs[1].hwnd, control);
+  EXPECT_EQ(downs[1].mp1, makePair(1, 0));
+  EXPECT_EQ(downs[2].hwnd, loose);
+  EXPECT_EQ(downs[2].mp1, makePair(2, 1));
 }
 
 TEST(MouseRouting, TheCaptureWindowGetsEveryMouseMessageWherever) {
