@@ -95,6 +95,31 @@ TEST_F(ScheduleTest, DeletingOneOccurrenceDeletesTheWholeRepeat) {
   EXPECT_EQ(byteCount(0), (2u + 6 + 2) + (2u + 5 + 2));
 }
 
+// A repeating appointment is removed as a duplicate when its definition is
+// one, whatever its occurrences' flags say after the twin went or was renewed.
+TEST_F(ScheduleTest, DeleteDuplicatesRemovesARepeatWhenItsDefinitionIsADuplicate) {
+  setInsertPolicy(POLICY_ACCEPT_DUPLICATES);
+  const std::string daily = appointment("", "", "", "", "Daily", "2026-06-20", "b", "2026-06-16");
+  std::string original = add(daily);
+  add(daily);
+  ASSERT_EQ(countDefinitions(0), 2u);
+  regenerateRepeats();
+  std::uint32_t removed = 99;
+  ASSERT_EQ(deleteDuplicates(true, &removed), ST_OK);
+  EXPECT_EQ(removed, 1u);
+  EXPECT_EQ(countDefinitions(0), 1u);
+  EXPECT_EQ(countRecords(0), 5u);
+
+  add(daily);
+  std::string line;
+  ASSERT_EQ(getLineAt(line, 0), ST_OK);  // an occurrence of the older copy
+  ASSERT_EQ(deleteRecord(line), ST_OK);
+  ASSERT_EQ(countDefinitions(0), 1u);
+  ASSERT_EQ(deleteDuplicates(true, &removed), ST_OK);
+  EXPECT_EQ(removed, 0u);  // the copy left is nobody's duplicate
+  EXPECT_EQ(countRecords(0), 5u);
+}
+
 TEST_F(ScheduleTest, ChangingAnOccurrenceReplacesTheWholeRepeat) {
   add(appointment("", "", "", "", "Daily", "2026-06-20", "b", "2026-06-01"));
   std::string line;
