@@ -12,17 +12,6 @@ namespace mivora::rud {
 
 MResult defWindowProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2);
 
-// What the menus and the help system supply to the keyboard handling; an
-// unset entry does nothing.
-struct NavigationServices {
-  bool (*menuModeActive)() = nullptr;
-  // The command of an accelerator key for the window, 0 if none.
-  std::uint16_t (*translateAccelerator)(WindowHandle hwnd, std::uint16_t scanCode) = nullptr;
-  // Shows help; an empty context shows the help index.
-  void (*showHelp)(std::string_view context) = nullptr;
-};
-NavigationServices setNavigationServices(const NavigationServices& services);
-
 // The letter a key stands for when typed with Alt (from its scan code), 0 if none.
 std::uint8_t altKeyLetter(std::uint16_t keyCode);
 

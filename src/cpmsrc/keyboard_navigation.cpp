@@ -8,7 +8,9 @@
 #include "cpmsrc/colour_scheme.h"
 #include "cpmsrc/default_window_proc.h"
 #include "cpmsrc/dialog/dialog.h"
+#include "cpmsrc/keyboard.h"
 #include "cpmsrc/keyboard_navigation.h"
+#include "cpmsrc/menus.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/window_table.h"
@@ -21,23 +23,9 @@ namespace {
 constexpr MessageId kButtonClick = 288;
 constexpr int kRandomScheme = 11;
 
-enum Key : std::uint16_t {
-  KEY_CTRL_R = 0x1312,
-  KEY_CTRL_V = 0x2F16,
-  KEY_ALT_DOWN = 0x3800,
-  KEY_ALT_UP = 0x38FE,
-  KEY_F1 = 0x3B00,
-  KEY_ESC = 0x011B,
-  KEY_ENTER = 0x1C0D,
-  KEY_TAB = 0x0F09,
-  KEY_SHIFT_TAB = 0x0F00,
-  KEY_UP = 0x4800,
-  KEY_LEFT = 0x4B00,
-  KEY_RIGHT = 0x4D00,
-  KEY_DOWN = 0x5000,
-  KEY_CTRL_TAB = 0x8F00,
-  KEY_CTRL_F6 = 0x6300,
-};
+// Ctrl+R and Ctrl+V; with Shift they are the two special keys.
+constexpr std::uint16_t kCtrlR = 0x1312;
+constexpr std::uint16_t kCtrlV = 0x2F16;
 
 // Navigation keys: the dialog-item walk without and with Alt.
 struct NavigationKey {
@@ -65,8 +53,6 @@ bool gVersionBoxShown = false;
 int gForwardDepth = 0;
 constexpr int kMaxForwardDepth = 8;
 
-NavigationServices gServices;
-
 // Scan code to the letter table's index: the keyboard's rows of digits and
 // letters, in the table's order "1234567890QWERTYUIOPASDFGHJKLZXCVBNM;".
 constexpr std::string_view kScanLetters = "1234567890QWERTYUIOPASDFGHJKLZXCVBNM;";
@@ -89,16 +75,6 @@ WindowHandle parentOf(WindowHandle h) { return queryWindow(h, QW_PARENT); }
 bool isShownAndEnabled(const WindowRecord* w) {
   return w != nullptr && (w->style & WS_VISIBLE) != 0 && (w->style & WS_DISABLED) == 0;
 }
-
-WindowHandle menuBarFor(WindowHandle hwnd) {
-  const WindowHandle frame = queryWindow(hwnd, QW_FRAME);
-  if (frame != kNoWindow && frame != kDesktop) {
-    if (const WindowHandle bar = windowFromId(frame, ID_MENU)) return bar;
-  }
-  return windowFromId(kDesktop, ID_MENU);
-}
-
-bool menuMode() { return gServices.menuModeActive != nullptr && gServices.menuModeActive(); }
 
 MResult askForHelp(WindowHandle hwnd) {
   const WindowRecord* w = windowRecord(hwnd);
@@ -223,8 +199,8 @@ MResult keyOfFocusWindow(WindowHandle hwnd, MParam mp1, MParam mp2) {
     return 1;
   }
   const WindowHandle client = queryActiveClient();
-  if (gServices.translateAccelerator != nullptr && client != kNoWindow) {
-    const std::uint16_t command = gServices.translateAccelerator(client, static_cast<std::uint16_t>(key & 0xFF00));
+  if (client != kNoWindow) {
+    const CommandId command = translateAccelerator(client, static_cast<std::uint16_t>(key & 0xFF00));
     if (command != 0) {
       sendMessage(client, MSG_COMMAND, command, 0);
       return 1;
@@ -235,12 +211,6 @@ MResult keyOfFocusWindow(WindowHandle hwnd, MParam mp1, MParam mp2) {
 }
 
 }  // namespace
-
-NavigationServices setNavigationServices(const NavigationServices& services) {
-  const NavigationServices previous = gServices;
-  gServices = services;
-  return previous;
-}
 
 std::uint8_t altKeyLetter(std::uint16_t keyCode) {
   const int scan = keyCode >> 8;
@@ -255,31 +225,30 @@ std::uint8_t altKeyLetter(std::uint16_t keyCode) {
 std::string_view windowSystemRevision() { return kRevision; }
 
 void showHelpIndex() {
-  if (helpEnabled() && gServices.showHelp != nullptr) gServices.showHelp({});
+  // A command without a help context of its own shows the index.
+  if (helpEnabled()) showCommandHelp(0);
 }
 
 MResult handleKey(WindowHandle hwnd, MParam mp1, MParam mp2) {
   const std::uint16_t key = lowWord(mp2);
   const std::uint16_t shift = lowWord(mp1);
   // 1. Special keys, wherever they arrive.
-  if (key == KEY_CTRL_R && (shift & KF_SHIFT) != 0) {
+  if (key == kCtrlR && (shift & KF_SHIFT) != 0) {
     applyColourScheme(kRandomScheme);
     return 0;
   }
-  if (key == KEY_CTRL_V && (shift & KF_SHIFT) != 0) {
+  if (key == kCtrlV && (shift & KF_SHIFT) != 0) {
     showVersionBox();
     return 0;
   }
-  if (key == KEY_ALT_DOWN || key == KEY_ALT_UP) {
-    if (queryCapture() == kNoWindow) sendMessage(menuBarFor(hwnd), MSG_CHAR, mp1, mp2);
+  // Alt alone (and F10 for it) goes to the menu bar.
+  if (key == KEY_ALT_PRESSED || key == KEY_ALT_RELEASED) {
+    routeKeyToMenu(hwnd, mp1, mp2);
     return 0;
   }
   if (key == KEY_F1) return askForHelp(hwnd);
-  // 2. The menu bar first.
-  if (((shift & KF_ALT) != 0 || menuMode()) && queryCapture() == kNoWindow) {
-    const WindowHandle bar = menuBarFor(hwnd);
-    if (bar != kNoWindow && (sendMessage(bar, MSG_CHAR, mp1, mp2) != 0 || menuMode())) return 0;
-  }
+  // 2. The menu bar first while Alt is held or menu mode is on.
+  if (routeKeyToMenu(hwnd, mp1, mp2)) return 0;
   // 3. Keys reach the active client first, then the focus window.
   const WindowHandle focus = queryFocus();
   if (focus != hwnd) {

@@ -7,6 +7,7 @@
 #include "cpmsrc/colour_scheme.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/message_loop.h"
+#include "cpmsrc/menus.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/paint.h"
 #include "cpmsrc/rect.h"
@@ -73,8 +74,10 @@ void createFrameControls(WindowHandle frame) {
     const Rect line = hasBorder(style) ? makeRect(1, r.yExtent - 1, r.xExtent - 2, 0) : makeRect(0, r.yExtent, r.xExtent, 0);
     createWindow(frame, CLASS_STATUSLINE, ID_STATUSLINE, kShown, "", line, 0, kInsertLast, 0);
   }
-  // A menu bar (FS_MENU) is built by the menus when the frame's template
-  // names a menu set.
+  if ((style & FS_MENU) != 0) {
+    const Rect bar = hasBorder(style) ? makeRect(1, 1, r.xExtent - 2, 0) : makeRect(0, 0, r.xExtent, 0);
+    createMenuBar(frame, bar, f->templateId);
+  }
   if (isWindowInUse(frame)) windowRecord(frame)->style |= FS_INACTIVE;
 }
 
