@@ -20,7 +20,8 @@ std::string upper(std::string_view text) {
 
 bool isContextChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 
-// Appends the words of a paragraph, wrapped at kHelpTextWidth.
+// Appends the words of a paragraph, wrapped at kHelpTextWidth.  A word wider
+// than the window is cut into pieces that fit, so that none of it is hidden.
 void wrapParagraph(const std::string& text, std::vector<std::string>& lines) {
   std::istringstream words(text);
   std::string word;
@@ -30,6 +31,7 @@ void wrapParagraph(const std::string& text, std::vector<std::string>& lines) {
       lines.push_back(line);
       line.clear();
     }
+    for (; word.size() > kHelpTextWidth; word.erase(0, kHelpTextWidth)) lines.push_back(word.substr(0, kHelpTextWidth));
     if (!line.empty()) line += ' ';
     line += word;
   }
@@ -69,8 +71,12 @@ bool parseHelpSource(std::string_view source, std::string_view sourceName,
     start = end + 1;
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-      return fail("only ASCII text may stand in help texts");
+    // Control characters would cut a title short (the file pads with NULs) or
+    // disturb the help window.
+    if (std::any_of(line.begin(), line.end(), [](char c) {
+          return static_cast<unsigned char>(c) >= 0x7F || static_cast<unsigned char>(c) < 0x20;
+        })) {
+      return fail("only ASCII text without control characters may stand in help texts");
     }
     if (line.starts_with('#')) continue;
 

@@ -153,6 +153,13 @@ TEST(HelpSourceTest, ParagraphsWrapAtTheTextWidth) {
   EXPECT_EQ(topics[0].lines.back(), "eleven twelve thirteen fourteen");
 }
 
+TEST(HelpSourceTest, WordWiderThanTheWindowIsCutIntoPiecesThatFit) {
+  const auto topics = compile("@MH_FILE_NEW New\nsee " + std::string(60, 'x') + " here\n");
+  ASSERT_EQ(topics.size(), 1u);
+  EXPECT_EQ(topics[0].lines,
+            (std::vector<std::string>{"see", std::string(kHelpTextWidth, 'x'), std::string(8, 'x') + " here"}));
+}
+
 TEST(HelpSourceTest, RulesBrokenNameTheLine) {
   const struct {
     const char* name;
@@ -166,6 +173,8 @@ TEST(HelpSourceTest, RulesBrokenNameTheLine) {
       {"no title", "@ABC\n", "test.txt:1: a topic needs a title"},
       {"long kept line", "@ABC T\n" + std::string(60, ' ') + "x\n", "test.txt:2: a kept line"},
       {"not ascii", "@ABC T\ncaf\xc3\xa9\n", "test.txt:2: only ASCII"},
+      {"control character", "@ABC T\nbell\x07\n", "test.txt:2: only ASCII"},
+      {"NUL as the title", std::string("@ABC \0\n", 7), "test.txt:1: only ASCII"},
   };
   for (const auto& c : cases) {
     std::vector<HelpTopic> topics;
