@@ -35,7 +35,9 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool hasDamagedCalendarDate(std::string_view file) {
   constexpr std::string_view kCalendarLine = "\n:04";
   for (std::size_t at = file.find(kCalendarLine); at != std::string_view::npos; at = file.find(kCalendarLine, at + 1)) {
-    std::string_view date = file.substr(at + kCalendarLine.size() + 2, 10);
+    const std::size_t dateAt = at + kCalendarLine.size() + 2;  // after the attribute pair
+    if (dateAt > file.size()) return true;
+    std::string_view date = file.substr(dateAt, 10);
     if (date.size() < 10) return true;
     for (std::size_t i = 0; i < date.size(); ++i)
       if (i == 4 || i == 7 ? date[i] != '-' : !isDigit(date[i])) return true;
