@@ -120,6 +120,10 @@ int messageBox(WindowHandle parent, WindowHandle owner, std::string_view text, s
 // The default text, unscrambled.
 std::string_view defaultMessageText();
 
+// "Select Color Set": picks the colour scheme (applied at once with Change)
+// and the flicker option.  Returns -4 when closed with Done.
+int colourSetDialog(WindowHandle parent, WindowHandle owner);
+
 // Help for the whole window system: off while a message box forbids it.
 bool helpEnabled();
 bool enableHelp(bool on);  // returns the previous setting

@@ -16,6 +16,7 @@ namespace {
 constexpr std::uint32_t kStaticCharsOnly = 0x2000;
 constexpr std::uint32_t kStaticWordWrap = 0x4000;
 constexpr std::uint32_t kDefaultButtonStyle = 0x0400;
+constexpr std::uint32_t kListTitle = 0x0010;
 constexpr std::uint32_t kBoxFrameStyle =
     WS_VISIBLE | WS_SHADOW | FS_ERASE | FS_BORDER | FS_TITLE | FS_MODAL | FS_HELPBOX;
 
@@ -36,6 +37,17 @@ DialogRecord gTemplates[] = {
     {0, CLASS_BUTTON, 3, "~No", 0, 22, 10, 11, 0, DID_NO},
     {0, CLASS_BUTTON, 7, "~Ignore", 0, 45, 10, 11, 0, DID_IGNORE},
     {0, CLASS_BUTTON, 7, "~Cancel", 0, 45, 10, 11, 0, DID_CANCEL},
+    // The colour-set dialog.
+    {5, CLASS_FRAME, 16, "Select Color Set",
+     WS_VISIBLE | WS_SHADOW | FS_ERASE | FS_BORDER | FS_TITLE | FS_CLOSEBOX | FS_MODAL, 25, 2, 36, 20,
+     kColourSetTemplate},
+    {0, CLASS_LISTBOX, 13, "Color Schemes", WS_VISIBLE | WS_TABSTOP | WS_GROUP | kListTitle, 2, 2, 32, 13,
+     detail::kColourListId},
+    {0, CLASS_CHECKBOX, 27, "~Adjust for Display Flicker", WS_VISIBLE | WS_TABSTOP | WS_GROUP, 2, 16, 30, 0,
+     detail::kFlickerBoxId},
+    {0, CLASS_STATIC, 19, "(slows performance)", WS_VISIBLE | WS_GROUP, 6, 17, 19, 0, DID_UNADDRESSED},
+    {0, CLASS_BUTTON, 7, "~Change", WS_VISIBLE | WS_TABSTOP | WS_GROUP | kDefaultButtonStyle, 4, 19, 11, 0, DID_OK},
+    {0, CLASS_BUTTON, 5, "~Done", WS_VISIBLE | WS_TABSTOP, 21, 19, 11, 0, DID_CANCEL},
     {0, 0, 0, nullptr, 0, 0, 0, 0, 0, kTemplateTableEnd},
 };
 

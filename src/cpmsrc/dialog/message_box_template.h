@@ -19,6 +19,10 @@ enum MessageBoxItem : int {
   MBI_CANCEL = 10,
 };
 
+// Controls of the colour-set dialog.
+inline constexpr std::int16_t kColourListId = -48;
+inline constexpr std::int16_t kFlickerBoxId = -60;
+
 // The whole table, ending in kTemplateTableEnd; the message box comes first.
 DialogRecord* windowSystemTemplates();
 

@@ -1,0 +1,76 @@
+// The colour-set dialog: the twelve scheme names in a list, Change applies
+// the chosen one while the dialog stays open, a check box keeps the flicker
+// option.
+#include <array>
+
+#include "cpmsrc/colour_scheme.h"
+#include "cpmsrc/dialog/dialog.h"
+#include "cpmsrc/dialog/message_box_template.h"
+#include "cpmsrc/message_loop.h"
+#include "cpmsrc/messages.h"
+#include "cpmsrc/screen.h"
+#include "cpmsrc/string_ids.h"
+#include "cpmsrc/strings.h"
+#include "cpmsrc/windows.h"
+
+namespace mivora::rud {
+
+namespace {
+
+constexpr MessageId kQueryCheck = 292;
+constexpr MessageId kSetCheck = 293;
+constexpr MessageId kListInsert = 353;
+constexpr MessageId kListSetCurrent = 367;
+constexpr MessageId kListQueryCurrent = 373;
+constexpr MessageId kListDeleteAll = 366;
+constexpr int kSchemeCount = 12;
+constexpr std::uint32_t kEnterBoxStyle = MB_ENTER;
+
+void fillSchemeList(WindowHandle dialog, WindowHandle list) {
+  for (int i = 0; i < kSchemeCount; ++i) {
+    const std::string_view name = getString(colourSchemeName(i));
+    // The string table holds literals, so each text also ends in a 0.
+    std::array<const char*, 1> texts{name.data()};
+    if (sendMessage(list, kListInsert, makePair(-1, 1), reinterpret_cast<MParam>(texts.data())) == -1) {
+      sendMessage(list, kListDeleteAll, 0, 0);
+      messageBox(kDesktop, kDesktop, getString(STR_MEMORY_ERROR), {}, 1, kEnterBoxStyle);
+      dismissDialog(dialog, -1);
+      return;
+    }
+  }
+  sendMessage(list, kListSetCurrent, screen().colourScheme, 0);
+}
+
+MResult colourSetProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
+  switch (msg) {
+    case MSG_CHILDCREATED: {
+      const auto id = static_cast<std::int16_t>(mp1);
+      if (id == detail::kFlickerBoxId) {
+        sendMessage(windowFromId(hwnd, id), kSetCheck, queryFlickerAdjustment() ? 1 : 0, 0);
+      } else if (id == detail::kColourListId) {
+        fillSchemeList(hwnd, windowFromId(hwnd, id));
+      }
+      return 1;
+    }
+    case MSG_CONTROL: {
+      const std::int16_t id = lowSigned(mp1);
+      if (id == detail::kFlickerBoxId) {
+        setFlickerAdjustment(sendMessage(windowFromId(hwnd, id), kQueryCheck, 0, 0) != 0);
+      } else if (id == DID_OK) {
+        applyColourScheme(static_cast<int>(sendMessage(windowFromId(hwnd, detail::kColourListId), kListQueryCurrent, 0, 0)));
+      } else if (id == DID_CANCEL) {
+        dismissDialog(hwnd, DID_CANCEL);
+      }
+      return defDialogProc(hwnd, msg, mp1, mp2);
+    }
+    default: return defDialogProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace
+
+int colourSetDialog(WindowHandle parent, WindowHandle owner) {
+  return dialogBox(parent, owner, colourSetProc, 0, kColourSetTemplate, 0);
+}
+
+}  // namespace mivora::rud
