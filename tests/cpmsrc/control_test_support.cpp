@@ -3,6 +3,7 @@
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/window_table.h"
+#include "cpmsrc/windows.h"
 #include "platform/console.h"
 #include "platform/terminal_keys.h"
 
@@ -53,7 +54,12 @@ ControlTest::ControlTest() {
   ui.runUntilIdle();
 }
 
-ControlTest::~ControlTest() { theRecorder = Recorder{}; }
+ControlTest::~ControlTest() {
+  // The controls' own state is freed on MSG_DESTROY; the window system's end
+  // leaves windows standing.
+  while (const WindowHandle top = queryWindow(kDesktop, QW_FIRSTCHILD)) destroyWindow(top);
+  theRecorder = Recorder{};
+}
 
 std::uint16_t altLetter(char letter) { return platform::biosCharKey(static_cast<std::uint8_t>(letter), platform::kAltFlag).code; }
 
