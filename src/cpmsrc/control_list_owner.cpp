@@ -94,7 +94,9 @@ void fillItems(ListBox& lb, int first, int count, const char* const* texts) {
     slot.text[length] = '\0';
     slot.flags = 0;
   }
-  updateLoadedRange(lb, first, first + count - 1);
+  // A block longer than the slots keeps only its last rows texts.
+  const int last = first + count - 1;
+  updateLoadedRange(lb, std::max(first, last - lb.rows + 1), last);
 }
 
 void setItemCount(ListBox& lb, int count) { lb.count = std::max(0, count); }

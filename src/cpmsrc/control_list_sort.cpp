@@ -10,18 +10,27 @@
 
 namespace mivora::rud::control {
 
-// Character by character: characters from 0x80 up first through the
-// collation table, so that accented letters sit with their base letters;
-// equal there, by byte value.
+namespace {
+
+int collated(unsigned char c) { return c >= 0x80 ? format::collateChar(c, format::kCollateKeepCase) : c; }
+
+}  // namespace
+
+// Character by character, first with the characters from 0x80 up taken
+// through the collation table, so that accented letters sort with their
+// base letters; texts equal that way are then ordered by byte value.
 int compareListTexts(const char* a, const char* b, int maxLength) {
   for (int i = 0; i < maxLength; ++i) {
     const auto ca = static_cast<unsigned char>(a[i]);
     const auto cb = static_cast<unsigned char>(b[i]);
-    const int ka = ca >= 0x80 ? format::collateChar(ca, format::kCollateKeepCase) : ca;
-    const int kb = cb >= 0x80 ? format::collateChar(cb, format::kCollateKeepCase) : cb;
-    if (ka != kb) return ka - kb;
+    if (collated(ca) != collated(cb)) return collated(ca) - collated(cb);
+    if (ca == 0) break;
+  }
+  for (int i = 0; i < maxLength; ++i) {
+    const auto ca = static_cast<unsigned char>(a[i]);
+    const auto cb = static_cast<unsigned char>(b[i]);
     if (ca != cb) return ca - cb;
-    if (ca == 0) return 0;
+    if (ca == 0) break;
   }
   return 0;
 }

@@ -24,7 +24,7 @@ MResult parentProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
       return 1;
     }
     case MSG_VSCROLL:
-      theRecorder.reports.push_back(Report{msg, lowSigned(mp1), highSigned(mp2), mp2});
+      theRecorder.reports.push_back(Report{msg, lowSigned(mp1), highSigned(mp2), mp2, highSigned(mp1)});
       return 1;
     case MSG_CHAR:
       // As a dialog's client: keys go on to the focus.

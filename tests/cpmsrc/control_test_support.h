@@ -23,12 +23,13 @@ struct Report {
   int id = 0;
   int code = 0;
   MParam data = 0;
+  int track = 0;  // MSG_VSCROLL: the track length
   friend bool operator==(const Report&, const Report&) = default;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const Report& r) {
   return out << "{msg " << r.msg << ", id " << r.id << ", code " << r.code << ", data 0x" << std::hex << r.data
-             << std::dec << "}";
+             << std::dec << ", track " << r.track << "}";
 }
 
 inline Report control(int id, int code, MParam data) { return Report{MSG_CONTROL, id, code, data}; }
