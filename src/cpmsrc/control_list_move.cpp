@@ -17,6 +17,10 @@ namespace {
 
 bool isViewOnly(WindowHandle hwnd) { return hasStyle(hwnd, LS_VIEWONLY); }
 
+// A parent may destroy the list while it handles a report; the list then
+// stops where it is.
+bool stillThere(WindowHandle hwnd, const ListBox& lb) { return isWindowInUse(hwnd) && listOf(hwnd) == &lb; }
+
 int alignDown(int index, int columns) { return index - index % columns; }
 int alignUp(int index, int columns) { return alignDown(index + columns - 1, columns); }
 
@@ -55,6 +59,7 @@ void extendSelection(WindowHandle hwnd, ListBox& lb, int from, int to) {
     item->flags = static_cast<std::uint8_t>(want ? (item->flags | LIF_SELECTED) : (item->flags & ~LIF_SELECTED));
     invalidateItem(hwnd, lb, i);
     notifyParent(hwnd, LN_SELECT, makePair(i, want ? 1 : 0));
+    if (!stillThere(hwnd, lb)) return;
   }
 }
 
@@ -69,6 +74,7 @@ void scrollView(WindowHandle hwnd, ListBox& lb, int newTop) {
   lb.current = std::min(top, std::max(0, lb.count - 1));
   invalidate(hwnd);
   notifyCursor(hwnd, lb);
+  if (!stillThere(hwnd, lb)) return;
   syncScrollBar(hwnd, lb);
   requestItems(hwnd, lb);
 }
@@ -92,10 +98,10 @@ void pageMove(WindowHandle hwnd, ListBox& lb, int direction) {
     return;
   }
   if (lb.count == 0) return;
-  const int oldTop = lb.top;
   lb.top = std::clamp(lb.top + direction * v, 0, maxTop(lb, g));
+  // The whole view changes: repainted whatever the move reports.
+  invalidate(hwnd);
   moveCurrent(hwnd, lb, lb.current + direction * v, false, true);
-  if (lb.top != oldTop) invalidate(hwnd);
 }
 
 void passEnterOn(WindowHandle hwnd) {
@@ -158,8 +164,11 @@ void moveCurrent(WindowHandle hwnd, ListBox& lb, int target, bool extend, bool r
   } else {
     lb.anchor = -1;
   }
+  if (!stillThere(hwnd, lb)) return;
   if (report && !isMultipleList(hwnd)) reportSelect(hwnd, lb, to);
+  if (!stillThere(hwnd, lb)) return;
   notifyCursor(hwnd, lb);
+  if (!stillThere(hwnd, lb)) return;
   syncScrollBar(hwnd, lb);
   requestItems(hwnd, lb);
 }
@@ -220,6 +229,7 @@ MResult listKey(WindowHandle hwnd, ListBox& lb, MessageId msg, MParam mp1, MPara
     case kKeyPgUp:
     case kKeyPgDn:
       pageMove(hwnd, lb, code == kKeyPgUp ? -1 : 1);
+      if (!stillThere(hwnd, lb)) return 1;
       // The page shows at once; presses of the same key queued meanwhile
       // are dropped until the marker comes back through the queue.
       updateScreen();
@@ -241,7 +251,7 @@ MResult listKey(WindowHandle hwnd, ListBox& lb, MessageId msg, MParam mp1, MPara
       return 1;
     case kKeyEnter:
       notifyParent(hwnd, LN_ENTER, lb.current);
-      passEnterOn(hwnd);
+      if (stillThere(hwnd, lb)) passEnterOn(hwnd);
       return 1;
     case kKeyEsc:
       // Ends a selection in progress; the key goes on (a dialog's Cancel).
@@ -270,14 +280,16 @@ MResult listMouse(WindowHandle hwnd, ListBox& lb, MessageId msg, MParam mp1, MPa
       const int index = indexAt(hwnd, lb, p);
       if (index >= 0 && !isViewOnly(hwnd)) {
         moveCurrent(hwnd, lb, index, false, true);
+        if (!stillThere(hwnd, lb)) return 1;
         if (msg == MSG_BUTTON1DOWN && isMultipleList(hwnd)) toggleSelection(hwnd, lb, index);
+        if (!stillThere(hwnd, lb)) return 1;
         if (msg == MSG_BUTTON1DBLCLK) {
           notifyParent(hwnd, LN_ENTER, lb.current);
-          passEnterOn(hwnd);
+          if (stillThere(hwnd, lb)) passEnterOn(hwnd);
           return 1;
         }
       }
-      if (msg == MSG_BUTTON1DOWN && isWindowInUse(hwnd)) {
+      if (msg == MSG_BUTTON1DOWN) {
         lb.tracking = true;
         lb.pointerY = p.y;
         setCapture(hwnd);

@@ -375,6 +375,19 @@ TEST_F(ListBoxes, ScrollBarStepsMoveTheList) {
   EXPECT_EQ(current(list), 19);
 }
 
+TEST_F(ListBoxes, AParentMayDestroyTheListWhileItReports) {
+  for (const std::uint16_t key : {kDown, kEnter, kPgDn}) {
+    const WindowHandle list = makeList(40, 0);
+    for (int i = 0; i < 10; ++i) insert(list, {"item"});
+    setFocus(list);
+    recorder().onReport = [list](const Report&) { destroyWindow(list); };
+    ui.key(key, 0, 100);
+    ui.runUntilIdle();
+    EXPECT_FALSE(isWindowInUse(list)) << key;
+    recorder().onReport = nullptr;
+  }
+}
+
 // Sorting.
 struct SortCase {
   const char* name;

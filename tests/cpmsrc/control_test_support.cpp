@@ -18,6 +18,7 @@ MResult parentProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
     case MSG_CONTROL: {
       const Report r{msg, lowSigned(mp1), highSigned(mp1), mp2};
       theRecorder.reports.push_back(r);
+      if (theRecorder.onReport) theRecorder.onReport(r);
       if (r.code == LN_NEEDITEMS && theRecorder.needItems) {
         theRecorder.needItems(windowFromId(hwnd, static_cast<std::int16_t>(r.id)), lowWord(mp2), highSigned(mp2));
       }

@@ -46,6 +46,8 @@ struct Recorder {
   std::vector<PassedKey> passedKeys;
   // Called for each LN_NEEDITEMS with the list, the first index and the count.
   std::function<void(WindowHandle list, int first, int count)> needItems;
+  // Called for each MSG_CONTROL after it was noted.
+  std::function<void(const Report&)> onReport;
 
   // The reports with code `code` from control `id`.
   std::vector<Report> of(int id, int code) const {
