@@ -151,9 +151,13 @@ TEST_F(ListBoxes, EnterReportsThenGoesOnUnlessTheListKeepsIt) {
   insertEach(list, {"a", "b"});
   insertEach(keeper, {"a", "b"});
   setFocus(list);
-  type({kDown, kEnter});
+  type({kDown});
+  recorder().sequence.clear();
+  type({kEnter});
   EXPECT_EQ(recorder().of(40, LN_ENTER), (std::vector<Report>{control(40, LN_ENTER, 1)}));
   EXPECT_EQ(recorder().passedKeys, (std::vector<PassedKey>{{list, kEnter}}));
+  // The report comes first; the default procedure then presses the default button.
+  EXPECT_EQ(recorder().sequence, (std::vector<std::string>{"control 40 5", "key " + std::to_string(kEnter)}));
 
   recorder().passedKeys.clear();
   setFocus(keeper);

@@ -18,6 +18,7 @@ MResult parentProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
     case MSG_CONTROL: {
       const Report r{msg, lowSigned(mp1), highSigned(mp1), mp2};
       theRecorder.reports.push_back(r);
+      theRecorder.sequence.push_back("control " + std::to_string(r.id) + " " + std::to_string(r.code));
       if (theRecorder.onReport) theRecorder.onReport(r);
       if (r.code == LN_NEEDITEMS && theRecorder.needItems) {
         theRecorder.needItems(windowFromId(hwnd, static_cast<std::int16_t>(r.id)), lowWord(mp2), highSigned(mp2));
@@ -37,7 +38,10 @@ MResult parentProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
 
 // The default procedure, noting each key a control passed on.
 MResult recordingDefaultProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
-  if (msg == MSG_CHAR) theRecorder.passedKeys.push_back(PassedKey{hwnd, lowWord(mp2)});
+  if (msg == MSG_CHAR) {
+    theRecorder.passedKeys.push_back(PassedKey{hwnd, lowWord(mp2)});
+    theRecorder.sequence.push_back("key " + std::to_string(lowWord(mp2)));
+  }
   return defWindowProc(hwnd, msg, mp1, mp2);
 }
 

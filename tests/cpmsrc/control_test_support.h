@@ -44,6 +44,9 @@ struct PassedKey {
 struct Recorder {
   std::vector<Report> reports;
   std::vector<PassedKey> passedKeys;
+  // Both of the above in the order they happened: "control <id> <code>",
+  // "key <code>".
+  std::vector<std::string> sequence;
   // Called for each LN_NEEDITEMS with the list, the first index and the count.
   std::function<void(WindowHandle list, int first, int count)> needItems;
   // Called for each MSG_CONTROL after it was noted.
