@@ -6,6 +6,7 @@
 #include "control_test_support.h"
 #include "cpmsrc/control_list.h"
 #include "cpmsrc/message_loop.h"
+#include "cpmsrc/paint.h"
 #include "cpmsrc/windows.h"
 #include "startup/memory.h"
 
@@ -135,6 +136,16 @@ TEST_F(ListBoxes, MovesReportCursorAndSingleSelectionAlsoSelect) {
   setFocus(multiple);
   type({kDown, kHome});
   EXPECT_EQ(recorder().reports, (std::vector<Report>{control(41, LN_CURSOR, 1), control(41, LN_CURSOR, 0)}));
+}
+
+TEST_F(ListBoxes, MovingByOneRepaintsTheTwoRowsConcernedOnly) {
+  const WindowHandle list = makeList(40, 0);
+  insertEach(list, {"a", "b", "c"});
+  setFocus(list);
+  ui.runUntilIdle();
+  ASSERT_TRUE(isEmptyRect(dirtyRect()));
+  sendMessage(list, MSG_CHAR, makePair(0, kDown & 0xFF00), kDown);
+  EXPECT_EQ(dirtyRect(), (Rect{3, 3, 18, 1}));
 }
 
 TEST_F(ListBoxes, KeypadDigitsWithNumLockMoveLikeArrows) {
