@@ -135,7 +135,7 @@ MResult buttonMouse(WindowHandle hwnd, MessageId msg, MParam mp1) {
   switch (msg) {
     case MSG_BUTTON1DOWN:
     case MSG_BUTTON1DBLCLK:
-      setCapture(hwnd);
+      holdCapture(hwnd);
       setFocus(hwnd);
       if (changeStyle(hwnd, BS_PRESSED, true)) invalidate(hwnd);
       return 1;
@@ -143,8 +143,7 @@ MResult buttonMouse(WindowHandle hwnd, MessageId msg, MParam mp1) {
       if (queryCapture() == hwnd && changeStyle(hwnd, BS_PRESSED, inside)) invalidate(hwnd);
       return 1;
     case MSG_BUTTON1UP:
-      if (queryCapture() != hwnd) return 1;
-      setCapture(kNoWindow);
+      if (!releaseCapture(hwnd)) return 1;
       if (changeStyle(hwnd, BS_PRESSED, false)) invalidate(hwnd);
       if (inside) postMessage(hwnd, MSG_BUTTON_CLICK, 0, 0);
       return 1;

@@ -76,12 +76,11 @@ MResult checkBoxMouse(WindowHandle hwnd, MessageId msg, MParam mp1) {
   switch (msg) {
     case MSG_BUTTON1DOWN:
     case MSG_BUTTON1DBLCLK:
-      setCapture(hwnd);
+      holdCapture(hwnd);
       setFocus(hwnd);
       return 1;
     case MSG_BUTTON1UP:
-      if (queryCapture() != hwnd) return 1;
-      setCapture(kNoWindow);
+      if (!releaseCapture(hwnd)) return 1;
       if (pointInWindow(hwnd, mousePoint(mp1))) toggle(hwnd);
       return 1;
     default: return 1;

@@ -106,6 +106,33 @@ bool isOwnMnemonic(WindowHandle hwnd, MParam mp1, MParam mp2) {
   return letter != 0 && letter == static_cast<std::uint8_t>(mnemonic);
 }
 
+namespace {
+
+// Who holds the capture for a pressed button, and who held it before.  Only
+// one window holds the capture at a time.
+struct CaptureHold {
+  WindowHandle holder = kNoWindow;
+  WindowHandle previous = kNoWindow;
+};
+CaptureHold theHold;
+
+}  // namespace
+
+void holdCapture(WindowHandle hwnd) {
+  const WindowHandle before = queryCapture();
+  if (before == hwnd) return;
+  theHold = {hwnd, before};
+  setCapture(hwnd);
+}
+
+bool releaseCapture(WindowHandle hwnd) {
+  if (queryCapture() != hwnd) return false;
+  const WindowHandle previous = theHold.holder == hwnd ? theHold.previous : kNoWindow;
+  theHold = {};
+  setCapture(previous != kNoWindow && isWindowInUse(previous) ? previous : kNoWindow);
+  return true;
+}
+
 Point mousePoint(MParam mp1) { return Point{lowSigned(mp1), highSigned(mp1)}; }
 
 bool pointInWindow(WindowHandle hwnd, Point relative) { return pointInSize(record(hwnd).rect, relative); }

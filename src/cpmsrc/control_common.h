@@ -73,6 +73,12 @@ bool isOwnMnemonic(WindowHandle hwnd, MParam mp1, MParam mp2);
 // Code page 437 upper case.
 std::uint8_t upperCase(std::uint8_t ch);
 
+// Capturing the mouse while a button is held: the capture before (a modal
+// dialog's frame holds one) comes back on release.
+void holdCapture(WindowHandle hwnd);
+// Gives the capture back if hwnd holds it; true when it did.
+bool releaseCapture(WindowHandle hwnd);
+
 // The mouse point of a mouse message, relative to the window.
 Point mousePoint(MParam mp1);
 bool pointInWindow(WindowHandle hwnd, Point relative);

@@ -151,7 +151,7 @@ MResult entryMouse(WindowHandle hwnd, EntryField& f, MessageId msg, MParam mp1) 
       t.moveTo(positionAt(t, p.x), false);
       f.dragging = true;
       f.dragX = p.x;
-      setCapture(hwnd);
+      holdCapture(hwnd);
       invalidate(hwnd);
       return 1;
     case MSG_MOUSEMOVE:
@@ -169,7 +169,7 @@ MResult entryMouse(WindowHandle hwnd, EntryField& f, MessageId msg, MParam mp1) 
       if (!f.dragging) return 1;
       f.dragging = false;
       stopScrolling(hwnd, f);
-      if (queryCapture() == hwnd) setCapture(kNoWindow);
+      releaseCapture(hwnd);
       return 1;
     default: return 1;
   }
@@ -221,7 +221,7 @@ void destroyEntry(WindowHandle hwnd) {
   EntryField* f = fieldOf(hwnd);
   if (f == nullptr) return;
   stopScrolling(hwnd, *f);
-  if (queryCapture() == hwnd) setCapture(kNoWindow);
+  releaseCapture(hwnd);
   delete f;
   record(hwnd).instanceData = nullptr;
 }

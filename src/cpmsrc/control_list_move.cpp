@@ -292,7 +292,7 @@ MResult listMouse(WindowHandle hwnd, ListBox& lb, MessageId msg, MParam mp1, MPa
       if (msg == MSG_BUTTON1DOWN) {
         lb.tracking = true;
         lb.pointerY = p.y;
-        setCapture(hwnd);
+        holdCapture(hwnd);
         if (lb.holdTimer == 0) lb.holdTimer = startTimer(hwnd, 1);
       }
       return 1;
@@ -347,7 +347,7 @@ void endTracking(WindowHandle hwnd, ListBox& lb) {
   lb.tracking = false;
   if (lb.holdTimer != 0) stopTimer(hwnd, lb.holdTimer);
   lb.holdTimer = 0;
-  if (queryCapture() == hwnd) setCapture(kNoWindow);
+  releaseCapture(hwnd);
 }
 
 }  // namespace mivora::rud::control

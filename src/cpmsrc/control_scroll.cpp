@@ -85,7 +85,7 @@ MResult press(WindowHandle hwnd, ScrollBar& bar, Point p) {
   else if (p.y >= last) code = SB_LINEDOWN;
   else if (trackRow < bar.thumb) code = SB_PAGEUP;
   else if (trackRow > bar.thumb) code = SB_PAGEDOWN;
-  setCapture(hwnd);
+  holdCapture(hwnd);
   if (code == 0) {
     bar.dragging = true;
     return 1;
@@ -98,7 +98,7 @@ MResult press(WindowHandle hwnd, ScrollBar& bar, Point p) {
 }
 
 MResult release(WindowHandle hwnd, ScrollBar& bar) {
-  if (queryCapture() == hwnd) setCapture(kNoWindow);
+  releaseCapture(hwnd);
   if (bar.dragging) {
     bar.dragging = false;
     report(hwnd, bar, SB_THUMBPOSITION);
@@ -149,7 +149,7 @@ void destroyBar(WindowHandle hwnd) {
   ScrollBar* bar = barOf(hwnd);
   if (bar == nullptr) return;
   stopStep(hwnd, *bar);
-  if (queryCapture() == hwnd) setCapture(kNoWindow);
+  releaseCapture(hwnd);
   delete bar;
   record(hwnd).instanceData = nullptr;
 }

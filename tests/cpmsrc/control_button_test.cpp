@@ -154,6 +154,15 @@ TEST_F(PushButtons, MouseReleaseInsideClicksAndOutsideDoesNot) {
   EXPECT_TRUE(recorder().of(kCancel, BN_CLICKED).empty());
 }
 
+TEST_F(PushButtons, TheCaptureHeldBeforeComesBackAfterTheRelease) {
+  // A modal dialog's frame holds the capture while the dialog runs.
+  setCapture(parent);
+  ui.click(26, 10);
+  ui.runUntilIdle();
+  EXPECT_EQ(recorder().of(kCancel, BN_CLICKED).size(), 1u);
+  EXPECT_EQ(queryCapture(), parent);
+}
+
 TEST_F(PushButtons, DefaultButtonIsFoundAmongTheChildren) {
   EXPECT_EQ(queryDefaultButton(parent), ok);
   EXPECT_EQ(queryDefaultButton(ok), kNoWindow);

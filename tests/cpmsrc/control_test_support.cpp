@@ -28,6 +28,18 @@ MResult parentProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
     case MSG_VSCROLL:
       theRecorder.reports.push_back(Report{msg, lowSigned(mp1), highSigned(mp2), mp2, highSigned(mp1)});
       return 1;
+    case MSG_MOUSEMOVE:
+    case MSG_BUTTON1DOWN:
+    case MSG_BUTTON1UP:
+    case MSG_BUTTON1DBLCLK: {
+      // As a dialog holding the capture: the mouse goes on to the control under it.
+      const Rect& r = windowRecord(hwnd)->rect;
+      const Point p{static_cast<std::int16_t>(r.x + lowSigned(mp1)), static_cast<std::int16_t>(r.y + highSigned(mp1))};
+      const WindowHandle target = windowFromPoint(p);
+      if (target == kNoWindow || target == hwnd || !isDescendant(hwnd, target)) return 0;
+      const Rect& t = windowRecord(target)->rect;
+      return sendMessage(target, msg, makePair(p.x - t.x, p.y - t.y), mp2);
+    }
     case MSG_CHAR:
       // As a dialog's client: keys go on to the focus.
       if (queryFocus() != kNoWindow && queryFocus() != hwnd) return sendMessage(queryFocus(), msg, mp1, mp2);
