@@ -2,6 +2,7 @@
 // the keyboard and mouse handlers.
 #include "cpmsrc/window_system.h"
 
+#include "cpmsrc/controls.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/display_settings.h"
 #include "cpmsrc/keyboard.h"
@@ -35,6 +36,7 @@ bool initWindowSystem(platform::Console& console) {
   s.console = &console;
   initClassTable();
   installDialogClasses();
+  installControlClasses();
   initWindowTable();
   // The desktop spans the screen so that invalidating it repaints everything.
   s.windows[kDesktop].rect = kScreenRect;
