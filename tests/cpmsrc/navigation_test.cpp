@@ -141,14 +141,20 @@ TEST(KeyboardNavigation, HelpKeysAskTheActiveClientWithTheIdOfTheWindowThatTookT
   }
 }
 
-TEST(MouseForwarding, AClickFocusesTheControlUnderThePointer) {
+TEST(MouseForwarding, AClickFocusesTheControlUnderThePointerAndGivesTheCaptureBack) {
   DialogFixture f;
+  static std::uint16_t captureClassAtKey;
+  captureClassAtKey = 0;
   f.ui.click(13, 10);  // on Delta: the dialog is at 10,5 and Delta at 2,5 in it
-  const MessageHook previous = setMessageHook(recordFocus);
+  const MessageHook previous = setMessageHook([](const QueuedMessage& m) {
+    recordFocus(m);
+    if (m.msg == MSG_CHAR) captureClassAtKey = windowRecord(queryCapture())->classId;
+  });
   f.ui.key(kEsc);
   EXPECT_EQ(dialogBox(kDesktop, kDesktop, plainDialogProc, 0, kTestTemplate, 0), DID_CANCEL);
   setMessageHook(previous);
   EXPECT_EQ(focusAtKeys(), (std::vector<std::int16_t>{14}));
+  EXPECT_EQ(captureClassAtKey, CLASS_FRAME) << "the drag ended and the dialog's frame holds the mouse again";
   EXPECT_EQ(f.ui.console().beepCount(), 0);
 }
 
