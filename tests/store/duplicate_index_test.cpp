@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "store/record_fields.h"
 #include "store/record_store.h"
 #include "store/store_fixture.h"
 
@@ -111,6 +112,40 @@ INSTANTIATE_TEST_SUITE_P(
                                    "2026-06-24\t10:00\t\t\tTeam", "2026-06-17\t\t\t\tTeam",
                                    "2026-06-17\t10:00\t\t\tTeam\t\tc\t2026-06-03"}}),
     [](const ::testing::TestParamInfo<SessionCase>& row) { return std::string(row.param.name); });
+
+// Many groups, so that the hash table grows and loses entries in the middle
+// of probe runs: after every change each group must list exactly the records
+// with its text, in list order.
+using DuplicateIndexTest = StoreTest;
+
+TEST_F(DuplicateIndexTest, GroupsListTheirRecordsInListOrderThroughGrowthAndRemoval) {
+  selectType(TYPE_MEMO);
+  setInsertPolicy(POLICY_ACCEPT_DUPLICATES);
+  TypeDescriptor& memo = recordStore().type(TypeId::Memo);
+  std::mt19937 random(11);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 300; ++i) texts.push_back("memo " + std::to_string(i * 7919 % 1000));
+  for (int step = 0; step < 3000; ++step) {
+    std::uint32_t count = countRecords(0);
+    if (count > 0 && random() % 3 == 0) {
+      std::string line;
+      getLineAt(line, static_cast<std::uint32_t>(random() % count));
+      ASSERT_EQ(deleteRecord(line), ST_OK);
+    } else {
+      add(texts[random() % texts.size()]);
+    }
+    if (step % 100 != 99) continue;
+    for (const std::string& text : texts) {
+      std::vector<const RecordNode*> expected;
+      for (const RecordNode* r = memo.first; r != nullptr; r = r->next)
+        if (r->textView() == text) expected.push_back(r);
+      std::vector<const RecordNode*> grouped;
+      for (const RecordNode* r = memo.duplicates.group(splitFields(text)); r != nullptr; r = r->nextTwin)
+        grouped.push_back(r);
+      ASSERT_EQ(grouped, expected) << text << " at step " << step;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace mivora::store::testing
