@@ -12,6 +12,8 @@ constexpr int kByteTimeoutTicks = 18;
 // A CR is a restarting peer's hello when its LF follows within 50 ms.
 constexpr int kHelloLfMs = 50;
 
+constexpr std::size_t kTextOffsetMask = 0x0FFF;
+
 bool isTextAddress(std::uint16_t address) { return address >= kAddressTextBase && address < kAddressTextEnd; }
 
 }  // namespace
@@ -92,7 +94,8 @@ FrameOutcome FrameReader::readFrame(LinkLine& line, DeviceCodec& codec) {
     switch (frame->type) {
       case FRAME_DATA:
         if (isTextAddress(frame->address)) {
-          if (frame->address != kAddressTextBase + textBytes_) return kFrameDamaged;
+          // The sender keeps the count in the address's low 12 bits.
+          if ((frame->address & kTextOffsetMask) != (textBytes_ & kTextOffsetMask)) return kFrameDamaged;
           textBytes_ += frame->data.size();
         }
         codec.addReceivedFrame(frame->type, frame->address, frame->data);

@@ -12,47 +12,206 @@ using rnsim::SimOptions;
 using rnsim::SimOutcome;
 
 // Records of three kinds, with a two-frame memo and a marked record.
-std::vector<WireRecord> sampleRecords() {
-  return {
-      {0, "Smith\tJohn\t555-1234", false},
-      {0, "Jones\tMary\t555-9876", true},
-      {2, std::string(128, 'm') + "\tsecond field", false},
-      {4, "2026-06-01\t80000001", false},
-  };
+const std::vector<WireRecord> kSample = {
+    {0, "Smith\tJohn\t555-1234", false},
+    {0, "Jones\tMary\t555-9876", true},
+    {2, std::string(120, 'm') + "\tsecond field", false},
+    {4, "2026-06-01\t80000001", false},
+};
+
+std::uint32_t textBytes(const std::vector<WireRecord>& records) {
+  std::uint32_t n = 0;
+  for (const WireRecord& r : records) n += static_cast<std::uint32_t>(r.text.size());
+  return n;
 }
 
-SimOptions organizerReceiving() {
+// The sample as the organizer holds it, cut into frames as it sends them.
+rnsim::OrganizerData organizerSample() {
+  rnsim::OrganizerData data;
+  PlainCodec codec;
+  for (const WireRecord& r : kSample) {
+    std::uint16_t code = codec.categoryCode(r.kind);
+    if (data.categories.empty() || data.categories.back().code != code) data.categories.push_back({code, {}});
+    data.categories.back().records.push_back({r.marked, rnsim::textFrames(r.text)});
+  }
+  return data;
+}
+
+// What the organizer received, as the test's records.
+std::vector<WireRecord> asRecords(const rnsim::OrganizerData& data) {
+  std::vector<WireRecord> out;
+  PlainCodec codec;
+  for (const rnsim::OrganizerCategory& c : data.categories) {
+    int kind = -1;
+    for (auto [k, code] : kTestCategories) {
+      if (code == c.code) kind = k;
+    }
+    for (const rnsim::OrganizerRecord& r : c.records) out.push_back({kind, rnsim::recordText(r), r.marked});
+  }
+  return out;
+}
+
+std::vector<WireRecord> without(int kind) {
+  std::vector<WireRecord> out;
+  for (const WireRecord& r : kSample) {
+    if (r.kind != kind) out.push_back(r);
+  }
+  return out;
+}
+
+SimOptions organizer(OrganizerRole role) {
   SimOptions o;
-  o.role = OrganizerRole::Receive;
+  o.role = role;
   o.baud = 0;
   o.replyTimeoutMs = 5000;
-  o.startWaitMs = 5000;
+  o.startWaitMs = 8000;
+  o.helloIntervalMs = 200;
   return o;
 }
 
-TEST(PtyTransfer, SendsEveryRecordInItsCategoryWithItsMark) {
+struct FaultCase {
+  const char* name;
+  void (*inject)(SimOptions&);
+  LinkResult result;
+  std::vector<LinkResult> reported;
+  SimOutcome organizerOutcome;
+  std::vector<WireRecord> arrived;
+  int resends;
+};
+
+// --- the PC sends, the organizer receives ---
+
+class SendingToOrganizer : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(SendingToOrganizer, EndsAsTheFaultDemands) {
+  const FaultCase& c = GetParam();
   PtyTransfer t;
-  t.records = ListRecords(sampleRecords());
-  TransferOutcome out = t.run(true, organizerReceiving());
-  EXPECT_EQ(out.result, LINK_DONE);
-  EXPECT_EQ(out.organizer.outcome, SimOutcome::Done);
-  const rnsim::OrganizerData& got = out.organizer.received;
-  ASSERT_EQ(got.categories.size(), 3u);
-  EXPECT_EQ(got.categories[0].code, 0x9000);
-  ASSERT_EQ(got.categories[0].records.size(), 2u);
-  EXPECT_EQ(rnsim::recordText(got.categories[0].records[0]), "Smith\tJohn\t555-1234");
-  EXPECT_FALSE(got.categories[0].records[0].marked);
-  EXPECT_TRUE(got.categories[0].records[1].marked);
-  EXPECT_EQ(got.categories[1].code, 0xA000);
-  ASSERT_EQ(got.categories[1].records.size(), 1u);
-  ASSERT_EQ(got.categories[1].records[0].frames.size(), 2u);
-  EXPECT_EQ(got.categories[1].records[0].frames[0].bytes.size(), 129u) << "128 characters and the LF";
-  EXPECT_EQ(got.categories[1].records[0].frames[1].address, 0x8000 + 129);
-  EXPECT_EQ(got.categories[2].code, 0x8000);
-  std::uint32_t expectedBytes = 0;
-  for (const WireRecord& r : sampleRecords()) expectedBytes += static_cast<std::uint32_t>(r.text.size());
-  EXPECT_EQ(out.bytes, expectedBytes);
-  EXPECT_TRUE(out.reported.empty());
+  t.records = ListRecords(kSample);
+  SimOptions options = organizer(OrganizerRole::Receive);
+  c.inject(options);
+  TransferOutcome out = t.run(true, options);
+  EXPECT_EQ(out.result, c.result);
+  EXPECT_EQ(out.reported, c.reported);
+  EXPECT_EQ(out.organizer.outcome, c.organizerOutcome) << rnsim::simOutcomeName(out.organizer.outcome);
+  EXPECT_EQ(asRecords(out.organizer.received), c.arrived);
+  EXPECT_EQ(out.organizer.resendsAsked, c.resends);
+  if (c.result == LINK_DONE) {
+    EXPECT_EQ(out.bytes, textBytes(c.arrived));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SendingToOrganizer,
+    ::testing::Values(
+        FaultCase{"NoFault", [](SimOptions&) {}, LINK_DONE, {}, SimOutcome::Done, kSample, 0},
+        FaultCase{"DamagedFrame", [](SimOptions& o) { o.damageFrame = 3; }, LINK_DONE, {}, SimOutcome::Done, kSample, 1},
+        FaultCase{"LostByte", [](SimOptions& o) { o.loseByte = 40; }, LINK_DONE, {}, SimOutcome::Done, kSample, 1},
+        FaultCase{"ResendAsked", [](SimOptions& o) { o.resendRecord = 2; }, LINK_DONE, {}, SimOutcome::Done, kSample, 1},
+        FaultCase{"CategoryRefused", [](SimOptions& o) { o.refuseCategories = {0xA000}; }, LINK_DONE,
+                  {LINK_CATEGORY_REFUSED}, SimOutcome::Done, without(2), 0},
+        FaultCase{"AbortMidTransfer", [](SimOptions& o) { o.abortAtRecord = 2; }, LINK_CANCELLED, {},
+                  SimOutcome::AbortedHere, {kSample[0]}, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A field of exactly 128 characters followed by another goes in one frame
+// of 129 bytes; an organizer that takes at most 128 asks for it again and
+// again until the third try in the category ends the transfer.
+TEST(SendingToOrganizerFrameSize, A129ByteFrameGoesThroughOnlyWhereTheOrganizerTakesIt) {
+  const std::vector<WireRecord> memo = {{2, std::string(128, 'm') + "\tnext", false}};
+  for (int maxCount : {129, 128}) {
+    PtyTransfer t;
+    t.records = ListRecords(memo);
+    SimOptions options = organizer(OrganizerRole::Receive);
+    options.maxFrameCount = maxCount;
+    TransferOutcome out = t.run(true, options);
+    if (maxCount == 129) {
+      EXPECT_EQ(out.result, LINK_DONE);
+      EXPECT_EQ(asRecords(out.organizer.received), memo);
+    } else {
+      EXPECT_EQ(out.result, LINK_SEND_ERROR);
+      EXPECT_EQ(out.organizer.resendsAsked, 3);
+      EXPECT_EQ(out.organizer.outcome, SimOutcome::ErrorFromPc);
+    }
+  }
+}
+
+TEST(SendingToOrganizerSilent, EndsWithNoResponseAfterItsHellos) {
+  PtyTransfer t;
+  t.records = ListRecords(kSample);
+  SimOptions options = organizer(OrganizerRole::Receive);
+  options.silent = true;
+  options.replyTimeoutMs = 1000;
+  TransferOutcome out = t.run(true, options);
+  EXPECT_EQ(out.result, LINK_NO_RESPONSE);
+  EXPECT_EQ(out.organizer.outcome, SimOutcome::Silent);
+  EXPECT_EQ(out.organizer.bytesIn, 100u) << "fifty hellos";
+}
+
+// --- the organizer sends, the PC receives ---
+
+class ReceivingFromOrganizer : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(ReceivingFromOrganizer, EndsAsTheFaultDemands) {
+  const FaultCase& c = GetParam();
+  PtyTransfer t;
+  SimOptions options = organizer(OrganizerRole::Send);
+  c.inject(options);
+  if (std::string(c.name) == "PcRefusesCategory") t.records.refuseKinds = {2};
+  TransferOutcome out = t.run(false, options, organizerSample());
+  EXPECT_EQ(out.result, c.result);
+  EXPECT_EQ(out.reported, c.reported);
+  EXPECT_EQ(out.organizer.outcome, c.organizerOutcome) << rnsim::simOutcomeName(out.organizer.outcome);
+  EXPECT_EQ(t.records.received, c.arrived);
+  EXPECT_EQ(out.organizer.resendsAsked, c.resends);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ReceivingFromOrganizer,
+    ::testing::Values(
+        FaultCase{"NoFault", [](SimOptions&) {}, LINK_DONE, {LINK_CONNECTED}, SimOutcome::Done, kSample, 0},
+        FaultCase{"DamagedFrame", [](SimOptions& o) { o.damageFrame = 3; }, LINK_DONE, {LINK_CONNECTED},
+                  SimOutcome::Done, kSample, 1},
+        FaultCase{"DamagedCategoryFrame", [](SimOptions& o) { o.damageFrame = 1; }, LINK_DONE, {LINK_CONNECTED},
+                  SimOutcome::Done, kSample, 1},
+        FaultCase{"LostByte", [](SimOptions& o) { o.loseByte = 30; }, LINK_DONE, {LINK_CONNECTED}, SimOutcome::Done,
+                  kSample, 1},
+        FaultCase{"LostColonOfAMiddleFrame", [](SimOptions& o) { o.loseByte = 15 + 17 + 1; }, LINK_DONE,
+                  {LINK_CONNECTED}, SimOutcome::Done, kSample, 1},
+        FaultCase{"PcRefusesCategory", [](SimOptions&) {}, LINK_DONE, {LINK_CONNECTED, LINK_CATEGORY_REFUSED},
+                  SimOutcome::Done, without(2), 0},
+        FaultCase{"OrganizerAborts", [](SimOptions& o) { o.abortAtRecord = 3; }, LINK_CANCELLED, {LINK_CONNECTED},
+                  SimOutcome::AbortedHere, {kSample[0], kSample[1]}, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// --- the user cancels ---
+
+TEST(PtyTransferCancel, SendingTellsTheOrganizer) {
+  PtyTransfer t;
+  t.records = ListRecords(kSample);
+  TransferOutcome out = t.run(true, organizer(OrganizerRole::Receive), {}, 12);
+  EXPECT_EQ(out.result, LINK_CANCELLED);
+  EXPECT_EQ(out.organizer.outcome, SimOutcome::CancelledByPc);
+}
+
+TEST(PtyTransferCancel, ReceivingTellsTheOrganizer) {
+  PtyTransfer t;
+  TransferOutcome out = t.run(false, organizer(OrganizerRole::Send), organizerSample(), 8);
+  EXPECT_EQ(out.result, LINK_CANCELLED);
+  EXPECT_EQ(out.organizer.outcome, SimOutcome::CancelledByPc);
+}
+
+// --- the line rate ---
+
+TEST(PtyTransferLineRate, AThrottledTransferTakesAtLeastItsLineTime) {
+  PtyTransfer t;
+  t.records = ListRecords(kSample);
+  SimOptions options = organizer(OrganizerRole::Receive);
+  options.baud = 2400;
+  TransferOutcome out = t.run(true, options);
+  ASSERT_EQ(out.result, LINK_DONE);
+  const double lineSeconds = static_cast<double>(out.organizer.bytesIn + out.organizer.bytesOut) * 11 / 2400;
+  EXPECT_GT(lineSeconds, 0.5);
+  EXPECT_GE(out.seconds, lineSeconds);
 }
 
 }  // namespace

@@ -200,6 +200,7 @@ class Organizer {
     std::optional<OrganizerRecord> record;
     bool refusing = false;
     bool resendDone = false;
+    bool awaitingHello = false;
     int frameNumber = 0;
     for (;;) {
       int byte = nextByte(options_.replyTimeoutMs);
@@ -211,17 +212,29 @@ class Organizer {
         // The PC's hello again (after a "?"): ready again, record dropped.
         if (nextByte(kHelloLfMs) == LINK_HELLO_LF) {
           record.reset();
+          awaitingHello = false;
           transmitByte(LINK_READY);
         }
         continue;
       }
       if (byte != LINK_FRAME_START) continue;
 
-      std::optional<LinkFrame> frame = readFrameAfterColon();
+      bool hello = false;
+      std::optional<LinkFrame> frame = readFrameAfterColon(hello);
+      if (hello) {
+        record.reset();
+        awaitingHello = false;
+        transmitByte(LINK_READY);
+        continue;
+      }
+      // After a "?" the rest of the record is passed over until the PC
+      // starts again with its hello.
+      if (awaitingHello) continue;
       if (frame && ++frameNumber == options_.damageFrame) frame.reset();
       if (!frame) {
         ++report_.resendsAsked;
         record.reset();
+        awaitingHello = true;
         transmitByte(LINK_RESEND);
         continue;
       }
@@ -260,6 +273,7 @@ class Organizer {
             resendDone = true;
             ++report_.resendsAsked;
             record.reset();
+            awaitingHello = true;
             transmitByte(LINK_RESEND);
             break;
           }
@@ -293,13 +307,18 @@ class Organizer {
     return SimOutcome::NoPc;
   }
 
-  // The rest of a frame after its ":"; empty when it is damaged.
-  std::optional<LinkFrame> readFrameAfterColon() {
+  // The rest of a frame after its ":"; empty when it is damaged.  A hello
+  // inside it (the PC started again) sets hello.
+  std::optional<LinkFrame> readFrameAfterColon(bool& hello) {
     std::string text(1, static_cast<char>(LINK_FRAME_START));
     std::size_t wanted = 3;
     while (text.size() < wanted) {
       int byte = nextByte(kInFrameTimeoutMs);
       if (byte < 0) return std::nullopt;
+      if (byte == LINK_HELLO_CR) {
+        hello = nextByte(kHelloLfMs) == LINK_HELLO_LF;
+        return std::nullopt;
+      }
       text += static_cast<char>(byte);
       if (text.size() == 3) {
         int high = hexDigitValue(text[1]);
