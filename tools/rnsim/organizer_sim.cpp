@@ -219,9 +219,11 @@ class Organizer {
       }
       if (byte != LINK_FRAME_START) continue;
 
-      bool hello = false;
-      std::optional<LinkFrame> frame = readFrameAfterColon(hello);
-      if (hello) {
+      int interruption = 0;
+      std::optional<LinkFrame> frame = readFrameAfterColon(interruption);
+      if (interruption == LINK_ABORT) return SimOutcome::CancelledByPc;
+      if (interruption == LINK_ERROR) return SimOutcome::ErrorFromPc;
+      if (interruption == LINK_HELLO_LF) {
         record.reset();
         awaitingHello = false;
         transmitByte(LINK_READY);
@@ -298,6 +300,7 @@ class Organizer {
     for (std::int64_t now = monotonicMicros(); now < giveUp; now = monotonicMicros()) {
       int byte = nextByte(static_cast<int>((giveUp - now + 999) / 1000));
       if (byte == kLineGone) return SimOutcome::LineGone;
+      if (byte == LINK_ABORT) return SimOutcome::CancelledByPc;
       if (byte == LINK_HELLO_CR && nextByte(kHelloLfMs) == LINK_HELLO_LF) {
         transmitByte(LINK_READY);
         countingIn_ = true;
@@ -307,16 +310,21 @@ class Organizer {
     return SimOutcome::NoPc;
   }
 
-  // The rest of a frame after its ":"; empty when it is damaged.  A hello
-  // inside it (the PC started again) sets hello.
-  std::optional<LinkFrame> readFrameAfterColon(bool& hello) {
+  // The rest of a frame after its ":"; empty when it is damaged.  The PC
+  // may break off inside it: "!" or the double quote (it gave up), or a
+  // hello (it starts again; interruption is then LINK_HELLO_LF).
+  std::optional<LinkFrame> readFrameAfterColon(int& interruption) {
     std::string text(1, static_cast<char>(LINK_FRAME_START));
     std::size_t wanted = 3;
     while (text.size() < wanted) {
       int byte = nextByte(kInFrameTimeoutMs);
       if (byte < 0) return std::nullopt;
+      if (byte == LINK_ABORT || byte == LINK_ERROR) {
+        interruption = byte;
+        return std::nullopt;
+      }
       if (byte == LINK_HELLO_CR) {
-        hello = nextByte(kHelloLfMs) == LINK_HELLO_LF;
+        if (nextByte(kHelloLfMs) == LINK_HELLO_LF) interruption = LINK_HELLO_LF;
         return std::nullopt;
       }
       text += static_cast<char>(byte);
