@@ -38,7 +38,7 @@ class PtyTransfer {
     rnsim::OrganizerLine line(pty, options.baud);
     auto organizer = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, data); });
     session.setSerialSettings(settings);
-    session.installRecordCallbacks(records, codec);
+    session.installRecordCallbacks(records, codecInUse != nullptr ? *codecInUse : codec);
     const auto start = std::chrono::steady_clock::now();
     bool finished = false;
     while (!finished) {
@@ -66,6 +66,7 @@ class PtyTransfer {
   LinkSession session{port};
   SerialSettings settings;
   PlainCodec codec;
+  DeviceCodec* codecInUse = nullptr;  // another codec in place of the plain one
   ListRecords records;
 };
 

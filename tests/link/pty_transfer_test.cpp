@@ -2,6 +2,7 @@
 // pseudo-terminal pair, with each fault the simulator can inject.
 #include <gtest/gtest.h>
 
+#include "link/device_codec.h"
 #include "pty_transfer.h"
 
 namespace mivora::link::testing {
@@ -135,6 +136,17 @@ TEST(SendingToOrganizerFrameSize, A129ByteFrameGoesThroughOnlyWhereTheOrganizerT
   }
 }
 
+TEST(SendingToOrganizerModel, AModelWithoutBusinessCardsRefusesThem) {
+  PtyTransfer t;
+  t.records = ListRecords({{0, "Smith", false}, {1, "Card\tAcme", false}, {2, "memo", false}});
+  SimOptions options = organizer(OrganizerRole::Receive);
+  options.model = 0;  // RN-110
+  TransferOutcome out = t.run(true, options);
+  EXPECT_EQ(out.result, LINK_DONE);
+  EXPECT_EQ(out.reported, std::vector<LinkResult>{LINK_CATEGORY_REFUSED});
+  EXPECT_EQ(asRecords(out.organizer.received), (std::vector<WireRecord>{{0, "Smith", false}, {2, "memo", false}}));
+}
+
 TEST(SendingToOrganizerSilent, EndsWithNoResponseAfterItsHellos) {
   PtyTransfer t;
   t.records = ListRecords(kSample);
@@ -182,6 +194,36 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"OrganizerAborts", [](SimOptions& o) { o.abortAtRecord = 3; }, LINK_CANCELLED, {LINK_CONNECTED},
                   SimOutcome::AbortedHere, {kSample[0], kSample[1]}, 0}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// --- with the organizer's record encoding ---
+
+TEST(PtyTransferDeviceRecords, GoToTheOrganizerAndComeBackTheSame) {
+  const std::vector<WireRecord> records = {
+      {0, "Smith\tJohn\t555-1234", false},
+      {2, "Shopping\rmilk\rbread", true},
+      {3, "2026-06-15\t09:00\t10:00\t\tTeam meeting", false},
+      {4, "2026-06-01\t80000001", false},
+      {6, "2026-06-20\t12:00\tBuy milk", false},
+  };
+  DeviceRecordCodec codec;
+  rnsim::OrganizerData held;
+  {
+    PtyTransfer t;
+    t.codecInUse = &codec;
+    t.records = ListRecords(records);
+    TransferOutcome out = t.run(true, organizer(OrganizerRole::Receive));
+    ASSERT_EQ(out.result, LINK_DONE);
+    held = out.organizer.received;
+    ASSERT_EQ(held.categories.size(), 5u);
+    EXPECT_EQ(held.categories[2].records.at(0).frames.at(1), (rnsim::DataFrame{0xE000, "09:00~10:00"}));
+  }
+  PtyTransfer t;
+  codec.resetTransfer();
+  t.codecInUse = &codec;
+  TransferOutcome out = t.run(false, organizer(OrganizerRole::Send), held);
+  EXPECT_EQ(out.result, LINK_DONE);
+  EXPECT_EQ(t.records.received, records);
+}
 
 // --- the user cancels ---
 

@@ -3,6 +3,11 @@
 #include <charconv>
 #include <cstdio>
 
+#include "link/device_categories.h"
+#include "link/device_codec.h"
+#include "link/encode_frames.h"
+#include "link/link_protocol.h"
+
 namespace mivora::rnsim {
 
 namespace {
@@ -183,6 +188,18 @@ bool parseOrganizerData(std::string_view text, OrganizerData& data, std::string&
         f.address = static_cast<std::uint16_t>(f.address + before);
         record.frames.push_back(std::move(f));
       }
+    } else if (word == "device" || word == "header") {
+      const link::DeviceCategory* known = link::categoryOfCode(category.code);
+      if (known == nullptr) return fail("category " + hex4(category.code) + " has no record encoding");
+      if (!unescapeBytes(rest, bytes)) return fail("bad escape in the record");
+      link::OutgoingRecord outgoing;
+      outgoing.text = bytes;
+      outgoing.wireKind = known->kind;
+      outgoing.attributeFlag = record.marked;
+      outgoing.freeFileHeader = word == "header";
+      for (const link::FieldFrame& f : link::encodeRecord(outgoing)) {
+        if (f.kind == link::FieldFrame::Kind::Data) record.frames.push_back({f.address, f.data});
+      }
     } else if (word == "frame" || word == "hexframe") {
       auto [address, payload] = firstWord(rest);
       DataFrame frame;
@@ -206,15 +223,29 @@ bool parseOrganizerData(std::string_view text, OrganizerData& data, std::string&
   return true;
 }
 
+std::string deviceText(std::uint16_t code, const OrganizerRecord& record) {
+  link::DeviceRecordCodec codec;
+  const std::uint8_t codeBytes[] = {static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code & 0xFF)};
+  if (codec.addReceivedFrame(link::FRAME_CATEGORY, 0, codeBytes) != link::kFrameKnownCategory) return {};
+  for (const DataFrame& f : record.frames) {
+    codec.addReceivedFrame(link::FRAME_DATA, f.address,
+                           std::span(reinterpret_cast<const std::uint8_t*>(f.bytes.data()), f.bytes.size()));
+  }
+  codec.addReceivedFrame(link::FRAME_END_OF_RECORD, record.marked ? link::kAddressMarkedRecord : 0, {});
+  return codec.recordText();
+}
+
 std::string formatOrganizerData(const OrganizerData& data) {
   std::string out;
   for (const OrganizerCategory& category : data.categories) {
     out += "category " + hex4(category.code) + "\n";
+    const bool encoded = link::categoryOfCode(category.code) != nullptr;
     for (const OrganizerRecord& record : category.records) {
       out += record.marked ? "record marked\n" : "record\n";
       for (const DataFrame& frame : record.frames) {
         out += "frame " + hex4(frame.address) + " " + escapeBytes(frame.bytes) + "\n";
       }
+      if (encoded) out += "# device " + escapeBytes(deviceText(category.code, record)) + "\n";
     }
   }
   return out;

@@ -10,6 +10,12 @@
 //                              at 0x8000 + n as the PC cuts it (TAB becomes LF)
 //   frame <addr> <escaped>     one data frame exactly as given
 //   hexframe <addr> <hex>      one data frame given as hex bytes
+//   device <escaped>           the record as the organizer holds it (its
+//                              fields TAB-separated as the PC's record
+//                              encoding puts them together), framed by that
+//                              encoding: special fields at their addresses,
+//                              then the text
+//   header <escaped>           a free file's header record: flag byte TAB name
 // Escapes: \t \n \r \\ and \xHH.
 #include <cstdint>
 #include <string>
@@ -46,8 +52,13 @@ struct OrganizerData {
 // Parses a line file; on a bad line returns false with error naming the line.
 bool parseOrganizerData(std::string_view text, OrganizerData& data, std::string& error);
 // The line file of data (frames written one by one, so that reading it back
-// gives the same frames).
+// gives the same frames), each record followed by a comment with its text as
+// the record encoding puts it together.
 std::string formatOrganizerData(const OrganizerData& data);
+
+// The record text the record encoding puts together from record's frames in
+// category code.
+std::string deviceText(std::uint16_t code, const OrganizerRecord& record);
 
 // The text frames of a record text, cut as the PC cuts it: TAB becomes LF, a
 // frame holds at most 128 characters and ends early after a TAB or CR, whose

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "link/device_categories.h"
 #include "link/frame.h"
 #include "link/link_protocol.h"
+#include "store/model_table.h"
 
 namespace mivora::rnsim {
 
@@ -244,7 +246,8 @@ class Organizer {
         case FRAME_CATEGORY: {
           std::uint16_t code = frame->data.size() >= 2 ? static_cast<std::uint16_t>(frame->data[0] << 8 | frame->data[1]) : 0;
           refusing = std::find(options_.refuseCategories.begin(), options_.refuseCategories.end(), code) !=
-                     options_.refuseCategories.end();
+                         options_.refuseCategories.end() ||
+                     !modelHolds(code);
           record.reset();
           if (refusing) {
             ++report_.categoriesRefused;
@@ -308,6 +311,22 @@ class Organizer {
       }
     }
     return SimOutcome::NoPc;
+  }
+
+  // Whether the organizer model holds records of category code.
+  bool modelHolds(std::uint16_t code) const {
+    if (options_.model < 0) return true;
+    struct Needs {
+      std::uint16_t code;
+      int attribute;
+    };
+    static constexpr Needs kNeeds[] = {{link::CATEGORY_BUSINESS_CARD, store::MODEL_BUSINESS_CARDS},
+                                       {link::CATEGORY_TODO, store::MODEL_TO_DO},
+                                       {link::CATEGORY_FREE_FILE, store::MODEL_FREE_FILES}};
+    for (const Needs& n : kNeeds) {
+      if (n.code == code) return store::modelHas(options_.model, n.attribute);
+    }
+    return true;
   }
 
   // The rest of a frame after its ":"; empty when it is damaged.  The PC

@@ -31,6 +31,9 @@ struct SimOptions {
   int loseByte = 0;       // drop this byte of the data stream on the line
   int resendRecord = 0;   // receiving: answer "?" to this record once
   std::vector<std::uint16_t> refuseCategories;  // receiving: answer "$" to these
+  // Receiving as this organizer model (0..15): categories it lacks
+  // (business cards, to-dos, free files) are answered "$".  -1: any model.
+  int model = -1;
   int abortAtRecord = 0;  // send "!" instead of this record, or in answer to it
   bool silent = false;    // never answer, never send
   int silentAfterRecords = 0;  // go silent after this many records

@@ -31,6 +31,7 @@ constexpr const char* kUsage =
     "  --lose-byte N        drop the Nth byte of the frames on the line\n"
     "  --resend-record N    answer \"?\" to the Nth record (receive)\n"
     "  --refuse CODE        answer \"$\" to category CODE (hex; receive; repeatable)\n"
+    "  --model N            receive as organizer model N (0-15): refuse what it lacks\n"
     "  --abort-at N         send \"!\" at the Nth record\n"
     "  --silent             never answer\n"
     "  --silent-after N     fall silent after N records\n"
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--refuse") {
       ok = parseNumber(value, number, 16) && number <= 0xFFFF;
       options.refuseCategories.push_back(static_cast<std::uint16_t>(number));
+    } else if (arg == "--model") {
+      ok = parseNumber(value, options.model) && options.model < 16;
     } else if (arg == "--baud") {
       ok = parseNumber(value, options.baud) &&
            (options.baud == 0 || options.baud == 2400 || options.baud == 4800 || options.baud == 9600);
