@@ -122,7 +122,7 @@ void LinkLine::pacePause() {
   pacedCount_ = 0;
 }
 
-int LinkLine::sendByte(std::uint8_t byte) {
+int LinkLine::linkSendByte(std::uint8_t byte) {
   if (pacing_) {
     if (pacedCount_ > kPacedBurst) pacePause();
     ++pacedCount_;
@@ -137,7 +137,7 @@ int LinkLine::sendByte(std::uint8_t byte) {
 
 int LinkLine::sendBytes(std::string_view bytes) {
   for (char c : bytes) {
-    if (int result = sendByte(static_cast<std::uint8_t>(c)); result != 0) return result;
+    if (int result = linkSendByte(static_cast<std::uint8_t>(c)); result != 0) return result;
   }
   return 0;
 }
@@ -145,10 +145,10 @@ int LinkLine::sendBytes(std::string_view bytes) {
 int LinkLine::sendHello() {
   // Room for both bytes in the current burst, so that no pause splits them.
   if (pacing_ && pacedCount_ >= kPacedBurst) pacePause();
-  if (int result = sendByte(LINK_HELLO_CR); result != 0) return result;
+  if (int result = linkSendByte(LINK_HELLO_CR); result != 0) return result;
   waitTransmitDrained(port_, kDrainTimeoutTicks);
   delayMs(port_, kHelloGapMs);
-  return sendByte(LINK_HELLO_LF);
+  return linkSendByte(LINK_HELLO_LF);
 }
 
 int LinkLine::restartAfterResend() {
@@ -159,7 +159,7 @@ int LinkLine::restartAfterResend() {
   return result;
 }
 
-int LinkLine::pollByte(int ms) {
+int LinkLine::linkPollByte(int ms) {
   const std::int64_t deadline = platform::clock().monotonicMs() + ms;
   for (;;) {
     std::uint8_t status = 0;
@@ -179,7 +179,7 @@ bool LinkLine::drainUntilQuiet(int quietMs) {
   bool abandoned = false;
   const std::int64_t giveUp = platform::clock().monotonicMs() + kLongestDrainMs;
   delayMs(port_, static_cast<std::uint32_t>(quietMs));
-  for (int byte = pollByte(0); ; byte = pollByte(quietMs)) {
+  for (int byte = linkPollByte(0); ; byte = linkPollByte(quietMs)) {
     if (byte < 0 || platform::clock().monotonicMs() >= giveUp) break;
     if (byte == LINK_ABORT || byte == LINK_ERROR) abandoned = true;
   }

@@ -40,7 +40,7 @@ class LinkLine {
   void close();
 
   // 0 or LINK_SEND_ERROR.
-  int sendByte(std::uint8_t byte);
+  int linkSendByte(std::uint8_t byte);
   int sendBytes(std::string_view bytes);
   // CR, the drain and 10 ms, then LF; the pacing pause never falls between them.
   int sendHello();
@@ -48,7 +48,7 @@ class LinkLine {
   int restartAfterResend();
 
   // The next received byte, waiting at most ms for one; -1 when none came.
-  int pollByte(int ms);
+  int linkPollByte(int ms);
   // Reads away whatever arrives until the line has been quiet for quietMs;
   // true when "!" or the double quote was among it.
   bool drainUntilQuiet(int quietMs);

@@ -28,7 +28,7 @@ FrameReader::ByteRead FrameReader::nextByte(LinkLine& line, std::uint8_t& byte) 
   if (port.readByte(byte, remaining, status) != kSerialOk || (status & kLineErrorMask) != 0) return ByteRead::Damaged;
   if (byte == LINK_ABORT || byte == LINK_ERROR) return ByteRead::Abandoned;
   if (byte == LINK_HELLO_CR) {
-    int next = line.pollByte(kHelloLfMs);
+    int next = line.linkPollByte(kHelloLfMs);
     if (next == LINK_HELLO_LF) return ByteRead::Restarted;
     // A lone CR is noise; what followed it is the byte read.
     if (next < 0) return nextByte(line, byte);

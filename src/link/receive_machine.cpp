@@ -34,8 +34,8 @@ LinkResult LinkSession::receiveStep(bool cancelRequested, std::uint32_t& byteCou
     }
     case ReceiveState::AwaitHello:
       if (++receivePolls_ > kMaxHelloPolls) return finishReceive(LINK_NO_RESPONSE, finished);
-      if (line_.pollByte(kHelloPollMs) == LINK_HELLO_CR && line_.pollByte(kHelloPollMs) == LINK_HELLO_LF) {
-        line_.sendByte(LINK_READY);
+      if (line_.linkPollByte(kHelloPollMs) == LINK_HELLO_CR && line_.linkPollByte(kHelloPollMs) == LINK_HELLO_LF) {
+        line_.linkSendByte(LINK_READY);
         line_.switchOnXonXoff();
         receivePolls_ = 0;
         receiveState_ = ReceiveState::StartRecord;
@@ -53,28 +53,28 @@ LinkResult LinkSession::receiveStep(bool cancelRequested, std::uint32_t& byteCou
       if (++receivePolls_ > kMaxReadPolls) return finishReceive(LINK_RECEIVE_ERROR, finished);
       switch (reader_.readFrame(line_, *codec_)) {
         case kFrameDamaged:
-          line_.sendByte(LINK_RESEND);
+          line_.linkSendByte(LINK_RESEND);
           if (line_.drainUntilQuiet(kQuietMs)) return finishReceive(LINK_CANCELLED, finished);
-          line_.sendByte(LINK_READY);
+          line_.linkSendByte(LINK_READY);
           receivePolls_ = 0;
           receiveState_ = ReceiveState::StartRecord;
           return LINK_BUSY;
         case kFrameAbandoned:
           return finishReceive(LINK_CANCELLED, finished);
         case kFrameUnknownCategory:
-          line_.sendByte(LINK_SKIP);
+          line_.linkSendByte(LINK_SKIP);
           skipCategory_ = true;
           receiveState_ = ReceiveState::StartRecord;
           return LINK_CATEGORY_REFUSED;
         case kFramePeerRestarted:
           receivePolls_ = 0;
-          line_.sendByte(LINK_READY);
+          line_.linkSendByte(LINK_READY);
           receiveState_ = ReceiveState::StartRecord;
           return LINK_BUSY;
         case kFrameRecordComplete: {
           const std::string& text = codec_->recordText();
           byteCounter += static_cast<std::uint32_t>(text.size());
-          line_.sendByte(LINK_ACK);
+          line_.linkSendByte(LINK_ACK);
           // A refused or empty record is dropped, and the builder starts
           // afresh so that its text cannot pile onto the next one.
           receiveState_ = !skipCategory_ && !text.empty() ? ReceiveState::Store : ReceiveState::StartRecord;
@@ -84,7 +84,7 @@ LinkResult LinkSession::receiveStep(bool cancelRequested, std::uint32_t& byteCou
           receiveState_ = ReceiveState::Category;
           return LINK_BUSY;
         case kFrameEndOfTransmission:
-          line_.sendByte(LINK_ACK);
+          line_.linkSendByte(LINK_ACK);
           return finishReceive(LINK_DONE, finished);
         case kFrameTimedOut:
         default:
@@ -103,11 +103,11 @@ LinkResult LinkSession::receiveStep(bool cancelRequested, std::uint32_t& byteCou
       int answer = callbacks_->beginCategory(codec_->currentKind());
       receiveState_ = ReceiveState::StartRecord;
       if (answer != kCategoryAccepted) {
-        line_.sendByte(LINK_SKIP);
+        line_.linkSendByte(LINK_SKIP);
         skipCategory_ = true;
         return answer == kCategoryIncompatible ? LINK_CATEGORY_REFUSED : LINK_BUSY;
       }
-      line_.sendByte(LINK_ACK);
+      line_.linkSendByte(LINK_ACK);
       skipCategory_ = false;
       return LINK_BUSY;
     }
@@ -122,7 +122,7 @@ LinkResult LinkSession::receiveStep(bool cancelRequested, std::uint32_t& byteCou
 
 LinkResult LinkSession::finishReceive(LinkResult result, bool& finished) {
   if (line_.isOpen()) {
-    if (result != LINK_DONE && result != LINK_PORT_ERROR) line_.sendByte(LINK_ABORT);
+    if (result != LINK_DONE && result != LINK_PORT_ERROR) line_.linkSendByte(LINK_ABORT);
     line_.close();
   }
   callbacks_->beginCategory(kReceptionEnded);

@@ -50,7 +50,7 @@ LinkResult LinkSession::sendStep(bool cancelRequested, std::uint32_t& byteCounte
 
     case SendState::AwaitReady:
       ++sendPolls_;
-      if (line_.pollByte(kReadyPollMs) == LINK_READY) {
+      if (line_.linkPollByte(kReadyPollMs) == LINK_READY) {
         line_.switchOnXonXoff();
         sendState_ = SendState::Produce;
       } else if (sendPolls_ >= kReadyPolls) {
@@ -89,7 +89,7 @@ LinkResult LinkSession::sendStep(bool cancelRequested, std::uint32_t& byteCounte
     }
     case SendState::AwaitAck: {
       ++sendPolls_;
-      int reply = line_.pollByte(kAckPollMs);
+      int reply = line_.linkPollByte(kAckPollMs);
       switch (reply) {
         case LINK_ACK:
           lastReply_ = LINK_ACK;
@@ -130,7 +130,7 @@ LinkResult LinkSession::sendStep(bool cancelRequested, std::uint32_t& byteCounte
 
     case SendState::AwaitCategoryAck: {
       ++sendPolls_;
-      int reply = line_.pollByte(kCategoryAckPollMs);
+      int reply = line_.linkPollByte(kCategoryAckPollMs);
       switch (reply) {
         case LINK_ACK:
           lastReply_ = LINK_ACK;
@@ -176,11 +176,11 @@ LinkResult LinkSession::finishSend(LinkResult result, bool& finished) {
         break;
       case LINK_SEND_ERROR:
         port_.discardTransmitQueue();
-        line_.sendByte(LINK_ERROR);
+        line_.linkSendByte(LINK_ERROR);
         break;
       case LINK_CANCELLED:
         port_.discardTransmitQueue();
-        line_.sendByte(LINK_ABORT);
+        line_.linkSendByte(LINK_ABORT);
         break;
       default:
         break;

@@ -30,7 +30,7 @@ TEST_F(LinkLineTest, PacingNeverFallsBetweenTheTwoBytesOfAHello) {
   for (int before = 0; before < 40; ++before) {
     times.clear();
     port.sent.clear();
-    for (int i = 0; i < before; ++i) ASSERT_EQ(line.sendByte('x'), 0);
+    for (int i = 0; i < before; ++i) ASSERT_EQ(line.linkSendByte('x'), 0);
     ASSERT_EQ(line.sendHello(), 0);
     ASSERT_EQ(port.sent.substr(port.sent.size() - 2), "\r\n");
     std::int64_t gap = times.back() - times[times.size() - 2];
@@ -43,9 +43,9 @@ TEST_F(LinkLineTest, APollAnswersAsSoonAsTheByteArrives) {
   ASSERT_EQ(line.open(SerialSettings{}, TransferDirection::Receive), 0);
   port.deliver("#", 30);
   const std::int64_t start = clock.monotonicMs();
-  EXPECT_EQ(line.pollByte(100), '#');
+  EXPECT_EQ(line.linkPollByte(100), '#');
   EXPECT_LT(clock.monotonicMs() - start, 100);
-  EXPECT_EQ(line.pollByte(100), -1);
+  EXPECT_EQ(line.linkPollByte(100), -1);
 }
 
 struct DrainCase {

@@ -104,12 +104,12 @@ TEST_F(SerialWaits, AFullQueueIsRetriedEvery50MsAtMost100Times) {
   LinkLine line(port);
   port.queueFullAnswers = 3;
   const std::int64_t start = clock.monotonicMs();
-  EXPECT_EQ(line.sendByte('A'), 0);
+  EXPECT_EQ(line.linkSendByte('A'), 0);
   EXPECT_EQ(port.sent, "A");
   EXPECT_GE(clock.monotonicMs() - start, 150);
 
   port.queueFullAnswers = 101;
-  EXPECT_EQ(line.sendByte('B'), LINK_SEND_ERROR);
+  EXPECT_EQ(line.linkSendByte('B'), LINK_SEND_ERROR);
   EXPECT_EQ(port.sent, "A") << "nothing queued after the last retry";
 }
 

@@ -29,30 +29,39 @@ OrganizerLine::OrganizerLine(platform::SerialPtyPair& pty, int baud)
     : pty_(pty), byteMicros_(baud > 0 ? std::int64_t{kBitsPerByte} * 1000000 / baud : 0) {}
 
 bool OrganizerLine::send(std::string_view bytes) {
+  // The bytes of one call leave back to back on a fixed schedule: a sleep
+  // that ends late is made up by the next bursts, so the line rate holds
+  // however busy the machine is.
+  std::int64_t slot = byteMicros_ > 0 ? std::max(monotonicMicros(), nextSendMicros_) : 0;
   while (!bytes.empty()) {
     std::string_view burst = bytes.substr(0, byteMicros_ > 0 ? kBurst : bytes.size());
     if (byteMicros_ > 0) {
-      std::int64_t now = monotonicMicros();
-      std::int64_t start = std::max(now, nextSendMicros_);
-      if (start > now) sleepUntilMicros(start);
-      nextSendMicros_ = start + byteMicros_ * static_cast<std::int64_t>(burst.size());
+      if (slot > monotonicMicros()) sleepUntilMicros(slot);
+      slot += byteMicros_ * static_cast<std::int64_t>(burst.size());
     }
     if (!pty_.write(burst)) return false;
     bytesSent_ += burst.size();
     bytes.remove_prefix(burst.size());
   }
-  // The last byte has left only when its line time is over.
-  if (byteMicros_ > 0) sleepUntilMicros(std::max(monotonicMicros(), nextSendMicros_));
+  if (byteMicros_ > 0) {
+    nextSendMicros_ = slot;
+    // The last byte has left only when its line time is over.
+    if (slot > monotonicMicros()) sleepUntilMicros(slot);
+  }
   return true;
 }
 
 int OrganizerLine::receive(int timeoutMs) {
+  // A byte that was already waiting came in right behind the one before it;
+  // only a byte the line had to wait for arrives "now".
+  const bool waiting = pty_.hasBufferedInput();
   int byte = pty_.readByte(timeoutMs);
   if (byte < 0) return byte == -2 ? kLineGone : kNoByte;
   ++bytesReceived_;
   if (byteMicros_ > 0) {
-    std::int64_t arrival = std::max(monotonicMicros(), lastArrivalMicros_ + byteMicros_);
-    sleepUntilMicros(arrival);
+    std::int64_t earliest = lastArrivalMicros_ + byteMicros_;
+    std::int64_t arrival = waiting ? earliest : std::max(monotonicMicros(), earliest);
+    if (arrival > monotonicMicros()) sleepUntilMicros(arrival);
     lastArrivalMicros_ = arrival;
   }
   return byte;

@@ -15,7 +15,7 @@ namespace {
 using namespace mivora::link;
 
 // How long a byte inside a frame may take before the frame counts as damaged.
-constexpr int kInFrameTimeoutMs = 2000;
+constexpr int kInFrameTimeoutMs = 1000;
 // The LF of a hello follows its CR within this time.
 constexpr int kHelloLfMs = 100;
 
