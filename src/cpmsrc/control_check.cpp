@@ -50,6 +50,25 @@ void takeGroupCheck(WindowHandle hwnd) {
   changeStyle(hwnd, WS_TABSTOP, true);
 }
 
+// A radio button made after a checked one of its group leaves the group's tab
+// stop where the check is; a checked one takes it (templates and callers
+// name a state, the tab stop follows it).  Disabled ones stay out of it.
+void joinGroup(WindowHandle hwnd) {
+  if (!isRadio(hwnd) || hasStyle(hwnd, WS_DISABLED)) return;
+  if (hasStyle(hwnd, CBS_CHECKED)) {
+    takeGroupCheck(hwnd);
+    return;
+  }
+  if (hasStyle(hwnd, WS_GROUP)) return;
+  for (WindowHandle h = record(hwnd).prevSibling; h != kNoWindow; h = record(h).prevSibling) {
+    if (isRadio(h) && hasStyle(h, CBS_CHECKED) && !hasStyle(h, WS_DISABLED)) {
+      changeStyle(hwnd, WS_TABSTOP, false);
+      return;
+    }
+    if (hasStyle(h, WS_GROUP)) return;
+  }
+}
+
 // Sets the check; true when it changed.
 bool setChecked(WindowHandle hwnd, bool checked) {
   if (checked && isRadio(hwnd)) takeGroupCheck(hwnd);
@@ -91,6 +110,9 @@ MResult checkBoxMouse(WindowHandle hwnd, MessageId msg, MParam mp1) {
 
 MResult checkBoxProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
   switch (msg) {
+    case MSG_CREATE:
+      joinGroup(hwnd);
+      return callSuperclassProc(hwnd, msg, mp1, mp2);
     case MSG_PAINT: paintCheckBox(hwnd); return 0;
     case MSG_SETFOCUS: {
       const MResult result = callSuperclassProc(hwnd, msg, mp1, mp2);

@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "cpmsrc/default_window_proc.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/paint.h"
 #include "cpmsrc/rect.h"
 #include "cpmsrc/rud_state.h"
-#include "cpmsrc/string_ids.h"
-#include "cpmsrc/strings.h"
 #include "cpmsrc/windows.h"
 #include "platform/clock.h"
 
@@ -66,36 +65,9 @@ std::uint8_t upperCase(std::uint8_t ch) {
   return upper < 0 ? ch : static_cast<std::uint8_t>(upper);
 }
 
-namespace {
-
-// The letter table (string 71) holds the US keyboard's rows one after the
-// other: "1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM" and ";".  Each
-// row starts at its own scan code, so a scan code finds its letter through
-// its row; Alt with a digit gives the BIOS codes 0x78 up instead.
-struct LetterRow {
-  std::uint8_t firstScan;
-  std::uint8_t count;
-  std::uint8_t firstLetter;  // index into the letter table
-};
-constexpr LetterRow kLetterRows[] = {
-    {0x02, 10, 0}, {0x78, 10, 0}, {0x10, 10, 10}, {0x1E, 9, 20}, {0x2C, 7, 29}, {0x27, 1, 36},
-};
-
-std::uint8_t scanCodeLetter(std::uint8_t scan) {
-  const std::string_view letters = getString(STR_SCAN_CODE_LETTERS);
-  for (const LetterRow& row : kLetterRows) {
-    if (scan < row.firstScan || scan >= row.firstScan + row.count) continue;
-    const std::size_t index = row.firstLetter + (scan - row.firstScan);
-    return index < letters.size() ? static_cast<std::uint8_t>(letters[index]) : 0;
-  }
-  return 0;
-}
-
-}  // namespace
-
 std::uint8_t mnemonicLetter(MParam mp1, MParam mp2) {
   const std::uint8_t ch = keyChar(mp2);
-  if ((shiftFlags(mp1) & KF_ALT) != 0 && ch == 0) return scanCodeLetter(static_cast<std::uint8_t>(keyCode(mp2) >> 8));
+  if ((shiftFlags(mp1) & KF_ALT) != 0 && ch == 0) return altKeyLetter(keyCode(mp2));
   return ch == 0 ? 0 : upperCase(ch);
 }
 
