@@ -17,20 +17,22 @@ struct CommandName {
   Command command;
   std::size_t files;  // file operands the command takes
 };
-constexpr std::array<CommandName, 4> kCommands = {{
+constexpr std::array<CommandName, 6> kCommands = {{
     {"info", Command::Info, 1},
     {"list", Command::List, 1},
     {"copy", Command::Copy, 2},
     {"print", Command::Print, 1},
+    {"transmit", Command::Transmit, 1},
+    {"receive", Command::Receive, 1},
 }};
 
 // The options that take a value, and where it goes.
-enum class ValueOption { Merge, Type, Format, Year, Output, SettingsDir, Model };
+enum class ValueOption { Merge, Type, Format, Year, Output, SettingsDir, Model, Port, Baud, Parity, DataBits, Comment };
 struct OptionName {
   std::string_view name;
   ValueOption option;
 };
-constexpr std::array<OptionName, 9> kOptions = {{
+constexpr std::array<OptionName, 14> kOptions = {{
     {"--merge", ValueOption::Merge},
     {"--type", ValueOption::Type},
     {"--format", ValueOption::Format},
@@ -40,6 +42,11 @@ constexpr std::array<OptionName, 9> kOptions = {{
     {"-P", ValueOption::SettingsDir},
     {"-p", ValueOption::SettingsDir},
     {"--model", ValueOption::Model},
+    {"--port", ValueOption::Port},
+    {"--baud", ValueOption::Baud},
+    {"--parity", ValueOption::Parity},
+    {"--data-bits", ValueOption::DataBits},
+    {"--comment", ValueOption::Comment},
 }};
 
 // Which commands accept an option.
@@ -56,6 +63,13 @@ bool accepts(Command command, ValueOption option) {
     case ValueOption::SettingsDir:
     case ValueOption::Model:
       return true;
+    case ValueOption::Port:
+    case ValueOption::Baud:
+    case ValueOption::Parity:
+    case ValueOption::DataBits:
+      return command == Command::Transmit || command == Command::Receive;
+    case ValueOption::Comment:
+      return command == Command::Receive;
   }
   return false;
 }
@@ -117,6 +131,21 @@ bool store(Invocation& invocation, ValueOption option, std::string_view value, s
         return false;
       }
       invocation.model = value[0];
+      return true;
+    case ValueOption::Port:
+      invocation.port = std::string(value);
+      return true;
+    case ValueOption::Baud:
+      invocation.baud = std::string(value);
+      return true;
+    case ValueOption::Parity:
+      invocation.parity = std::string(value);
+      return true;
+    case ValueOption::DataBits:
+      invocation.dataBits = std::string(value);
+      return true;
+    case ValueOption::Comment:
+      invocation.comment = std::string(value);
       return true;
   }
   return false;
@@ -199,6 +228,11 @@ std::string usageText() {
          "        diruru copy IN OUT [--merge FILE]...\n"
          "        diruru print FILE --type TYPE --format summary|expanded|label|itinerary|year\n"
          "                     [--year YYYY] [-o OUT]\n"
+         "        diruru transmit FILE [LINE OPTIONS]     send FILE's records to the organizer\n"
+         "        diruru receive FILE [LINE OPTIONS] [--comment TEXT]\n"
+         "                     the organizer's records into a new FILE\n"
+         "LINE OPTIONS:  --port DEV, --baud 2400|4800|9600, --parity none|odd|even, --data-bits 7|8\n"
+         "               (default: the connection options; COM1-COM4 are MIVORA_COM1-4, else /dev/ttyS0-3)\n"
          "Options of every command:  -P DIR (settings folder), --model LETTER (A, B, D-N)\n"
          "TYPE:  telephone, business card, memo, schedule, calendar, to do, free file\n";
 }

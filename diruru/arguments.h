@@ -6,7 +6,7 @@
 
 namespace mivora::diruru {
 
-enum class Command { Info, List, Copy, Print, Help };
+enum class Command { Info, List, Copy, Print, Transmit, Receive, Help };
 
 struct Invocation {
   Command command = Command::Help;
@@ -18,6 +18,12 @@ struct Invocation {
   std::optional<std::string> output;       // print: -o
   std::optional<std::string> settingsDir;  // -P, as Mivora takes it
   std::optional<char> model;               // --model: the model dialog's letter
+  // transmit and receive: the line, as given (checked by the commands).
+  std::optional<std::string> port;      // --port DEV
+  std::optional<std::string> baud;      // --baud
+  std::optional<std::string> parity;    // --parity
+  std::optional<std::string> dataBits;  // --data-bits
+  std::optional<std::string> comment;   // receive: --comment, the new file's description
 };
 
 struct ParsedArguments {

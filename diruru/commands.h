@@ -7,11 +7,14 @@ namespace mivora::diruru {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 1;
 inline constexpr int kExitFile = 2;
+inline constexpr int kExitLink = 3;  // the link failed or was cancelled
 
 int runInfo(const Invocation& invocation);
 int runList(const Invocation& invocation);
 int runCopy(const Invocation& invocation);
 int runPrint(const Invocation& invocation);
+int runTransmit(const Invocation& invocation);
+int runReceive(const Invocation& invocation);
 
 // A usage error: the problem and the usage text on standard error.
 int usageError(const std::string& problem);

@@ -1,5 +1,6 @@
 // Entry point of diruru, Mivora's translator program: batch commands on data
-// files (info, list, copy, print).
+// files (info, list, copy, print) and transfers with the organizer
+// (transmit, receive).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ int run(const std::vector<std::string>& words, const std::string& programPath) {
       return runCopy(invocation);
     case Command::Print:
       return runPrint(invocation);
+    case Command::Transmit:
+      return runTransmit(invocation);
+    case Command::Receive:
+      return runReceive(invocation);
     case Command::Help:
       break;
   }

@@ -43,6 +43,10 @@ class DiskFileSendCallbacks final : public RecordCallbacks {
   // A read error cut the records short (104 or a device message pending);
   // the transfer then ends with a send error instead of passing for done.
   bool readFailed() const { return readFailed_; }
+  // The message the read error left, kept apart from the link's own (the
+  // transfer's failure message outranks it in the pending slot).
+  int readFailureMessage() const { return readFailureMessage_; }
+  const std::string& readFailureText() const { return readFailureText_; }
 
   int produceRecord(OutgoingRecord& record, std::uint8_t lastReply) override;
   int consumeRecord(const std::string& text, bool attributeFlag, int frameResult) override;
@@ -69,6 +73,8 @@ class DiskFileSendCallbacks final : public RecordCallbacks {
   std::string freeFileFolder_;
   bool notDataFile_ = false;
   bool readFailed_ = false;
+  int readFailureMessage_ = 0;
+  std::string readFailureText_;
 
   std::set<int> refusedKinds_;
   int lastKind_ = kNoCategory;

@@ -150,6 +150,10 @@ bool DiskFileSendCallbacks::readNextRecord(OutgoingRecord& record) {
     if (status == files::LINE_END) {
       // The reader says "end" for a read error too; the pending slot tells.
       readFailed_ = file_->readError();
+      if (readFailed_) {
+        readFailureMessage_ = startup::takePending(false);
+        readFailureText_ = startup::pendingText();
+      }
       return false;
     }
     if (status != files::LINE_RECORD) continue;

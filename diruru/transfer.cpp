@@ -1,0 +1,117 @@
+// diruru transmit and receive: the Disk File Transfer from the command line.
+// The records of a data file go to the organizer, or the organizer's records
+// into a new data file, over the serial line of the connection options; the
+// progress shows on a terminal, the message the progress dialog would end
+// with on standard error.  Ctrl+C cancels as the Cancel button does.
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "cpmsrc/string_ids.h"
+#include "link/device_codec.h"
+#include "link/disk_file_callbacks.h"
+#include "link/link_session.h"
+#include "link/transfer_progress.h"
+#include "platform/interrupt_request.h"
+#include "platform/serial_termios.h"
+#include "startup/errors.h"
+#include "store/model_table.h"
+#include "store_files.h"
+#include "transfer_display.h"
+#include "transfer_line.h"
+
+namespace mivora::diruru {
+
+namespace {
+
+constexpr int kStandardError = 2;
+
+// Runs the link to its end with callbacks over the line; Ctrl+C cancels.
+link::LinkResult runLink(link::TransferState& state, link::RecordCallbacks& callbacks, link::DeviceRecordCodec& codec,
+                         const TransferLine& line, std::uint32_t recordsTotal) {
+  platform::TermiosSerialPort port;
+  if (!line.devicePath.empty()) port.setDevicePath(line.devicePath);
+  link::LinkSession session(port);
+  link::TransferProgress progress(session, state, rud::STR_ALL_RECORDS);
+  progress.start(line.settings, callbacks, codec);
+  progress.setRecordsTotal(recordsTotal);
+  platform::InterruptRequest interrupt;
+  TransferDisplay display(platform::isTerminal(kStandardError), state.transmit);
+  link::LinkResult result = link::runTransfer(
+      progress, [&interrupt] { return interrupt.requested(); },
+      [&display](const link::TransferProgress& p) { display.update(p); });
+  display.finish();
+  if (result == link::LINK_PORT_ERROR) {
+    // The dialog's text speaks of the options; the device and the reason say more.
+    reportPending();
+    std::fprintf(stderr, "%s\n", progress.portFailureText().c_str());
+  }
+  return result;
+}
+
+// The exit status of a transfer that ran: a pending error is a file's (the
+// link's own failures end with kExitLink); a warning leaves the status 0.
+int statusAfterDone() {
+  int pending = startup::takePending(false);
+  reportPending();
+  return pending >= startup::kFirstError ? kExitFile : kExitOk;
+}
+
+}  // namespace
+
+int runTransmit(const Invocation& invocation) {
+  TransferLine line;
+  std::string problem;
+  if (!chooseTransferLine(invocation, line, problem)) return usageError(problem);
+  const std::string& path = invocation.files[0];
+  link::TransferState state;
+  state.transmit = true;
+  link::DiskFileSendCallbacks callbacks(state, store::selectedModelIndex());
+  if (!callbacks.open(path)) {
+    if (callbacks.notDataFile()) startup::setPending(rud::ERR_NOT_A_DATA_FILE, path);
+    reportPending();
+    return kExitFile;
+  }
+  link::DeviceRecordCodec codec;
+  long inFile = callbacks.recordsInFile();
+  link::LinkResult result = runLink(state, callbacks, codec, line, inFile > 0 ? static_cast<std::uint32_t>(inFile) : 0);
+  if (result == link::LINK_DONE) return statusAfterDone();
+  if (callbacks.readFailed()) {
+    // The file, not the line, ended the transfer: its message is the one to see.
+    startup::takePending(true);
+    startup::setPending(callbacks.readFailureMessage(), callbacks.readFailureText());
+    reportPending();
+    return kExitFile;
+  }
+  if (result != link::LINK_PORT_ERROR) reportPending();
+  return kExitLink;
+}
+
+int runReceive(const Invocation& invocation) {
+  TransferLine line;
+  std::string problem;
+  if (!chooseTransferLine(invocation, line, problem)) return usageError(problem);
+  const std::string& path = invocation.files[0];
+  link::TransferState state;
+  state.transmit = false;
+  link::DeviceRecordCodec codec;
+  link::DiskFileReceiveCallbacks callbacks(state, codec, store::selectedModelIndex());
+  // The file is made first, so that the organizer does not send for nothing.
+  if (!callbacks.create(path, invocation.comment.value_or(std::string()))) {
+    reportPending();
+    return kExitFile;
+  }
+  link::LinkResult result = runLink(state, callbacks, codec, line, 0);
+  if (result == link::LINK_DONE) {
+    if (!callbacks.finish(true)) {
+      reportPending();
+      return kExitFile;
+    }
+    return statusAfterDone();
+  }
+  callbacks.finish(false);
+  if (result != link::LINK_PORT_ERROR) reportPending();
+  return callbacks.writeFailed() ? kExitFile : kExitLink;
+}
+
+}  // namespace mivora::diruru

@@ -1,0 +1,352 @@
+// diruru transmit and receive as a script runs them, against the organizer
+// simulator over a pseudo-terminal, or against a test that plays the
+// organizer's first steps itself.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cpmsrc/string_ids.h"
+#include "cpmsrc/strings.h"
+#include "files/data_file_store.h"
+#include "files/free_file.h"
+#include "link/device_categories.h"
+#include "link/frame.h"
+#include "link/device_fixture.h"
+#include "platform/directory.h"
+#include "platform/paths.h"
+#include "platform/serial_pty.h"
+#include "support/temp_dir.h"
+
+namespace mivora::diruru {
+namespace {
+
+using link::testing::DeviceStoreTest;
+using link::testing::kRnX1;
+using mivora::testing::TempDir;
+using store::testing::fields;
+
+std::string binDir() {
+  const char* dir = std::getenv("MIVORA_BIN_DIR");
+  return dir != nullptr ? std::string(dir) : std::string();
+}
+
+std::string message(int id, const std::string& context = {}) {
+  return rud::formatString(rud::getString(id), {context}) + "\n";
+}
+
+// A program started in a folder with its output in files there.
+class Child {
+ public:
+  Child(const std::string& program, const std::vector<std::string>& words, const TempDir& cwd, std::string name)
+      : cwd_(cwd), name_(std::move(name)) {
+    std::string path = binDir() + "/" + program;
+    std::vector<std::string> copies(words);
+    std::vector<char*> argv{path.data()};
+    for (std::string& w : copies) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::string out = cwd.file(name_ + ".out");
+    std::string err = cwd.file(name_ + ".err");
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (chdir(cwd.path().c_str()) != 0) _exit(127);
+      int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(o, 1);
+      dup2(e, 2);
+      setenv("PATH", "/nonexistent", 1);
+      execv(path.c_str(), argv.data());
+      _exit(127);
+    }
+  }
+  ~Child() {
+    if (pid_ > 0 && status_ < 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  void interrupt() const { kill(pid_, SIGINT); }
+
+  // The exit status; -1 when the program did not end within seconds (it is
+  // then killed).
+  int wait(int seconds) {
+    if (status_ >= 0) return status_;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int wstatus = 0;
+    while (waitpid(pid_, &wstatus, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &wstatus, 0);
+        status_ = 1000;
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    status_ = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 500;
+    return status_;
+  }
+
+  std::string out() const { return cwd_.read(name_ + ".out"); }
+  std::string err() const { return cwd_.read(name_ + ".err"); }
+
+ private:
+  const TempDir& cwd_;
+  std::string name_;
+  pid_t pid_ = -1;
+  int status_ = -1;
+};
+
+// Waits until the simulator has named its device at path.
+bool deviceAppears(const std::string& path) {
+  for (int i = 0; i < 500; ++i) {
+    if (platform::pathExists(path)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// Reads from the organizer's end until byte arrives; false after seconds.
+bool awaitByte(platform::SerialPtyPair& pty, int byte, int seconds, std::string* seen = nullptr) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int b = pty.readByte(100);
+    if (b == -2) return false;
+    if (b < 0) continue;
+    if (seen != nullptr) seen->push_back(static_cast<char>(b));
+    if (b == byte) return true;
+  }
+  return false;
+}
+
+// Reads until nothing came for quietMs; false after seconds.
+bool awaitQuiet(platform::SerialPtyPair& pty, int quietMs, int seconds, std::string* seen) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int b = pty.readByte(quietMs);
+    if (b == -1) return true;
+    if (b == -2) return false;
+    seen->push_back(static_cast<char>(b));
+  }
+  return false;
+}
+
+// Says hello, as an organizer does, until the PC answers ready.
+bool helloUntilReady(platform::SerialPtyPair& pty) {
+  for (int i = 0; i < 100; ++i) {
+    if (!pty.write("\r\n")) return false;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until) {
+      int b = pty.readByte(50);
+      if (b == '\x11') return true;
+      if (b == -2) return false;
+    }
+  }
+  return false;
+}
+
+constexpr std::uint8_t kPhone = 0x00, kCard = 0x01, kMemo = 0x02, kSchedule = 0x03, kCalendar = 0x04, kToDo = 0x06,
+                       kFreeFile = 0x07;
+
+std::string appointment(std::string_view date, std::string_view start, std::string_view alarm,
+                        std::string_view description, std::string_view end = "", std::string_view code = "a",
+                        std::string_view repeatStart = "", std::string_view city = "") {
+  return fields({date, start, "", alarm, description, end, code, repeatStart, city});
+}
+
+class DiruruTransferTest : public DeviceStoreTest {
+ protected:
+  void SetUp() override {
+    if (binDir().empty()) GTEST_SKIP() << "MIVORA_BIN_DIR is not set";
+  }
+
+  // A data file in the test folder holding lines (type number, attribute, text).
+  std::string writeFile(const std::string& name, const std::vector<std::tuple<std::uint8_t, std::uint8_t, std::string>>& lines) {
+    std::string path = cwd_.file(name);
+    auto file = files::DataFile::create(path, "Before");
+    for (const auto& [type, attributes, text] : lines) file->writeRecordLine(text, type, attributes);
+    EXPECT_TRUE(file->close());
+    return path;
+  }
+
+  // What the store holds after opening path with the organizer model X1.
+  std::vector<std::vector<std::string>> loaded(const std::string& path) {
+    store::resetStore();
+    useModel(kRnX1);
+    EXPECT_TRUE(files::loadDataFile(path).opened) << path;
+    std::vector<std::vector<std::string>> all;
+    for (std::uint16_t type : {store::TYPE_TELEPHONE, store::TYPE_BUSINESS_CARD, store::TYPE_MEMO, store::TYPE_SCHEDULE,
+                               store::TYPE_CALENDAR, store::TYPE_TODO, store::TYPE_FREE_FILE})
+      all.push_back(contents(type));
+    // A free file keeps its long name and mark; its DOS name, size and date
+    // are those of the file the reception made.
+    for (std::string& text : all.back()) {
+      bool marked = text.ends_with(" [marked]");
+      text = text.substr(0, text.find('\t')) + (marked ? " [marked]" : "");
+    }
+    return all;
+  }
+
+  TempDir cwd_;
+};
+
+TEST_F(DiruruTransferTest, TransmitThenReceiveBackGivesTheSameRecords) {
+  const std::uint8_t marked = 0x01;
+  std::string sent = writeFile(
+      "sent.DXA",
+      {
+          {kPhone, marked, "Abernathy, Clara\t555-0142\t18 Willow Lane\rSpringfield"},
+          {kPhone, 0, "Chen, Wei\t555-0199"},
+          {kCard, 0, "Acme Corp\tCarol Smith\tBuyer\t555-0103"},
+          {kMemo, 0, "Shopping\rMilk\rBread"},
+          {kMemo, marked, "Path C:\\DATA\\X and a TAB-free line of some length to go over one frame of text, "
+                          "which is 128 characters, so that it goes in two."},
+          {kSchedule, marked, appointment("2026-12-18", "14:30", "14:15", "Dentist", "", "a", "", "0112")},
+          {kSchedule, 0, appointment("2027-01-08", "09:00", "", "Planning\rRoom 4B")},
+          {kSchedule, 0, appointment("", "", "", "Fair", "2027-02-12", "i", "2027-02-10")},
+          {kSchedule, 0, appointment("", "19:00", "", "Choir", "2099-12-31", "c", "2026-09-02")},
+          {kSchedule, 0, appointment("", "17:30", "", "Swimming", "2099-12-31", "d", "2026-09-11")},
+          {kSchedule, 0, appointment("", "08:00", "07:45", "Pay rent", "2099-12-31", "e", "2026-01-01", "0000")},
+          {kSchedule, 0, appointment("", "19:30", "", "Book club", "2099-12-31", "f", "2026-10-08")},
+          {kSchedule, 0, appointment("", "", "", "Anniversary", "2099-12-31", "g", "2020-05-22")},
+          {kSchedule, 0, appointment("", "", "", "Harvest", "2099-12-31", "h", "2020-10-01")},
+          {kSchedule, 0, appointment("", "", "", "Vitamins", "2099-12-31", "j", "1901-01-01")},
+          {kSchedule, marked, appointment("", "", "", "Rent", "2099-12-31", "k", "1901-01-15")},
+          {kSchedule, 0, appointment("", "", "", "Birthday", "2099-12-31", "l", "1901-03-12")},
+          {kSchedule, 0, appointment("", "", "", "Bins", "2099-12-31", "m", "1901-01-07")},
+          {kSchedule, 0, appointment("", "", "", "Board", "2099-12-31", "n", "1901-01-04")},
+          {kSchedule, 0, appointment("", "", "", "Meeting", "2099-12-31", "o", "1901-03-12")},
+          {kCalendar, 0, "2026-12-01\t00000413"},
+          {kCalendar, 0, "2027-01-01\t40000001"},
+          {kToDo, 0, "Call Bob\t*\t2026-12-15\t10:30"},
+          {kToDo, 0, "Done without a date\t*"},
+          {kToDo, marked, "Write report"},
+          {kFreeFile, marked, "Packing list\tPACKING.TXT"},
+      });
+  {
+    files::FreeFileWriter writer;
+    ASSERT_EQ(writer.create("Packing list", "PACKING.TXT", true, true, files::freeFileDirectoryFor(sent)),
+              files::FREE_OK);
+    ASSERT_TRUE(writer.writeText("Passports\rTickets\r" + std::string(400, 'x') + "\r"));
+    ASSERT_TRUE(writer.close());
+  }
+
+  Child organizer("rnsim", {"receive", "--baud", "0", "--out", "organizer.txt", "--link", "tty1", "--wait", "30"},
+                  cwd_, "rnsim1");
+  ASSERT_TRUE(deviceAppears(cwd_.file("tty1")));
+  Child transmit("diruru", {"transmit", "sent.DXA", "--port", "tty1", "--model", "M"}, cwd_, "transmit");
+  EXPECT_EQ(transmit.wait(60), 0) << transmit.err();
+  EXPECT_EQ(transmit.err(), "");
+  ASSERT_EQ(organizer.wait(10), 0) << organizer.err();
+
+  Child back("rnsim", {"send", "--baud", "0", "--data", "organizer.txt", "--link", "tty2", "--wait", "30"}, cwd_,
+             "rnsim2");
+  ASSERT_TRUE(deviceAppears(cwd_.file("tty2")));
+  Child receive("diruru", {"receive", "back.DXA", "--port", "tty2", "--model", "m", "--comment", "From the organizer"},
+                cwd_, "receive");
+  EXPECT_EQ(receive.wait(60), 0) << receive.err();
+  EXPECT_EQ(receive.err(), "");
+  EXPECT_EQ(back.wait(10), 0) << back.err();
+
+  std::string description;
+  ASSERT_TRUE(files::checkDataFile(cwd_.file("back.DXA"), &description));
+  EXPECT_EQ(description, "From the organizer");
+  EXPECT_EQ(loaded(cwd_.file("back.DXA")), loaded(sent));
+  auto freeFiles = platform::listFiles(cwd_.file("back.FRF"));
+  ASSERT_TRUE(freeFiles && freeFiles->size() == 1u);
+  EXPECT_EQ(cwd_.read("back.FRF/" + freeFiles->front().name), cwd_.read("sent.FRF/PACKING.TXT"));
+}
+
+TEST_F(DiruruTransferTest, AReceiveThatFailsLeavesNoFile) {
+  struct Case {
+    const char* name;
+    bool organizerGivesUp;  // after one record; else no device at the port
+    const char* target;
+  };
+  const Case cases[] = {
+      {"the organizer gives up, new file", true, "new.DXA"},
+      {"the organizer gives up, file there", true, "old.DXA"},
+      {"no device at the port", false, "new.DXA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cwd_.write("old.DXA", "earlier contents");
+    platform::SerialPtyPair pty;
+    ASSERT_TRUE(pty.ok()) << pty.failure();
+    Child receive("diruru", {"receive", c.target, "--port", c.organizerGivesUp ? pty.slavePath() : "none", "--model", "M"},
+                  cwd_, "receive");
+    if (c.organizerGivesUp) {
+      ASSERT_TRUE(helloUntilReady(pty));
+      std::string seen;
+      ASSERT_TRUE(pty.write(link::categoryFrame(link::CATEGORY_TELEPHONE)));
+      ASSERT_TRUE(awaitByte(pty, '#', 10, &seen)) << seen;
+      std::string record;
+      link::appendFrame(record, link::FRAME_DATA, link::kAddressTextBase, std::string_view("Alice\n555-0101"));
+      record += link::endOfRecordFrame(false);
+      ASSERT_TRUE(pty.write(record));
+      ASSERT_TRUE(awaitByte(pty, '#', 10, &seen)) << seen;
+      // The organizer gives up, and stays on the line.
+      ASSERT_TRUE(pty.write("!"));
+      EXPECT_EQ(receive.wait(60), 3);
+      EXPECT_EQ(receive.err(), message(rud::ERR_OPERATION_CANCELED));
+    } else {
+      EXPECT_EQ(receive.wait(60), 3);
+      EXPECT_EQ(receive.err().rfind(message(rud::ERR_SERIAL_PORT_INIT), 0), 0u) << receive.err();
+      EXPECT_NE(receive.err().find("none"), std::string::npos) << "the device is named: " << receive.err();
+    }
+    EXPECT_EQ(cwd_.read("old.DXA"), "earlier contents");
+    EXPECT_FALSE(platform::pathExists(cwd_.file("new.DXA")));
+    auto left = platform::listFiles(cwd_.path(), nullptr, true);
+    ASSERT_TRUE(left.has_value());
+    for (const platform::FileInfo& file : *left)
+      EXPECT_TRUE(file.name.find(".DXA") == std::string::npos || file.name == "old.DXA") << file.name;
+  }
+}
+
+TEST_F(DiruruTransferTest, CtrlCSendsTheAbortByteAndEndsWithStatus3) {
+  writeFile("sent.DXA", {{kMemo, 0, "A memo the organizer never answers"}, {kMemo, 0, "Another"}});
+  struct Case {
+    const char* name;
+    bool transmitting;
+  };
+  for (const Case& c : {Case{"while transmitting", true}, Case{"while receiving", false}}) {
+    SCOPED_TRACE(c.name);
+    platform::SerialPtyPair pty;
+    ASSERT_TRUE(pty.ok()) << pty.failure();
+    Child program("diruru",
+                  {c.transmitting ? "transmit" : "receive", c.transmitting ? "sent.DXA" : "back.DXA", "--port",
+                   pty.slavePath(), "--model", "M"},
+                  cwd_, "diruru");
+    std::string seen;
+    if (c.transmitting) {
+      // Ready for the hello, then silence while the first record comes.
+      ASSERT_TRUE(awaitByte(pty, '\n', 30, &seen)) << seen;
+      ASSERT_TRUE(pty.write("\x11"));
+      // The category frame and the record's first frame, then the wait for its answer.
+      ASSERT_TRUE(awaitByte(pty, ':', 30, &seen)) << seen;
+      ASSERT_TRUE(awaitByte(pty, ':', 30, &seen)) << seen;
+      ASSERT_TRUE(awaitQuiet(pty, 300, 30, &seen)) << seen;
+    } else {
+      // The program answers the hello and waits for records.
+      ASSERT_TRUE(helloUntilReady(pty));
+    }
+    program.interrupt();
+    seen.clear();
+    EXPECT_TRUE(awaitByte(pty, '!', 10, &seen)) << seen;
+    EXPECT_EQ(program.wait(30), 3);
+    EXPECT_EQ(program.err(), message(rud::ERR_OPERATION_CANCELED));
+    EXPECT_FALSE(platform::pathExists(cwd_.file("back.DXA")));
+  }
+}
+
+}  // namespace
+}  // namespace mivora::diruru
