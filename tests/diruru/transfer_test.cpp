@@ -45,7 +45,9 @@ std::string message(int id, const std::string& context = {}) {
 // A program started in a folder with its output in files there.
 class Child {
  public:
-  Child(const std::string& program, const std::vector<std::string>& words, const TempDir& cwd, std::string name)
+  // errorFd, when given, becomes the program's standard error.
+  Child(const std::string& program, const std::vector<std::string>& words, const TempDir& cwd, std::string name,
+        int errorFd = -1)
       : cwd_(cwd), name_(std::move(name)) {
     std::string path = binDir() + "/" + program;
     std::vector<std::string> copies(words);
@@ -60,7 +62,7 @@ class Child {
       int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(o, 1);
-      dup2(e, 2);
+      dup2(errorFd >= 0 ? errorFd : e, 2);
       setenv("PATH", "/nonexistent", 1);
       execv(path.c_str(), argv.data());
       _exit(127);
@@ -94,6 +96,15 @@ class Child {
     }
     status_ = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 500;
     return status_;
+  }
+
+  // Whether the program has ended (without waiting for it).
+  bool exited() {
+    if (status_ >= 0) return true;
+    int wstatus = 0;
+    if (waitpid(pid_, &wstatus, WNOHANG) != pid_) return false;
+    status_ = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 500;
+    return true;
   }
 
   std::string out() const { return cwd_.read(name_ + ".out"); }
@@ -344,6 +355,63 @@ TEST_F(DiruruTransferTest, CtrlCSendsTheAbortByteAndEndsWithStatus3) {
     EXPECT_TRUE(awaitByte(pty, '!', 10, &seen)) << seen;
     EXPECT_EQ(program.wait(30), 3);
     EXPECT_EQ(program.err(), message(rud::ERR_OPERATION_CANCELED));
+    EXPECT_FALSE(platform::pathExists(cwd_.file("back.DXA")));
+  }
+}
+
+TEST_F(DiruruTransferTest, ProgressShowsOnATerminalAndIsRewrittenInPlace) {
+  writeFile("sent.DXA", {{kMemo, 0, "First"}, {kMemo, 0, "Second"}});
+  platform::SerialPtyPair terminal;
+  ASSERT_TRUE(terminal.ok()) << terminal.failure();
+  int errorFd = open(terminal.slavePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(errorFd, 0);
+  Child organizer("rnsim", {"receive", "--baud", "0", "--link", "tty", "--wait", "30"}, cwd_, "rnsim");
+  ASSERT_TRUE(deviceAppears(cwd_.file("tty")));
+  Child transmit("diruru", {"transmit", "sent.DXA", "--port", "tty", "--model", "M"}, cwd_, "transmit", errorFd);
+  close(errorFd);
+  std::string shown;
+  while (true) {
+    int b = terminal.readByte(200);
+    if (b >= 0) {
+      shown.push_back(static_cast<char>(b));
+    } else if (transmit.exited() || b == -2) {
+      break;
+    }
+  }
+  EXPECT_EQ(transmit.wait(30), 0);
+  organizer.wait(10);
+  EXPECT_NE(shown.find("\rTransmitting all records.  transmitted:  1  Percentage Complete:  50%"), std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("\rTransmitting all records.  transmitted:  2  Percentage Complete:  100%"), std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.back(), '\n') << "the line is ended";
+  EXPECT_EQ(shown.find("canceled"), std::string::npos);
+}
+
+TEST_F(DiruruTransferTest, LineOptionsOutsideWhatTheLineTakesAreUsageErrors) {
+  writeFile("sent.DXA", {{kMemo, 0, "Memo"}});
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    const char* problem;
+  };
+  const std::vector<Case> cases = {
+      {"baud", {"transmit", "sent.DXA", "--baud", "19200"}, "--baud takes 2400, 4800 or 9600"},
+      {"parity", {"receive", "back.DXA", "--parity", "mark"}, "--parity takes none, odd or even"},
+      {"data bits", {"transmit", "sent.DXA", "--data-bits=6"}, "--data-bits takes 7 or 8"},
+      {"faster than the model", {"transmit", "sent.DXA", "--model", "A", "--baud", "9600"},
+       "the RN-110 links at 4800 baud at most"},
+      {"comment while transmitting", {"transmit", "sent.DXA", "--comment", "x"}, "--comment does not go with transmit"},
+      {"line options elsewhere", {"info", "sent.DXA", "--port", "/dev/ttyS0"}, "--port does not go with info"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> words = c.words;
+    words.insert(words.end(), {"--port", "never-opened"});
+    if (c.words.front() == "info") words = c.words;
+    Child program("diruru", words, cwd_, "diruru");
+    EXPECT_EQ(program.wait(30), 1);
+    EXPECT_EQ(program.err().rfind(std::string("diruru: ") + c.problem + "\n", 0), 0u) << program.err();
     EXPECT_FALSE(platform::pathExists(cwd_.file("back.DXA")));
   }
 }
