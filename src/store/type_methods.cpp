@@ -166,6 +166,9 @@ int updateCalendar(TypeDescriptor& type, RecordNode* record, std::string& line, 
       return settleCalendarMonth(type, store.recordOf(line), line);
     }
     record = month;
+    // The month the organizer sent back as the PC holds it is a twin like any
+    // other record: it needs no sending back.
+    if (store.deselectTwins && record->textView() == text) type.methods.setFlags(type, record, REC_SELECTED, 0);
     if (store.calendarMerge) {
       char mask[16];
       std::snprintf(mask, sizeof mask, "%08lX",

@@ -157,9 +157,11 @@ TEST_F(SynchronizeTest, AnOrganizerHoldingThePcsRecordsGetsNothingBack) {
   addTo(store::TYPE_TELEPHONE, "Bob\t555-0102");
   addTo(store::TYPE_MEMO, "Shopping\rMilk");
   addTo(store::TYPE_TODO, "Write report");
+  addTo(store::TYPE_CALENDAR, "2026-06-01\t00000413");
   organizerTakesTheStore();
   std::vector<std::vector<std::string>> before;
-  for (std::uint16_t type : {store::TYPE_TELEPHONE, store::TYPE_MEMO, store::TYPE_TODO}) before.push_back(contents(type));
+  for (std::uint16_t type : {store::TYPE_TELEPHONE, store::TYPE_MEMO, store::TYPE_TODO, store::TYPE_CALENDAR})
+    before.push_back(contents(type));
 
   synchronize(hooks());
   EXPECT_EQ(calls_, (std::vector<std::string>{"receive dialog", "receive progress", "completion note"}))
@@ -168,10 +170,36 @@ TEST_F(SynchronizeTest, AnOrganizerHoldingThePcsRecordsGetsNothingBack) {
                                                        "No data needs to be sent back to the RN unit.",
                                                        "Note:  Free File data is never synchronized."}));
   std::vector<std::vector<std::string>> after;
-  for (std::uint16_t type : {store::TYPE_TELEPHONE, store::TYPE_MEMO, store::TYPE_TODO}) after.push_back(contents(type));
+  for (std::uint16_t type : {store::TYPE_TELEPHONE, store::TYPE_MEMO, store::TYPE_TODO, store::TYPE_CALENDAR})
+    after.push_back(contents(type));
   EXPECT_EQ(after, before) << "no record twice";
   EXPECT_EQ(selectedCount(), 0u);
   EXPECT_EQ(transferState(), nullptr);
+}
+
+// A month the organizer sent back unchanged is a twin; a month only the PC
+// holds goes back, and nothing asks for the organizer's highlights to be
+// cleared.
+TEST_F(SynchronizeTest, OnlyTheCalendarMonthsTheOrganizerLacksGoBack) {
+  ASSERT_TRUE(pty_.ok()) << pty_.failure();
+  useModel(kRn420);
+  addTo(store::TYPE_CALENDAR, "2026-06-01\t00000413");
+  addTo(store::TYPE_CALENDAR, "2026-07-01\t80000001");
+  addTo(store::TYPE_MEMO, "Shopping\rMilk");
+  organizerTakesTheStore();
+  addTo(store::TYPE_CALENDAR, "2026-08-01\t00000100");
+
+  synchronize(hooks());
+  EXPECT_EQ(calls_, (std::vector<std::string>{"receive dialog", "receive progress", "transmit dialog",
+                                              "transmit progress", "completion note"}));
+  std::vector<std::string> sentBack;
+  for (const rnsim::OrganizerCategory& category : received_.categories)
+    for (const rnsim::OrganizerRecord& record : category.records) sentBack.push_back(rnsim::deviceText(category.code, record));
+  EXPECT_EQ(sentBack, (std::vector<std::string>{"2026-08-01\t00000100"}));
+  EXPECT_EQ(contents(store::TYPE_CALENDAR), (std::vector<std::string>{"2026-06-01\t00000413", "2026-07-01\t80000001",
+                                                                      "2026-08-01\t00000100"}));
+  EXPECT_EQ(completionNote_, (std::vector<std::string>{"The Synchronize procedure is now complete."}));
+  EXPECT_EQ(selectedCount(), 0u);
 }
 
 TEST_F(SynchronizeTest, ARecordChangedOnThePcIsSentBackAndTheOrganizersCopyKept) {

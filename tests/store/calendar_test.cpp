@@ -91,6 +91,46 @@ TEST_F(CalendarTest, DeselectTwinsClearsTheSelectionOfAnUnchangedMonth) {
   EXPECT_EQ(countRecords(COUNT_SELECTED), 0u);
 }
 
+// A month received into the store (no record given) while twins are being
+// deselected: only the month exactly as the PC holds it loses its selection,
+// merged or not; a month that differs stays selected, so that it goes back.
+TEST_F(CalendarTest, DeselectTwinsOnInsertionIntoAStoredMonth) {
+  struct Row {
+    const char* name;
+    bool merge;
+    const char* received;
+    bool staysSelected;
+    const char* stored;  // the month's mask afterwards
+  };
+  const Row rows[] = {
+      {"same mask, merged", true, "00000413", false, "00000413"},
+      {"same mask, replaced", false, "00000413", false, "00000413"},
+      {"fewer days, merged", true, "00000003", true, "00000413"},
+      {"more days, merged", true, "80000413", true, "80000413"},
+      {"other days, replaced", false, "00000010", true, "00000010"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    resetStore();
+    selectType(TYPE_CALENDAR);
+    std::string june = add(fields({"2026-06-01", "00000413"}));
+    std::string july = add(fields({"2026-07-01", "00000413"}));
+    setRecordFlags(june, REC_SELECTED, REC_SELECTED);
+    setRecordFlags(july, REC_SELECTED, REC_SELECTED);
+    setCalendarMerge(row.merge);
+    setInsertPolicy(0, POLICY_TWINS_ON);
+    int status = -1;
+    add(fields({"2026-06-01", row.received}), &status);
+    setInsertPolicy(0, POLICY_TWINS_OFF);
+    setCalendarMerge(false);
+    EXPECT_EQ(status, ST_OK);
+    EXPECT_EQ((flagsOf(june) & REC_SELECTED) != 0, row.staysSelected);
+    EXPECT_NE(flagsOf(july) & REC_SELECTED, 0) << "another month keeps its selection";
+    EXPECT_EQ(countRecords(COUNT_SELECTED), row.staysSelected ? 2u : 1u);
+    EXPECT_EQ(visibleTexts().front(), fields({"2026-06-01", row.stored}));
+  }
+}
+
 TEST_F(CalendarTest, MonthMaskLooksUpTheMonthAndReportsThePreviousType) {
   add(fields({"2026-06-01", "80000410"}));
   selectType(TYPE_MEMO);
