@@ -47,8 +47,8 @@ case "$cmd" in
       -DMIVORA_TESTS=ON -DMIVORA_BENCH=ON -DMIVORA_SANITIZE=ON -DMIVORA_WERROR=ON
     cmake --build build/test -j "$(jobs)"
     ctest --test-dir build/test -j "$(jobs)" --output-on-failure --timeout 600
-    # Each fuzz target for a few seconds, so that a reader that now crashes
-    # on its seeds or on a near variant is caught (fuzz/run.sh runs longer).
+    # Each fuzz target over its seeds and a fixed series of variants, so that
+    # a reader that now crashes on them is caught (fuzz/run.sh runs longer).
     configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DMIVORA_FUZZ=ON \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     cmake --build build/fuzz --target mivora_fuzz -j "$(jobs)"

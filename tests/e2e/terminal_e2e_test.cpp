@@ -61,9 +61,10 @@ class TmuxServer {
     return s;
   }
 
-  // Polls until the condition holds on the screen text, or ten seconds pass.
+  // Polls until the condition holds on the screen text, or twenty seconds pass
+  // (generous: the suite runs beside other builds).
   bool waitFor(const std::function<bool(const std::string&)>& condition) const {
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
     for (;;) {
       if (condition(screen())) return true;
       if (Clock::now() >= deadline) return false;
@@ -99,8 +100,11 @@ class ConsoleDemoInTmux : public ::testing::TestWithParam<const char*> {
 
 TEST_P(ConsoleDemoInTmux, KeysMouseTextBreakAndResizeThenTheTerminalIsNormalAgain) {
   TmuxServer server;
-  server.tmux("new-session -d -x 100 -y 30 \"exec env TERM=" + std::string(GetParam()) + " LC_ALL=C.UTF-8 '" +
-              demo_ + "'\" \\; set-option remain-on-exit on");
+  // A shell waits for the demo and prints its exit status: tmux 3.3 now and
+  // then leaves a pane's process unreaped, so its pane_dead_status cannot be
+  // relied on.
+  server.tmux("new-session -d -x 100 -y 30 \"env TERM=" + std::string(GetParam()) + " LC_ALL=C.UTF-8 '" + demo_ +
+              "'; echo demo-exit-status=\\$?\" \\; set-option remain-on-exit on");
   ASSERT_TRUE(server.waitForText("Current: Item 1")) << server.screen();
   EXPECT_TRUE(contains(server.screen(), "Mivora console demo"));
   EXPECT_EQ(server.format("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}"), "1 1 1");
@@ -136,15 +140,13 @@ TEST_P(ConsoleDemoInTmux, KeysMouseTextBreakAndResizeThenTheTerminalIsNormalAgai
 
   // Esc ends the program; the terminal is back in its normal state.
   server.tmux("send-keys Escape");
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  // tmux marks the pane dead before it has collected the exit status: wait for both.
-  while (server.format("#{pane_dead}#{pane_dead_status}").size() < 2 && Clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_EQ(server.format("#{pane_dead} #{pane_dead_status}"), "1 0");
+  ASSERT_TRUE(server.waitFor([&](const std::string&) {
+    return contains(server.tmux("capture-pane -p -S -"), "demo-exit-status=");
+  })) << server.tmux("capture-pane -p -S -");
   EXPECT_EQ(server.format("#{alternate_on} #{mouse_any_flag} #{mouse_button_flag} #{mouse_sgr_flag}"), "0 0 0 0");
-  // tmux moves a dead pane's lines into its history.
+  // The whole pane with its history: tmux moves a dead pane's lines there.
   const std::string normalScreen = server.tmux("capture-pane -p -S -");
+  EXPECT_TRUE(contains(normalScreen, "demo-exit-status=0")) << normalScreen;
   EXPECT_TRUE(contains(normalScreen, "consoledemo: item 5 chosen")) << normalScreen;
   EXPECT_FALSE(contains(normalScreen, "Mivora console demo")) << normalScreen;
 }
