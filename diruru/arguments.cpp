@@ -15,24 +15,43 @@ constexpr int kLatestYear = 9999;
 struct CommandName {
   std::string_view name;
   Command command;
-  std::size_t files;  // file operands the command takes
+  std::size_t files;     // file operands the command takes
+  bool moreFiles = false;  // and any number after them
 };
-constexpr std::array<CommandName, 6> kCommands = {{
+constexpr std::array<CommandName, 8> kCommands = {{
     {"info", Command::Info, 1},
     {"list", Command::List, 1},
     {"copy", Command::Copy, 2},
     {"print", Command::Print, 1},
     {"transmit", Command::Transmit, 1},
     {"receive", Command::Receive, 1},
+    {"export", Command::Export, 1},
+    {"import", Command::Import, 2, true},
 }};
 
 // The options that take a value, and where it goes.
-enum class ValueOption { Merge, Type, Format, Year, Output, SettingsDir, Model, Port, Baud, Parity, DataBits, Comment };
+enum class ValueOption {
+  Merge,
+  Type,
+  Format,
+  Year,
+  Output,
+  SettingsDir,
+  Model,
+  Port,
+  Baud,
+  Parity,
+  DataBits,
+  Comment,
+  To,
+  From,
+  DryRun,  // a switch: takes no value
+};
 struct OptionName {
   std::string_view name;
   ValueOption option;
 };
-constexpr std::array<OptionName, 14> kOptions = {{
+constexpr std::array<OptionName, 17> kOptions = {{
     {"--merge", ValueOption::Merge},
     {"--type", ValueOption::Type},
     {"--format", ValueOption::Format},
@@ -47,7 +66,12 @@ constexpr std::array<OptionName, 14> kOptions = {{
     {"--parity", ValueOption::Parity},
     {"--data-bits", ValueOption::DataBits},
     {"--comment", ValueOption::Comment},
+    {"--to", ValueOption::To},
+    {"--from", ValueOption::From},
+    {"--dry-run", ValueOption::DryRun},
 }};
+
+bool isSwitch(ValueOption option) { return option == ValueOption::DryRun; }
 
 // Which commands accept an option.
 bool accepts(Command command, ValueOption option) {
@@ -55,11 +79,18 @@ bool accepts(Command command, ValueOption option) {
     case ValueOption::Merge:
       return command == Command::Copy;
     case ValueOption::Type:
-      return command == Command::List || command == Command::Print;
+      return command == Command::List || command == Command::Print || command == Command::Export ||
+             command == Command::Import;
     case ValueOption::Format:
     case ValueOption::Year:
-    case ValueOption::Output:
       return command == Command::Print;
+    case ValueOption::Output:
+      return command == Command::Print || command == Command::Export;
+    case ValueOption::To:
+      return command == Command::Export;
+    case ValueOption::From:
+    case ValueOption::DryRun:
+      return command == Command::Import;
     case ValueOption::SettingsDir:
     case ValueOption::Model:
       return true;
@@ -147,6 +178,15 @@ bool store(Invocation& invocation, ValueOption option, std::string_view value, s
     case ValueOption::Comment:
       invocation.comment = std::string(value);
       return true;
+    case ValueOption::To:
+      invocation.toFormat = std::string(value);
+      return true;
+    case ValueOption::From:
+      invocation.fromFormat = std::string(value);
+      return true;
+    case ValueOption::DryRun:
+      invocation.dryRun = true;
+      return true;
   }
   return false;
 }
@@ -155,7 +195,12 @@ bool store(Invocation& invocation, ValueOption option, std::string_view value, s
 
 ParsedArguments parseArguments(const std::vector<std::string>& words) {
   ParsedArguments parsed;
-  if (!words.empty() && (words.front() == "--help" || words.front() == "-h" || words.front() == "help")) {
+  if (words.empty()) {
+    parsed.invocation = Invocation{};
+    parsed.invocation->command = Command::Interactive;
+    return parsed;
+  }
+  if ( (words.front() == "--help" || words.front() == "-h" || words.front() == "help")) {
     parsed.invocation = Invocation{};
     return parsed;
   }
@@ -180,7 +225,12 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
       parsed.problem = "unknown option '" + std::string(word) + "'";
       return parsed;
     }
-    if (!hasValue) {
+    if (isSwitch(option->option)) {
+      if (hasValue) {
+        parsed.problem = std::string(option->name) + " takes no value";
+        return parsed;
+      }
+    } else if (!hasValue) {
       if (i + 1 == words.size()) {
         parsed.problem = std::string(option->name) + " needs a value";
         return parsed;
@@ -210,12 +260,22 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
     }
     if (!store(invocation, option->option, value, parsed.problem)) return parsed;
   }
-  if (invocation.files.size() != command->files) {
-    parsed.problem = std::string(command->name) + " takes " + (command->files == 1 ? "one file" : "two files");
+  if (invocation.files.size() < command->files || (!command->moreFiles && invocation.files.size() != command->files)) {
+    parsed.problem = std::string(command->name) + " takes " +
+                     (command->moreFiles ? "a data file and the files to import"
+                                         : (command->files == 1 ? "one file" : "two files"));
     return parsed;
   }
   if (invocation.command == Command::Print && (!invocation.typeName || !invocation.format)) {
     parsed.problem = "print needs --type and --format";
+    return parsed;
+  }
+  if (invocation.command == Command::Export && !invocation.toFormat) {
+    parsed.problem = "export needs --to";
+    return parsed;
+  }
+  if (invocation.command == Command::Import && !invocation.fromFormat) {
+    parsed.problem = "import needs --from";
     return parsed;
   }
   parsed.invocation = invocation;
@@ -231,6 +291,11 @@ std::string usageText() {
          "        diruru transmit FILE [LINE OPTIONS]     send FILE's records to the organizer\n"
          "        diruru receive FILE [LINE OPTIONS] [--comment TEXT]\n"
          "                     the organizer's records into a new FILE\n"
+         "        diruru export FILE --to vcard|ics|csv|text [--type TYPE] [-o OUT]\n"
+         "        diruru import FILE --from vcard|ics|csv [--type TYPE] [--dry-run] IN...\n"
+         "                     IN merged into FILE (made when missing); the report says what\n"
+         "                     happens to each record, --dry-run changes nothing\n"
+         "        diruru               asks for each choice, line by line\n"
          "LINE OPTIONS:  --port DEV, --baud 2400|4800|9600, --parity none|odd|even, --data-bits 7|8\n"
          "               (default: the connection options; COM1-COM4 are MIVORA_COM1-4, else /dev/ttyS0-3)\n"
          "Options of every command:  -P DIR (settings folder), --model LETTER (A, B, D-N)\n"

@@ -6,7 +6,8 @@
 
 namespace mivora::diruru {
 
-enum class Command { Info, List, Copy, Print, Transmit, Receive, Help };
+// Interactive: no arguments at all, as Mivora's Translate command starts it.
+enum class Command { Info, List, Copy, Print, Transmit, Receive, Export, Import, Interactive, Help };
 
 struct Invocation {
   Command command = Command::Help;
@@ -15,7 +16,10 @@ struct Invocation {
   std::optional<std::string> typeName;     // --type
   std::optional<std::string> format;       // print: --format
   std::optional<int> year;                 // print: --year
-  std::optional<std::string> output;       // print: -o
+  std::optional<std::string> output;       // print, export: -o
+  std::optional<std::string> toFormat;     // export: --to
+  std::optional<std::string> fromFormat;   // import: --from
+  bool dryRun = false;                     // import: --dry-run
   std::optional<std::string> settingsDir;  // -P, as Mivora takes it
   std::optional<char> model;               // --model: the model dialog's letter
   // transmit and receive: the line, as given (checked by the commands).

@@ -15,6 +15,10 @@ int runCopy(const Invocation& invocation);
 int runPrint(const Invocation& invocation);
 int runTransmit(const Invocation& invocation);
 int runReceive(const Invocation& invocation);
+int runExport(const Invocation& invocation);
+int runImport(const Invocation& invocation);
+// Without arguments: asks for the conversion on the terminal.
+int runInteractive();
 
 // A usage error: the problem and the usage text on standard error.
 int usageError(const std::string& problem);

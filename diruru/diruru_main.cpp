@@ -1,6 +1,7 @@
 // Entry point of diruru, Mivora's translator program: batch commands on data
-// files (info, list, copy, print) and transfers with the organizer
-// (transmit, receive).
+// files (info, list, copy, print), transfers with the organizer (transmit,
+// receive) and conversions to and from other programs' formats (export,
+// import, or the questions asked when it runs without arguments).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -43,6 +44,12 @@ int run(const std::vector<std::string>& words, const std::string& programPath) {
       return runTransmit(invocation);
     case Command::Receive:
       return runReceive(invocation);
+    case Command::Export:
+      return runExport(invocation);
+    case Command::Import:
+      return runImport(invocation);
+    case Command::Interactive:
+      return runInteractive();
     case Command::Help:
       break;
   }

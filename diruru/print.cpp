@@ -7,13 +7,13 @@
 #include <string>
 
 #include "commands.h"
+#include "output_file.h"
 #include "cpmsrc/string_ids.h"
 #include "format/date.h"
 #include "format/month_grid.h"
 #include "format/print_store.h"
 #include "format/print_writers.h"
 #include "platform/clock.h"
-#include "platform/file_io.h"
 #include "settings/options.h"
 #include "startup/errors.h"
 #include "store/engine.h"
@@ -63,27 +63,6 @@ void printYear(std::ostream& out, int year) {
   for (int line = 0; line < format::kYearCalendarLines; ++line) format::printStoreYearLine(out, year, line, weekStart);
 }
 
-// The whole printout goes out at once, so that nothing is left half-written.
-bool writeOut(const std::string& text, const std::optional<std::string>& path) {
-  if (!path) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0;
-  }
-  platform::ReplacementFile file = platform::ReplacementFile::create(*path);
-  if (!file.file().isOpen()) {
-    platform::File none;
-    startup::checkFileError(&none, *path);
-    return false;
-  }
-  file.file().write(text);
-  if (startup::checkFileError(&file.file(), *path)) return false;
-  if (!file.commit()) {
-    if (!startup::checkFileError(&file.file(), *path)) startup::setPending(rud::ERR_FILE_ACCESS, *path);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int runPrint(const Invocation& invocation) {
@@ -107,7 +86,7 @@ int runPrint(const Invocation& invocation) {
     printYear(out, invocation.year ? *invocation.year : platform::clock().now().year);
   else
     printRecords(out, *formatId);
-  if (!writeOut(out.str(), invocation.output)) {
+  if (!writeOutput(out.str(), invocation.output)) {
     reportPending();
     return kExitFile;
   }

@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "settings/options.h"
 #include "store/model_table.h"
+#include "program_run.h"
 #include "support/temp_dir.h"
 
 namespace mivora::diruru {
@@ -22,48 +23,9 @@ namespace {
 
 using mivora::testing::TempDir;
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string binDir() {
-  const char* dir = std::getenv("MIVORA_BIN_DIR");
-  return dir != nullptr ? std::string(dir) : std::string();
-}
-
-// Runs diruru with words in folder cwd (where it looks for "mivora.ini" first).
-ProgramRun runDiruru(const std::vector<std::string>& words, const TempDir& cwd) {
-  std::string outPath = cwd.file(".stdout");
-  std::string errPath = cwd.file(".stderr");
-  std::string program = binDir() + "/diruru";
-  std::vector<char*> argv{program.data()};
-  std::vector<std::string> copies(words);
-  for (std::string& w : copies) argv.push_back(w.data());
-  argv.push_back(nullptr);
-
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.path().c_str()) != 0) _exit(127);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, 1);
-    dup2(err, 2);
-    setenv("PATH", "/nonexistent", 1);  // find nothing of a user's own
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  ProgramRun run;
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  run.out = cwd.read(".stdout");
-  run.err = cwd.read(".stderr");
-  unlink(outPath.c_str());
-  unlink(errPath.c_str());
-  return run;
-}
+using testing::binDir;
+using testing::ProgramRun;
+using testing::runDiruru;
 
 std::string message(int id, const std::string& context = {}) {
   return rud::formatString(rud::getString(id), {context}) + "\n";
@@ -198,8 +160,8 @@ TEST_F(DiruruProgramTest, FilesThatCannotBeReadOrWrittenEndWithStatus2AndNothing
 
 TEST_F(DiruruProgramTest, UsageErrorsEndWithStatus1) {
   cwd_.write("in.DXA", std::string(kHeader) + ":0200Memo\r\n");
+  // Without any arguments diruru asks what to do (the conversion tests).
   const std::vector<std::vector<std::string>> cases = {
-      {},
       {"translate", "in.DXA"},
       {"copy", "in.DXA"},
       {"info", "in.DXA", "extra.DXA"},

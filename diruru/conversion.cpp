@@ -1,0 +1,230 @@
+#include "conversion.h"
+
+#include <cstdio>
+#include <set>
+
+#include "commands.h"
+#include "convert/format.h"
+#include "convert/record_text.h"
+#include "convert/store_bridge.h"
+#include "cpmsrc/string_ids.h"
+#include "files/data_file_store.h"
+#include "files/free_file.h"
+#include "output_file.h"
+#include "platform/paths.h"
+#include "startup/errors.h"
+#include "store_files.h"
+
+namespace mivora::diruru {
+
+namespace {
+
+constexpr std::size_t kFreeFileReadBlock = 65536;
+
+void say(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+void warn(const std::string& text) { std::fprintf(stderr, "diruru: %s\n", text.c_str()); }
+
+// The format asked for, or a usage error (with its message out).
+const convert::Format* formatNamed(const std::string& name, bool exporting) {
+  const convert::Format* format = convert::findFormat(name);
+  if (format == nullptr) {
+    usageError("no format is named '" + name + "'");
+    return nullptr;
+  }
+  if (!convert::handles(*format, exporting)) {
+    warn("the " + std::string(format->name) + " format is not available for " + (exporting ? "export" : "import") +
+         " in this version");
+    return nullptr;
+  }
+  return format;
+}
+
+// The types an export or import takes: the one named with --type, or every
+// type the format carries.  Empty after a usage error.
+std::vector<std::uint16_t> typesOf(const convert::Format& format, const std::optional<std::string>& typeName) {
+  if (!typeName) return {format.types.begin(), format.types.end()};
+  std::optional<std::uint16_t> type = typeCodeByName(*typeName);
+  if (!type) {
+    usageError("no record type is named '" + *typeName + "'");
+    return {};
+  }
+  if (!convert::carries(format, *type)) {
+    usageError(std::string(format.name) + " does not carry " + std::string(convert::typeNameOf(*type)) + " records");
+    return {};
+  }
+  return {*type};
+}
+
+std::optional<std::string> freeFileText(const std::string& dataFile, std::string_view dosName) {
+  if (!files::isPlainFileName(dosName)) return std::nullopt;
+  files::FreeFileReader reader;
+  int status = reader.open(dosName, files::freeFileDirectoryFor(dataFile));
+  if (status != files::FREE_OK && status != files::FREE_NO_HEADER) {
+    startup::takePending(true);
+    return std::nullopt;
+  }
+  std::string text;
+  while (!reader.atEnd()) {
+    std::string block = reader.readBytes(kFreeFileReadBlock);
+    if (block.empty()) break;
+    text += block;
+  }
+  bool failed = reader.error();
+  reader.close();
+  if (failed) return std::nullopt;
+  return text;
+}
+
+// Reads the data file an import goes into; a missing file starts empty.
+bool openTarget(const std::string& path, std::string& description) {
+  if (!platform::pathExists(path)) return true;
+  files::LoadResult result = files::loadDataFile(path);
+  if (!result.opened) {
+    if (startup::takePending(false) == 0) startup::setPending(rud::ERR_NOT_A_DATA_FILE, path);
+    reportPending();
+    return false;
+  }
+  description = result.description;
+  // A file without records is a fine place to import into.
+  int pending = startup::takePending(false);
+  if (pending == rud::ERR_FILE_NO_DATA)
+    startup::takePending(true);
+  else
+    reportPending();
+  return !result.cancelled;
+}
+
+std::string plural(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+int exportRecords(const ExportRequest& request, const Confirmation& confirm) {
+  const convert::Format* format = formatNamed(request.format, true);
+  if (format == nullptr) return kExitUsage;
+  std::vector<std::uint16_t> types = typesOf(*format, request.typeName);
+  if (types.empty()) return kExitUsage;
+  if (!readDataFile(request.dataFile, false)) return kExitFile;
+
+  convert::ExportSource source;
+  source.records = convert::storeRecords(types);
+  source.fieldName = convert::storeFieldNamer();
+  std::string dataFile = request.dataFile;
+  source.freeFileText = [dataFile](std::string_view dosName) { return freeFileText(dataFile, dosName); };
+  if (format->oneTypePerFile && !request.typeName) {
+    std::set<std::uint16_t> present;
+    for (const convert::StoreRecord& record : source.records) present.insert(record.type);
+    if (present.size() > 1)
+      return usageError("a " + std::string(format->name) + " file holds one record type: choose it with --type");
+  }
+
+  if (confirm) {
+    std::string preview = plural(source.records.size(), "record", "records") + " to write as " +
+                          std::string(format->name) + (request.output ? " to " + *request.output : "");
+    if (!confirm(preview)) {
+      say("Nothing written.");
+      return kExitOk;
+    }
+  }
+  convert::ExportResult result = format->exporter(source);
+  for (const std::string& note : result.notes) warn(note);
+  if (!result.problem.empty()) {
+    warn(result.problem);
+    return kExitFile;
+  }
+  if (!writeOutput(result.output, request.output)) {
+    reportPending();
+    return kExitFile;
+  }
+  return kExitOk;
+}
+
+int importRecords(const ImportRequest& request, const Confirmation& confirm) {
+  const convert::Format* format = formatNamed(request.format, false);
+  if (format == nullptr) return kExitUsage;
+  convert::ImportContext context;
+  context.fieldName = convert::storeFieldNamer();
+  if (request.typeName) {
+    std::vector<std::uint16_t> types = typesOf(*format, request.typeName);
+    if (types.empty()) return kExitUsage;
+    context.type = types.front();
+    context.typeGiven = true;
+  }
+  std::string description;
+  if (!openTarget(request.dataFile, description)) return kExitFile;
+
+  // Every input is read and understood before anything is stored.
+  std::vector<convert::ImportResult> results;
+  for (const std::string& input : request.inputs) {
+    std::optional<std::string> bytes = readWholeFile(input);
+    if (!bytes) {
+      reportPending();
+      return kExitFile;
+    }
+    results.push_back(format->importer(*bytes, context));
+    if (!results.back().problem.empty()) {
+      warn(input + ": " + results.back().problem);
+      return kExitFile;
+    }
+  }
+
+  convert::ImportTarget target;
+  std::size_t added = 0;
+  std::size_t duplicates = 0;
+  std::size_t skipped = 0;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const std::string& input = request.inputs[i];
+    for (const std::string& note : results[i].notes) say(input + ": " + note);
+    for (const convert::ImportedRecord& imported : results[i].records) {
+      convert::Applied applied = target.apply(imported);
+      std::string label = imported.label.empty() ? convert::recordLabel(imported.record) : imported.label;
+      say(label + ": " + applied.words);
+      for (const std::string& note : imported.notes) say("    " + note);
+      switch (applied.outcome) {
+        case convert::Outcome::Added:
+          ++added;
+          break;
+        case convert::Outcome::Duplicate:
+          ++duplicates;
+          break;
+        case convert::Outcome::Skipped:
+          ++skipped;
+          break;
+      }
+    }
+  }
+  say(plural(added, "record", "records") + " to add, " + plural(duplicates, "duplicate", "duplicates") + ", " +
+      std::to_string(skipped) + " skipped.");
+  if (request.dryRun) {
+    say("Dry run: " + request.dataFile + " not changed.");
+    return kExitOk;
+  }
+  if (confirm && !confirm("Apply these changes to " + request.dataFile + "?")) {
+    say(request.dataFile + " not changed.");
+    return kExitOk;
+  }
+  files::SaveResult saved = files::saveDataFile(request.dataFile, description);
+  reportPending();
+  return saved.saved ? kExitOk : kExitFile;
+}
+
+int runExport(const Invocation& invocation) {
+  return exportRecords({invocation.files[0], *invocation.toFormat, invocation.typeName, invocation.output});
+}
+
+int runImport(const Invocation& invocation) {
+  ImportRequest request;
+  request.dataFile = invocation.files[0];
+  request.format = *invocation.fromFormat;
+  request.typeName = invocation.typeName;
+  request.inputs.assign(invocation.files.begin() + 1, invocation.files.end());
+  request.dryRun = invocation.dryRun;
+  return importRecords(request);
+}
+
+}  // namespace mivora::diruru

@@ -1,0 +1,15 @@
+#pragma once
+// The exporters and importers of the built-in formats, for the format table.
+#include "convert/format.h"
+
+namespace mivora::diruru::convert {
+
+ExportResult exportVcard(const ExportSource& source);
+ImportResult importVcard(std::string_view input, const ImportContext& context);
+
+ExportResult exportCsv(const ExportSource& source);
+ImportResult importCsv(std::string_view input, const ImportContext& context);
+
+ExportResult exportText(const ExportSource& source);
+
+}  // namespace mivora::diruru::convert

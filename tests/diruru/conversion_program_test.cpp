@@ -1,0 +1,90 @@
+// diruru export and import as a script runs them, and the questions it asks
+// when it runs without arguments.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/paths.h"
+#include "program_run.h"
+#include "support/temp_dir.h"
+
+namespace mivora::diruru {
+namespace {
+
+using mivora::testing::TempDir;
+using testing::binDir;
+using testing::ProgramRun;
+using testing::runDiruru;
+
+constexpr std::string_view kHeader = "# QUILLMORE SOFTWARE DATA\r\n! MIVORA VANTO DEXA\r\n?Conversions\r\n@ 000000\r\n";
+
+class ConversionProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (binDir().empty()) GTEST_SKIP() << "MIVORA_BIN_DIR is not set";
+    cwd_.write("in.DXA", std::string(kHeader) + ":0000Smith, Anna\t555-1234\r\n:0200First memo\\0Dsecond line\r\n" +
+                             ":0200Caf\x82 au lait\r\n");
+  }
+  TempDir cwd_;
+};
+
+TEST_F(ConversionProgramTest, WrongRequestsAreUsageErrorsAndWriteNothing) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    std::string said;  // part of standard error
+  };
+  const std::vector<Case> cases = {
+      {"unknown format", {"export", "in.DXA", "--to", "wordperfect", "-o", "out"}, "no format is named 'wordperfect'"},
+      {"export without a format", {"export", "in.DXA", "-o", "out"}, "export needs --to"},
+      {"import without a format", {"import", "in.DXA", "x.csv"}, "import needs --from"},
+      {"import without input", {"import", "in.DXA", "--from", "csv"}, "import takes a data file and the files to import"},
+      {"dry run of an export", {"export", "in.DXA", "--to", "text", "--dry-run", "-o", "out"}, "--dry-run does not go with export"},
+      {"type the format does not carry", {"export", "in.DXA", "--to", "text", "--type", "telephone", "-o", "out"},
+       "text does not carry Telephone records"},
+      {"unknown type", {"export", "in.DXA", "--to", "text", "--type", "poems", "-o", "out"}, "no record type is named 'poems'"},
+      {"text cannot be imported", {"import", "in.DXA", "--from", "text", "out"}, "not available for import"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run = runDiruru(c.words, cwd_);
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_FALSE(platform::pathExists(cwd_.file("out"))) << c.name;
+  }
+}
+
+TEST_F(ConversionProgramTest, TextExportWritesMemosInUtf8) {
+  ProgramRun run = runDiruru({"export", "in.DXA", "--to", "text", "-o", "memos.txt"}, cwd_);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(cwd_.read("memos.txt"), "First memo\nsecond line\n\nCaf\u00e9 au lait\n");
+}
+
+TEST_F(ConversionProgramTest, WithoutArgumentsItAsksLineByLineAndWritesOnlyAfterYes) {
+  struct Case {
+    const char* name;
+    std::string answers;
+    int status;
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"agreed", "in.DXA\ne\ntext\n\nout.txt\ny\n", 0, true},
+      {"wrong answers asked again", "in.DXA\nsideways\nexport\nwordperfect\ntext\nmemo\nout.txt\nmaybe\nyes\n", 0, true},
+      {"declined", "in.DXA\ne\ntext\n\nout.txt\nn\n", 0, false},
+      {"input ends", "in.DXA\ne\n", 1, false},
+  };
+  for (const Case& c : cases) {
+    std::remove(cwd_.file("out.txt").c_str());
+    ProgramRun run = runDiruru({}, cwd_, c.answers);
+    EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+    EXPECT_EQ(platform::pathExists(cwd_.file("out.txt")), c.written) << c.name;
+    EXPECT_NE(run.out.find("Data file: "), std::string::npos) << c.name;
+    if (c.written) {
+      EXPECT_NE(run.out.find("2 records to write as text to out.txt"), std::string::npos) << c.name << run.out;
+      EXPECT_EQ(cwd_.read("out.txt"), "First memo\nsecond line\n\nCaf\u00e9 au lait\n") << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mivora::diruru
