@@ -44,8 +44,18 @@ std::uint32_t DuplicateIndex::hashOf(const RecordNode& record) const {
   return hashOf(recordFields(record));
 }
 
+namespace {
+// Whether a NUL-terminated text equals text, reading no further than the
+// first difference (most probes meet another text at its first byte).
+bool sameText(const char* stored, std::string_view text) {
+  for (char c : text)
+    if (*stored++ != c) return false;
+  return *stored == '\0';
+}
+}  // namespace
+
 bool DuplicateIndex::matches(const RecordNode& record, const Fields& fields) const {
-  if (key_.empty()) return record.textView() == fields.text;
+  if (key_.empty()) return sameText(record.text, fields.text);
   Fields stored = recordFields(record);
   for (std::uint8_t field : key_)
     if (stored[field] != fields[field]) return false;
