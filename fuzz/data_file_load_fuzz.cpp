@@ -26,25 +26,6 @@ std::string contentOf(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Whether a Calendar record line of the file begins with something other than
-// a YYYY-MM-DD date.  The store takes months with equal first ten characters
-// for one month only when they meet in the order, so such damaged months may
-// fold into one on a later open; that is left out of the save check.
-bool hasDamagedCalendarDate(std::string_view file) {
-  constexpr std::string_view kCalendarLine = "\n:04";
-  for (std::size_t at = file.find(kCalendarLine); at != std::string_view::npos; at = file.find(kCalendarLine, at + 1)) {
-    const std::size_t dateAt = at + kCalendarLine.size() + 2;  // after the attribute pair
-    if (dateAt > file.size()) return true;
-    std::string_view date = file.substr(dateAt, 10);
-    if (date.size() < 10) return true;
-    for (std::size_t i = 0; i < date.size(); ++i)
-      if (i == 4 || i == 7 ? date[i] != '-' : !isDigit(date[i])) return true;
-  }
-  return false;
-}
-
 void freshStore() {
   settings::resetOptions();
   startup::resetErrors();
@@ -90,8 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string firstBytes = saveAndReopen(first, opened.description);
   std::string secondBytes = saveAndReopen(second, opened.description);
-  if (!hasDamagedCalendarDate(std::string_view(reinterpret_cast<const char*>(data), size)))
-    fuzz::checkSame(firstBytes, secondBytes, "a saved file opened and saved again changed");
+  fuzz::checkSame(firstBytes, secondBytes, "a saved file opened and saved again changed");
   freshStore();
   return 0;
 }

@@ -99,7 +99,7 @@ constexpr TypeInfo kTypes[kTypeCount] = {
      kScheduleDuplicateKey},
     {TYPE_CALENDAR, "Calendar", "", "", 6, {0, 8}, kField0, {}, kWholeText},
     {TYPE_TODO, "To Do", "To Do List", "To Do Record", 2, {0x195, 0x195}, kField1, kField0, kToDoDuplicateKey},
-    {TYPE_FREE_FILE, "Free File", "Free File Information", "", 0, {0x180, 0x183}, kField0, kFields01, kField0},
+    {TYPE_FREE_FILE, "Free File", "Free File Information", "", 0, {0x180, 0x183}, kField0, kFields01, kFields01},
     {TYPE_REPEATING, "", "", "", 4, {0x1A3, 0x1A7}, kRepeatingSortKeys, kFields04, kScheduleDuplicateKey},
 };
 

@@ -29,7 +29,6 @@ constexpr std::size_t kDosSizeWidth = 6;
 constexpr std::size_t kDisplayDateLimit = 10;
 constexpr char kDoneMark = '*';
 
-constexpr std::size_t kCalendarDateLength = 10;
 constexpr std::string_view kEmptyMonthMask = "00000000";
 constexpr std::uint32_t kCalendarSize = 6;
 constexpr std::uint32_t kToDoSizeBase = 7;
@@ -115,6 +114,14 @@ bool equalWholeText(const Fields& existing, const Fields& fresh) { return existi
 
 bool equalField0(const Fields& existing, const Fields& fresh) { return existing[0] == fresh[0]; }
 
+// A Free File record stands for one file of the folder: two records are the
+// same only when they give the same long name to the same file.  Two files
+// under one long name are both listed by the folder scan and both kept when
+// the saved data file is opened again.
+bool equalFreeFile(const Fields& existing, const Fields& fresh) {
+  return existing[FILE_LONG_NAME] == fresh[FILE_LONG_NAME] && existing[FILE_DOS_NAME] == fresh[FILE_DOS_NAME];
+}
+
 // --- update ------------------------------------------------------------------
 
 int updateMemo(TypeDescriptor& type, RecordNode* record, std::string& line, std::string_view text) {
@@ -132,9 +139,19 @@ int updateToDo(TypeDescriptor& type, RecordNode* record, std::string& line, std:
   return replaceRecord(type, record, line, text);
 }
 
+// Two texts hold the same month when their first fields are equal.  For a
+// month as stored (YYYY-MM-01) that is the date; a damaged first field of
+// another length stays a month of its own.  The order sorts by the whole
+// first field, so a month is found exactly where insertion looks, and a
+// month stored once is found again when the saved file is opened.
 bool sameMonth(std::string_view a, std::string_view b) {
-  return a.size() >= kCalendarDateLength && b.size() >= kCalendarDateLength &&
-         a.substr(0, kCalendarDateLength) == b.substr(0, kCalendarDateLength);
+  return splitFields(a)[CAL_MONTH] == splitFields(b)[CAL_MONTH];
+}
+
+// The record that holds text's month, or null.
+RecordNode* heldMonth(const TypeDescriptor& type, std::string_view text) {
+  RecordNode* month = findInsertionPoint(type, splitFields(text)).neighbour;
+  return month != nullptr && sameMonth(month->textView(), text) ? month : nullptr;
 }
 
 // After a Calendar month was stored: an empty month goes, an old one is flagged.
@@ -158,9 +175,21 @@ int settleCalendarMonth(TypeDescriptor& type, RecordNode* record, std::string& l
 int updateCalendar(TypeDescriptor& type, RecordNode* record, std::string& line, std::string_view text) {
   RecordStore& store = recordStore();
   std::string merged;
+  if (record != nullptr && !sameMonth(record->textView(), text)) {
+    // A different month belongs elsewhere in the order; when that month is
+    // held already the text goes into it, so that no month is held twice.
+    if (heldMonth(type, text) == nullptr) {
+      int status = replaceRecord(type, record, line, text);
+      if (status != ST_OK) return status;
+      return settleCalendarMonth(type, store.recordOf(line), line);
+    }
+    type.methods.remove(type, record);
+    type.modified = 1;
+    record = nullptr;
+  }
   if (record == nullptr) {
-    RecordNode* month = findInsertionPoint(type, splitFields(text)).neighbour;
-    if (month == nullptr || !sameMonth(month->textView(), text)) {
+    RecordNode* month = heldMonth(type, text);
+    if (month == nullptr) {
       int status = replaceRecord(type, nullptr, line, text);
       if (status != ST_OK) return status;
       return settleCalendarMonth(type, store.recordOf(line), line);
@@ -174,13 +203,11 @@ int updateCalendar(TypeDescriptor& type, RecordNode* record, std::string& line, 
       std::snprintf(mask, sizeof mask, "%08lX",
                     static_cast<unsigned long>(hexValue(splitFields(record->textView())[CAL_MASK]) |
                                                hexValue(splitFields(text)[CAL_MASK])));
-      merged.assign(text.substr(0, kCalendarDateLength)).append(1, kFieldSeparator).append(mask);
+      merged.assign(splitFields(text)[CAL_MONTH]).append(1, kFieldSeparator).append(mask);
       text = merged;
     }
-  } else {
-    // A different month belongs elsewhere in the order.
-    if (!sameMonth(record->textView(), text)) return replaceRecord(type, record, line, text);
-    if (store.deselectTwins && record->textView() == text) type.methods.setFlags(type, record, REC_SELECTED, 0);
+  } else if (store.deselectTwins && record->textView() == text) {
+    type.methods.setFlags(type, record, REC_SELECTED, 0);
   }
   if (!rewriteText(type, *record, text)) return ST_NO_MEMORY;
   type.modified = 1;
@@ -350,7 +377,7 @@ constexpr TypeMethods kToDo = {toDoSummary,    commonGetText,      commonNextVis
                                commonSetFlags, commonInsertSorted, equalField0};
 constexpr TypeMethods kFreeFile = {freeFileSummary, commonGetText,      commonNextVisible,  commonPrevVisible,
                                    replaceRecord,   commonRemove,       validateFirstField, freeFileTypeOp,
-                                   commonSetFlags,  commonInsertSorted, equalField0};
+                                   commonSetFlags,  commonInsertSorted, equalFreeFile};
 
 }  // namespace
 

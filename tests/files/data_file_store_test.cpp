@@ -237,6 +237,48 @@ TEST_F(DataFileStoreTest, DuplicatesAreRefusedOrKeptByTheInsertPolicy) {
   EXPECT_EQ(save("dups-saved.DXA"), dir_.read("dups.DXA").replace(kHeader.find("@ 000000"), 8, "@ 000002"));
 }
 
+// Files with damaged records, opened and then merged with themselves: the
+// file saved from that opens with every record stored and saves again byte
+// for byte the same.
+struct ReopenCase {
+  const char* name;
+  std::string lines;
+  std::size_t saved;
+};
+
+class SaveReopenTest : public DataFileStoreTest, public ::testing::WithParamInterface<ReopenCase> {};
+
+TEST_P(SaveReopenTest, SavedFileOpensWholeAndSavesTheSame) {
+  settings::optSet(settings::OPT_MODEL, static_cast<std::uint16_t>(store::modelIndexForKey('N')));
+  std::string path = dir_.write("damaged.DXA", std::string(kHeader) + GetParam().lines);
+  ASSERT_TRUE(loadDataFile(path).opened);
+  ASSERT_TRUE(loadDataFile(path, LoadOptions{.merge = true, .askDeleteOld = {}}).opened);
+  std::string first = save("first.DXA");
+
+  store::resetStore();
+  LoadResult reopened = loadDataFile(dir_.file("first.DXA"));
+  EXPECT_EQ(reopened.read, GetParam().saved);
+  EXPECT_EQ(reopened.stored, reopened.read);
+  EXPECT_EQ(save("second.DXA"), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DamagedRecords, SaveReopenTest,
+    ::testing::Values(
+        // First fields that share their first ten characters but are no date.
+        // Merged with itself the month without a mask is an empty month and goes.
+        ReopenCase{"CalendarMonthsWithoutDates", ":042026-06:0200\r\n:042026-06:0200S\t1\r\n", 1},
+        // A month with bytes after its date beside the month itself.
+        ReopenCase{"CalendarDateWithMoreAfterIt",
+                   ":04002026-06-01\t00008010\r\n:04002026-06-01\xFF\xFF\t00008010\r\n", 2},
+        ReopenCase{"ToDoWithDamagedDate", ":0600Renew passport\t\t2026-0m\t555-9876\r\n", 1},
+        // Two files of the free-file folder under one long name.
+        ReopenCase{"FreeFilesSharingALongName",
+                   ":0700Meeting notes\tMEETING0.OTE\t52\t2026-12-13\r\n"
+                   ":0700Meeting notes\tMEETINGN.OTE\t52\t2026-12-13\r\n",
+                   2}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 class OldDataTest : public DataFileStoreTest {
  protected:
   OldDataTest() {

@@ -141,5 +141,52 @@ TEST_F(CalendarTest, MonthMaskLooksUpTheMonthAndReportsThePreviousType) {
   EXPECT_EQ(monthMask(format::Date{2026, 7, 1}), 0u);
 }
 
+// A month is known by its whole first field.  A damaged first field (not a
+// date, or a date with more after it) is a month of its own: it is neither
+// folded into the month whose first ten characters it shares nor cut to them
+// when merged, so a saved file opens again to the same months.
+struct MonthCase {
+  const char* name;
+  std::string held;
+  std::string added;
+  bool merge;
+  std::vector<std::string> months;
+};
+
+class MonthIdentityTest : public CalendarTest, public ::testing::WithParamInterface<MonthCase> {};
+
+TEST_P(MonthIdentityTest, MonthsAreHeldOncePerFirstField) {
+  const MonthCase& c = GetParam();
+  add(c.held);
+  setCalendarMerge(c.merge);
+  add(c.added);
+  EXPECT_EQ(visibleTexts(), c.months);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Months, MonthIdentityTest,
+    ::testing::Values(
+        MonthCase{"DateWithMoreAfterItBesideTheDate", fields({"2026-06-01", "00000001"}),
+                  fields({"2026-06-01\xFF\xFF", "00000002"}), false,
+                  {fields({"2026-06-01", "00000001"}), fields({"2026-06-01\xFF\xFF", "00000002"})}},
+        MonthCase{"ShortFieldBesideALongerOne", "26-06:0200", fields({"26-06:0200S", "1"}), false,
+                  {"26-06:0200", fields({"26-06:0200S", "1"})}},
+        MonthCase{"DamagedMonthTakesItsNewText", fields({"2026-06-01x", "00000001"}),
+                  fields({"2026-06-01x", "00000002"}), false, {fields({"2026-06-01x", "00000002"})}},
+        MonthCase{"DamagedMonthMergedKeepsItsFirstField", fields({"26-06:0200S", "1"}), fields({"26-06:0200S", "2"}),
+                  true, {fields({"26-06:0200S", "00000003"})}},
+        MonthCase{"DateMergedAsBefore", fields({"2026-06-01", "00000410"}), fields({"2026-06-01", "3"}), true,
+                  {fields({"2026-06-01", "00000413"})}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(CalendarTest, AMonthChangedToAHeldMonthGoesIntoIt) {
+  std::string may = add(fields({"2026-05-01", "00000001"}));
+  add(fields({"2026-06-01", "00000002"}));
+  ASSERT_EQ(updateRecord(may, fields({"2026-06-01", "00000004"})), ST_OK);
+  EXPECT_EQ(visibleTexts(), (std::vector<std::string>{fields({"2026-06-01", "00000004"})}));
+  EXPECT_EQ(countRecords(0), 1u);
+  EXPECT_EQ(byteCount(0), 6u);
+}
+
 }  // namespace
 }  // namespace mivora::store::testing

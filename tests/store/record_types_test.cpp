@@ -148,8 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
                                     fields({"Call", "", "2026-02-01"}), true},
                       DuplicateCase{"ToDoOtherDoneMarkSortsApart", TYPE_TODO, fields({"Call", "", "2026-01-01"}),
                                     fields({"Call", "*", "2026-01-01"}), false},
-                      DuplicateCase{"FreeFileSameLongName", TYPE_FREE_FILE, fields({"Notes", "A.TXT"}),
-                                    fields({"Notes", "B.TXT"}), true},
+                      // A Free File record stands for its file: two files may share a long name.
+                      DuplicateCase{"FreeFileSameLongNameOtherFile", TYPE_FREE_FILE, fields({"Notes", "A.TXT"}),
+                                    fields({"Notes", "B.TXT"}), false},
+                      DuplicateCase{"FreeFileSameLongNameSameFile", TYPE_FREE_FILE, fields({"Notes", "A.TXT", "10"}),
+                                    fields({"Notes", "A.TXT", "12"}), true},
                       DuplicateCase{"MemoSameText", TYPE_MEMO, "note", "note", true}),
     [](const auto& row) { return std::string(row.param.name); });
 
