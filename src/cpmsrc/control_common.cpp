@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "cpmsrc/default_window_proc.h"
+#include "cpmsrc/key_letters.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/paint.h"

@@ -5,6 +5,7 @@
 // loop, and the keyboard navigation of keyboard_navigation.cpp.
 #include "cpmsrc/default_window_proc.h"
 
+#include "cpmsrc/controls.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/keyboard_navigation.h"
 #include "cpmsrc/messages.h"
@@ -17,10 +18,6 @@
 namespace mivora::rud {
 
 namespace {
-
-constexpr std::uint32_t kDefaultButtonStyle = 0x0400;
-constexpr MessageId kButtonClick = 288;
-constexpr int kListEnter = 5;
 
 // The window being dragged by default handling, and the capture before it.
 WindowHandle gDragWindow = kNoWindow;
@@ -54,14 +51,6 @@ void createTemplateChildren(WindowHandle hwnd) {
   }
 }
 
-WindowHandle messageBoxDefaultButton(WindowHandle client) {
-  for (WindowHandle h = queryWindow(client, QW_FIRSTCHILD); h != kNoWindow; h = queryWindow(h, QW_NEXTSIBLING)) {
-    const WindowRecord* c = windowRecord(h);
-    if (isClassDerived(c->classId, CLASS_BUTTON) && (c->style & kDefaultButtonStyle) != 0) return h;
-  }
-  return kNoWindow;
-}
-
 MResult routeFocus(WindowHandle hwnd, MParam mp1, MParam mp2) {
   const auto gaining = static_cast<WindowHandle>(lowWord(mp1));
   const auto losing = static_cast<WindowHandle>(highWord(mp1));
@@ -69,7 +58,7 @@ MResult routeFocus(WindowHandle hwnd, MParam mp1, MParam mp2) {
     const WindowRecord* w = windowRecord(hwnd);
     if (w != nullptr && w->id == ID_CLIENT) {
       const WindowHandle picked = w->templateId == static_cast<std::uint16_t>(kMessageBoxTemplate)
-                                      ? messageBoxDefaultButton(hwnd)
+                                      ? queryDefaultButton(hwnd)
                                       : nextFocusItem(hwnd, kNoWindow, EDI_FIRSTTABITEM);
       if (picked != kNoWindow) return sendMessage(picked, MSG_SETFOCUS, makePair(picked, losing), mp2);
     }
@@ -84,8 +73,8 @@ MResult routeFocus(WindowHandle hwnd, MParam mp1, MParam mp2) {
 }
 
 MResult pressDefaultButton(WindowHandle parent) {
-  const WindowHandle button = queryDefaultPushButton(parent);
-  if (button != kNoWindow) sendMessage(button, kButtonClick, 0, 0);
+  const WindowHandle button = queryDefaultButton(parent);
+  if (button != kNoWindow) sendMessage(button, MSG_BUTTON_CLICK, 0, 0);
   return 1;
 }
 
@@ -124,8 +113,6 @@ MResult handleMouse(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
 
 }  // namespace
 
-WindowHandle queryDefaultPushButton(WindowHandle window) { return messageBoxDefaultButton(window); }
-
 MResult defWindowProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
   switch (msg) {
     case MSG_CREATE: createTemplateChildren(hwnd); return 1;
@@ -139,10 +126,10 @@ MResult defWindowProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) 
     case MSG_ERASEBACKGROUND: return 1;
     case MSG_CLOSE: postMessage(kDesktop, MSG_QUIT, 0, 0); return 1;
     case MSG_CONTROL:
-      if (highSigned(mp1) != kListEnter) return 0;
+      if (highSigned(mp1) != LN_ENTER) return 0;
       // The list's report reaches its dialog's client, whose own children
       // hold the buttons; the parent's are asked first.
-      if (queryDefaultPushButton(queryWindow(hwnd, QW_PARENT)) != kNoWindow) {
+      if (queryDefaultButton(queryWindow(hwnd, QW_PARENT)) != kNoWindow) {
         return pressDefaultButton(queryWindow(hwnd, QW_PARENT));
       }
       return pressDefaultButton(hwnd);

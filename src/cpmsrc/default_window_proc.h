@@ -12,9 +12,6 @@ namespace mivora::rud {
 
 MResult defWindowProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2);
 
-// The letter a key stands for when typed with Alt (from its scan code), 0 if none.
-std::uint8_t altKeyLetter(std::uint16_t keyCode);
-
 // The revision text the version box shows.
 std::string_view windowSystemRevision();
 

@@ -6,8 +6,10 @@
 #include <string_view>
 
 #include "cpmsrc/colour_scheme.h"
+#include "cpmsrc/controls.h"
 #include "cpmsrc/default_window_proc.h"
 #include "cpmsrc/dialog/dialog.h"
+#include "cpmsrc/key_letters.h"
 #include "cpmsrc/keyboard.h"
 #include "cpmsrc/keyboard_navigation.h"
 #include "cpmsrc/menus.h"
@@ -20,7 +22,6 @@ namespace mivora::rud {
 
 namespace {
 
-constexpr MessageId kButtonClick = 288;
 constexpr int kRandomScheme = 11;
 
 // Ctrl+R and Ctrl+V; with Shift they are the two special keys.
@@ -53,23 +54,6 @@ bool gVersionBoxShown = false;
 int gForwardDepth = 0;
 constexpr int kMaxForwardDepth = 8;
 
-// Scan code to the letter table's index: the keyboard's rows of digits and
-// letters, in the table's order "1234567890QWERTYUIOPASDFGHJKLZXCVBNM;".
-constexpr std::string_view kScanLetters = "1234567890QWERTYUIOPASDFGHJKLZXCVBNM;";
-struct ScanRow {
-  std::uint8_t firstScan;
-  std::uint8_t count;
-  std::uint8_t firstIndex;
-};
-constexpr std::array<ScanRow, 6> kScanRows{{
-    {0x02, 10, 0},   // 1..0
-    {0x10, 10, 10},  // Q..P
-    {0x1E, 9, 20},   // A..L
-    {0x2C, 7, 29},   // Z..M
-    {0x27, 1, 36},   // ;
-    {0x78, 10, 0},   // Alt+1..Alt+0 as the keyboard reports them
-}};
-
 WindowHandle parentOf(WindowHandle h) { return queryWindow(h, QW_PARENT); }
 
 bool isShownAndEnabled(const WindowRecord* w) {
@@ -96,7 +80,7 @@ void showVersionBox() {
 void clickUnlessDisabled(WindowHandle button) {
   const WindowRecord* b = windowRecord(button);
   if (button == kNoWindow || b == nullptr || (b->style & WS_DISABLED) != 0) return;
-  sendMessage(button, kButtonClick, 0, 0);
+  sendMessage(button, MSG_BUTTON_CLICK, 0, 0);
 }
 
 // Ctrl+Tab: the first shown, enabled window that starts the next group; if
@@ -183,7 +167,7 @@ MResult keyOfFocusWindow(WindowHandle hwnd, MParam mp1, MParam mp2) {
   if ((key & 0xFF) == '?') return askForHelp(hwnd);
   switch (key) {
     case KEY_ESC: clickUnlessDisabled(windowFromId(parent, DID_CANCEL)); return 1;
-    case KEY_ENTER: clickUnlessDisabled(queryDefaultPushButton(parent)); return 1;
+    case KEY_ENTER: clickUnlessDisabled(queryDefaultButton(parent)); return 1;
     case KEY_CTRL_TAB: {
       const WindowHandle target = startOfNextGroup(parent, hwnd);
       if (target != kNoWindow && target != hwnd) setFocus(target);
@@ -211,16 +195,6 @@ MResult keyOfFocusWindow(WindowHandle hwnd, MParam mp1, MParam mp2) {
 }
 
 }  // namespace
-
-std::uint8_t altKeyLetter(std::uint16_t keyCode) {
-  const int scan = keyCode >> 8;
-  for (const ScanRow& row : kScanRows) {
-    if (scan >= row.firstScan && scan < row.firstScan + row.count) {
-      return static_cast<std::uint8_t>(kScanLetters[static_cast<std::size_t>(row.firstIndex + scan - row.firstScan)]);
-    }
-  }
-  return 0;
-}
 
 std::string_view windowSystemRevision() { return kRevision; }
 

@@ -8,8 +8,5 @@ namespace mivora::rud {
 MResult handleKey(WindowHandle hwnd, MParam mp1, MParam mp2);
 // Shows the help index, when help is enabled and a help system is present.
 void showHelpIndex();
-// The first child of window, in sibling order from the first push button,
-// that is a push button with the default-button style; 0 if none.
-WindowHandle queryDefaultPushButton(WindowHandle window);
 
 }  // namespace mivora::rud

@@ -563,3 +563,12 @@ void pressReachedMenu(WindowHandle hwnd) {
 }
 
 }  // namespace mivora::rud::menu_detail
+
+namespace mivora::rud {
+
+void closeMenusAtOnce() {
+  const WindowHandle modeBar = menu_detail::menuModeBar();
+  menu_detail::closeMenu(modeBar != kNoWindow ? modeBar : windowFromId(kDesktop, ID_MENU));
+}
+
+}  // namespace mivora::rud

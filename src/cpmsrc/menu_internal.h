@@ -1,56 +1,17 @@
 #pragma once
 // What the menu bar and its pull-downs share: their private state, the
-// scan-code letters of hot keys, and the steps each side calls on the other.
+// hot keys of their texts, and the steps each side calls on the other.
 // Only the menu files include this.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
+#include "cpmsrc/key_letters.h"
 #include "cpmsrc/menus.h"
 #include "cpmsrc/rud_types.h"
 
 namespace mivora::rud::menu_detail {
-
-// The key letters by keyboard row, as the string table holds them (string
-// 71): digits, then the Q, A and Z rows, then ';'.
-inline constexpr std::string_view kScanLetters = "1234567890QWERTYUIOPASDFGHJKLZXCVBNM;";
-
-// Where each run of letters sits among the scan codes.
-struct ScanRun {
-  std::uint8_t firstScan;
-  std::uint8_t firstLetter;  // index into kScanLetters
-  std::uint8_t count;
-};
-inline constexpr std::array<ScanRun, 6> kScanRuns{{
-    {0x02, 0, 10},   // 1..0
-    {0x10, 10, 10},  // Q..P
-    {0x1E, 20, 9},   // A..L
-    {0x27, 36, 1},   // ;
-    {0x2C, 29, 7},   // Z..M
-    {0x78, 0, 10},   // Alt+1..Alt+0 as the BIOS reports them
-}};
-
-constexpr std::uint8_t letterOfScan(std::uint8_t scan) {
-  for (const ScanRun& run : kScanRuns) {
-    if (scan >= run.firstScan && scan < run.firstScan + run.count) {
-      return static_cast<std::uint8_t>(kScanLetters[run.firstLetter + (scan - run.firstScan)]);
-    }
-  }
-  return 0;
-}
-
-constexpr std::uint8_t scanOfLetter(std::uint8_t letter) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<std::uint8_t>(letter - 'a' + 'A');
-  for (const ScanRun& run : kScanRuns) {
-    for (std::uint8_t i = 0; i < run.count; ++i) {
-      if (static_cast<std::uint8_t>(kScanLetters[run.firstLetter + i]) == letter) {
-        return static_cast<std::uint8_t>(run.firstScan + i);
-      }
-    }
-  }
-  return 0;
-}
 
 // The visible length of a menu text: every '~' is a marker, not drawn.
 constexpr std::uint8_t visibleLength(std::string_view text) {

@@ -18,7 +18,7 @@ std::uint8_t menuHotLetter(std::string_view text) {
 std::uint8_t keyLetter(std::uint16_t keyCode) {
   const std::uint8_t ch = keyCharacter(keyCode);
   // Alt+letter comes without a character: the key's place names the letter.
-  if (ch == 0) return menu_detail::letterOfScan(keyScanCode(keyCode));
+  if (ch == 0) return letterOfScan(keyScanCode(keyCode));
   if (ch < 0x20 || ch == 0x7F) return 0;  // Enter, Esc, Tab, Ctrl+letters
   return upperCaseChar(ch);
 }

@@ -126,6 +126,10 @@ WindowHandle pulldownOf(WindowHandle bar, CommandId topItem);
 
 // True while a menu bar is in menu mode (keys go to it first).
 bool menuModeActive();
+// Closes the menu in menu mode (else the desktop's) now.  closeMenus may
+// wait a message to see whether the press it comes before is meant for the
+// menu; a dialog that starts must find the menu closed.
+void closeMenusAtOnce();
 
 // The menus' part of the default keyboard handling.  Alt pressed or released
 // alone, and F10 standing in for both on terminals that cannot report a bare

@@ -14,9 +14,9 @@ MParam gMadeCurrent = -1;
 
 // A list that takes every insert and says its current item is 5.
 MResult listStandIn(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
-  if (msg == 353) return gInserted++;
-  if (msg == 367) gMadeCurrent = mp1;
-  if (msg == 373) return 5;
+  if (msg == MSG_LIST_INSERT) return gInserted++;
+  if (msg == MSG_LIST_SETCURRENT) gMadeCurrent = mp1;
+  if (msg == MSG_LIST_QUERYCURRENT) return 5;
   return defWindowProc(hwnd, msg, mp1, mp2);
 }
 

@@ -23,7 +23,7 @@ void recordButtons(const QueuedMessage& m) {
     const WindowRecord* w = windowRecord(h);
     if (w->classId != CLASS_BUTTON || (w->style & WS_VISIBLE) == 0) continue;
     gShown.visible.push_back(w->id);
-    if ((w->style & kDefaultButton) != 0) gShown.defaultButton = w->id;
+    if ((w->style & BS_DEFAULT) != 0) gShown.defaultButton = w->id;
   }
 }
 

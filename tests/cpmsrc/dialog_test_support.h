@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cpmsrc/controls.h"
 #include "cpmsrc/default_window_proc.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/screen_draw.h"
@@ -13,8 +14,6 @@
 
 namespace mivora::rud::dialogtest {
 
-inline constexpr MessageId kButtonClick = 288;
-inline constexpr std::uint32_t kDefaultButton = 0x0400;
 
 // Keys as the keyboard reports them.
 inline constexpr std::uint16_t kEsc = 0x011B;
@@ -42,7 +41,7 @@ inline std::vector<Seen>& seen() {
 // the default handling.  Paints "[text]".
 inline MResult buttonProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
   const WindowRecord* w = windowRecord(hwnd);
-  if (msg == kButtonClick) {
+  if (msg == MSG_BUTTON_CLICK) {
     seen().push_back({windowRecord(hwnd)->id, msg, mp1, mp2});
     sendMessage(w->parent, MSG_CONTROL, makePair(w->id, 1), 0);
     return 1;
@@ -95,7 +94,7 @@ inline const DialogRecord kTestTable[] = {
     {0, CLASS_CHECKBOX, 5, "~Beta", WS_VISIBLE, 2, 3, 9, 0, 12},
     {0, CLASS_CHECKBOX, 6, "~Gamma", WS_VISIBLE | WS_DISABLED, 2, 4, 9, 0, 13},
     {0, CLASS_CHECKBOX, 6, "~Delta", WS_VISIBLE, 2, 5, 9, 0, 14},
-    {0, CLASS_BUTTON, 3, "~OK", WS_VISIBLE | WS_TABSTOP | WS_GROUP | kDefaultButton, 2, 8, 9, 0, DID_OK},
+    {0, CLASS_BUTTON, 3, "~OK", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFAULT, 2, 8, 9, 0, DID_OK},
     {0, CLASS_BUTTON, 7, "~Cancel", WS_VISIBLE | WS_TABSTOP, 20, 8, 9, 0, DID_CANCEL},
     {0, 0, 0, nullptr, 0, 0, 0, 0, 0, kTemplateTableEnd},
 };

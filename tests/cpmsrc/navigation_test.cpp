@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "cpmsrc/key_letters.h"
 #include "cpmsrc/messages.h"
 #include "dialog_test_support.h"
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "cpmsrc/colour_scheme.h"
+#include "cpmsrc/controls.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/dialog/message_box_template.h"
 #include "cpmsrc/message_loop.h"
@@ -17,12 +18,6 @@ namespace mivora::rud {
 
 namespace {
 
-constexpr MessageId kQueryCheck = 292;
-constexpr MessageId kSetCheck = 293;
-constexpr MessageId kListInsert = 353;
-constexpr MessageId kListSetCurrent = 367;
-constexpr MessageId kListQueryCurrent = 373;
-constexpr MessageId kListDeleteAll = 366;
 constexpr int kSchemeCount = 12;
 constexpr std::uint32_t kEnterBoxStyle = MB_ENTER;
 
@@ -31,14 +26,14 @@ void fillSchemeList(WindowHandle dialog, WindowHandle list) {
     const std::string_view name = getString(colourSchemeName(i));
     // The string table holds literals, so each text also ends in a 0.
     std::array<const char*, 1> texts{name.data()};
-    if (sendMessage(list, kListInsert, makePair(-1, 1), reinterpret_cast<MParam>(texts.data())) == -1) {
-      sendMessage(list, kListDeleteAll, 0, 0);
+    if (sendMessage(list, MSG_LIST_INSERT, makePair(-1, 1), reinterpret_cast<MParam>(texts.data())) == -1) {
+      sendMessage(list, MSG_LIST_DELETEALL, 0, 0);
       messageBox(kDesktop, kDesktop, getString(STR_MEMORY_ERROR), {}, 1, kEnterBoxStyle);
       dismissDialog(dialog, -1);
       return;
     }
   }
-  sendMessage(list, kListSetCurrent, screen().colourScheme, 0);
+  sendMessage(list, MSG_LIST_SETCURRENT, screen().colourScheme, 0);
 }
 
 MResult colourSetProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
@@ -46,7 +41,7 @@ MResult colourSetProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) 
     case MSG_CHILDCREATED: {
       const auto id = static_cast<std::int16_t>(mp1);
       if (id == detail::kFlickerBoxId) {
-        sendMessage(windowFromId(hwnd, id), kSetCheck, queryFlickerAdjustment() ? 1 : 0, 0);
+        sendMessage(windowFromId(hwnd, id), MSG_BUTTON_SETCHECK, queryFlickerAdjustment() ? 1 : 0, 0);
       } else if (id == detail::kColourListId) {
         fillSchemeList(hwnd, windowFromId(hwnd, id));
       }
@@ -55,9 +50,9 @@ MResult colourSetProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) 
     case MSG_CONTROL: {
       const std::int16_t id = lowSigned(mp1);
       if (id == detail::kFlickerBoxId) {
-        setFlickerAdjustment(sendMessage(windowFromId(hwnd, id), kQueryCheck, 0, 0) != 0);
+        setFlickerAdjustment(sendMessage(windowFromId(hwnd, id), MSG_BUTTON_QUERYCHECK, 0, 0) != 0);
       } else if (id == DID_OK) {
-        applyColourScheme(static_cast<int>(sendMessage(windowFromId(hwnd, detail::kColourListId), kListQueryCurrent, 0, 0)));
+        applyColourScheme(static_cast<int>(sendMessage(windowFromId(hwnd, detail::kColourListId), MSG_LIST_QUERYCURRENT, 0, 0)));
       } else if (id == DID_CANCEL) {
         dismissDialog(hwnd, DID_CANCEL);
       }

@@ -3,6 +3,7 @@
 #include "cpmsrc/default_window_proc.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/fatal_error.h"
+#include "cpmsrc/menus.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/rect.h"
@@ -40,10 +41,13 @@ int dialogBox(WindowHandle parent, WindowHandle owner, WindowProc proc, int /*re
     if (WindowRecord* w = ownerIsWindow(owner) ? windowRecord(owner) : nullptr) w->style &= ~WS_DIALOGOWNER;
   };
 
+  // An open pull-down holds the focus and is the modal window: what is
+  // restored afterwards is taken once the menu has given them back.  The
+  // menu closes now: a dialog is never the press a menu waits for.
+  closeMenusAtOnce();
   const WindowHandle savedFocus = queryFocus();
   const WindowHandle savedClient = queryActiveClient();
   const WindowHandle savedModal = queryModalWindow();
-  closeMenus();
 
   const DialogRecord* header = findDialogTemplate(templateId);
   if (header == nullptr) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "cpmsrc/colour_scheme.h"
+#include "cpmsrc/controls.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/menus.h"
@@ -20,8 +21,6 @@ namespace mivora::rud {
 
 namespace {
 
-constexpr MessageId kButtonEmphasis = 67;
-constexpr std::uint32_t kDefaultButtonStyle = 0x0400;
 constexpr char kCloseGlyph[] = "\xF0";
 constexpr char kHelpGlyph[] = "?";
 
@@ -116,14 +115,6 @@ bool isPushButton(WindowHandle h) {
   return w != nullptr && isClassDerived(w->classId, CLASS_BUTTON);
 }
 
-WindowHandle defaultButtonAmong(WindowHandle parent) {
-  for (WindowHandle h = queryWindow(parent, QW_FIRSTCHILD); h != kNoWindow; h = queryWindow(h, QW_NEXTSIBLING)) {
-    const WindowRecord* w = windowRecord(h);
-    if (isClassDerived(w->classId, CLASS_BUTTON) && (w->style & kDefaultButtonStyle) != 0) return h;
-  }
-  return kNoWindow;
-}
-
 // Focus moving between controls of different parents, neither a push
 // button: the client's default button shows (gaining) or drops (losing) the
 // emphasis.
@@ -133,7 +124,7 @@ void moveDefaultEmphasis(WindowHandle frame, WindowHandle gaining, WindowHandle 
   if (isPushButton(gaining) || isPushButton(losing)) return;
   const WindowHandle client = windowFromId(frame, ID_CLIENT);
   if (client == kNoWindow) return;
-  if (const WindowHandle button = defaultButtonAmong(client)) sendMessage(button, kButtonEmphasis, gain ? 1 : 0, 1);
+  if (const WindowHandle button = queryDefaultButton(client)) sendMessage(button, MSG_BUTTON_EMPHASIS, gain ? 1 : 0, 1);
 }
 
 MResult frameFocus(WindowHandle frame, MParam mp1, MParam mp2) {

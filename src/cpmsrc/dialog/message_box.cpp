@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "cpmsrc/controls.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/dialog/message_box_template.h"
 #include "cpmsrc/messages.h"
@@ -13,10 +14,6 @@ namespace mivora::rud {
 
 namespace {
 
-constexpr std::uint32_t kStaticCharsOnly = 0x2000;
-constexpr std::uint32_t kStaticWordWrap = 0x4000;
-constexpr std::uint32_t kDefaultButtonStyle = 0x0400;
-constexpr std::uint32_t kListTitle = 0x0010;
 constexpr std::uint32_t kBoxFrameStyle =
     WS_VISIBLE | WS_SHADOW | FS_ERASE | FS_BORDER | FS_TITLE | FS_MODAL | FS_HELPBOX;
 
@@ -26,8 +23,8 @@ constexpr char kDefaultCaption[] = " Error ";
 // second, third), so that tab order runs left to right.
 DialogRecord gTemplates[] = {
     {10, CLASS_FRAME, 7, kDefaultCaption, kBoxFrameStyle, 8, 4, 62, 11, kMessageBoxTemplate},
-    {0, CLASS_STATIC, 21, nullptr, WS_VISIBLE | WS_GROUP | kStaticCharsOnly, 2, 2, 7, 2, DID_UNADDRESSED},
-    {0, CLASS_STATIC, 0, nullptr, WS_VISIBLE | WS_GROUP | kStaticCharsOnly | kStaticWordWrap, 11, 2, 49, 7,
+    {0, CLASS_STATIC, 21, nullptr, WS_VISIBLE | WS_GROUP | SS_CHARSONLY, 2, 2, 7, 2, DID_UNADDRESSED},
+    {0, CLASS_STATIC, 0, nullptr, WS_VISIBLE | WS_GROUP | SS_CHARSONLY | SS_WORDWRAP, 11, 2, 49, 7,
      DID_UNADDRESSED},
     {0, CLASS_BUTTON, 3, "~OK", WS_GROUP, 2, 10, 11, 0, DID_OK},
     {0, CLASS_BUTTON, 4, "~Yes", 0, 2, 10, 11, 0, DID_YES},
@@ -41,12 +38,12 @@ DialogRecord gTemplates[] = {
     {5, CLASS_FRAME, 16, "Select Color Set",
      WS_VISIBLE | WS_SHADOW | FS_ERASE | FS_BORDER | FS_TITLE | FS_CLOSEBOX | FS_MODAL, 25, 2, 36, 20,
      kColourSetTemplate},
-    {0, CLASS_LISTBOX, 13, "Color Schemes", WS_VISIBLE | WS_TABSTOP | WS_GROUP | kListTitle, 2, 2, 32, 13,
+    {0, CLASS_LISTBOX, 13, "Color Schemes", WS_VISIBLE | WS_TABSTOP | WS_GROUP | LS_TITLE, 2, 2, 32, 13,
      detail::kColourListId},
     {0, CLASS_CHECKBOX, 27, "~Adjust for Display Flicker", WS_VISIBLE | WS_TABSTOP | WS_GROUP, 2, 16, 30, 0,
      detail::kFlickerBoxId},
     {0, CLASS_STATIC, 19, "(slows performance)", WS_VISIBLE | WS_GROUP, 6, 17, 19, 0, DID_UNADDRESSED},
-    {0, CLASS_BUTTON, 7, "~Change", WS_VISIBLE | WS_TABSTOP | WS_GROUP | kDefaultButtonStyle, 4, 19, 11, 0, DID_OK},
+    {0, CLASS_BUTTON, 7, "~Change", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFAULT, 4, 19, 11, 0, DID_OK},
     {0, CLASS_BUTTON, 5, "~Done", WS_VISIBLE | WS_TABSTOP, 21, 19, 11, 0, DID_CANCEL},
     {0, 0, 0, nullptr, 0, 0, 0, 0, 0, kTemplateTableEnd},
 };
@@ -137,7 +134,7 @@ void fillTemplate(std::string_view text, std::string_view caption, std::uint32_t
   }
   for (int i = 0; i < set.count; ++i) {
     DialogRecord& b = t[set.shown[static_cast<std::size_t>(i)]];
-    b.style = (b.style & WS_GROUP) | WS_VISIBLE | WS_TABSTOP | (i == defaultIndex ? kDefaultButtonStyle : 0);
+    b.style = (b.style & WS_GROUP) | WS_VISIBLE | WS_TABSTOP | (i == defaultIndex ? BS_DEFAULT : 0);
   }
   // Without a Cancel button Esc must still end the box: Cancel stays
   // hidden but enabled.
