@@ -199,8 +199,7 @@ MResult keyOfFocusWindow(WindowHandle hwnd, MParam mp1, MParam mp2) {
 std::string_view windowSystemRevision() { return kRevision; }
 
 void showHelpIndex() {
-  // A command without a help context of its own shows the index.
-  if (helpEnabled()) showCommandHelp(0);
+  if (helpEnabled()) showHelpContext({});
 }
 
 MResult handleKey(WindowHandle hwnd, MParam mp1, MParam mp2) {

@@ -54,10 +54,12 @@ std::string_view helpContextOfCommand(CommandId command) {
   return {};
 }
 
-bool showCommandHelp(CommandId command) {
+bool showHelpContext(std::string_view context) {
   if (theShowHelp == nullptr) return false;
-  theShowHelp(helpContextOfCommand(command));
+  theShowHelp(context);
   return true;
 }
+
+bool showCommandHelp(CommandId command) { return showHelpContext(helpContextOfCommand(command)); }
 
 }  // namespace mivora::rud

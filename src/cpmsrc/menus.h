@@ -147,5 +147,8 @@ ShowHelpHook setShowHelpHook(ShowHelpHook hook);
 std::string_view helpContextOfCommand(CommandId command);
 // Shows the help of a command through the hook; false without a hook.
 bool showCommandHelp(CommandId command);
+// Shows a help context through the hook (empty: the index); false without
+// a hook.
+bool showHelpContext(std::string_view context);
 
 }  // namespace mivora::rud

@@ -2,11 +2,13 @@
 // the chosen one while the dialog stays open, a check box keeps the flicker
 // option.
 #include <array>
+#include <string_view>
 
 #include "cpmsrc/colour_scheme.h"
 #include "cpmsrc/controls.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/dialog/message_box_template.h"
+#include "cpmsrc/menus.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/screen.h"
@@ -18,7 +20,7 @@ namespace mivora::rud {
 
 namespace {
 
-constexpr int kSchemeCount = 12;
+constexpr std::string_view kHelpContext = "CPCOLOR";
 constexpr std::uint32_t kEnterBoxStyle = MB_ENTER;
 
 void fillSchemeList(WindowHandle dialog, WindowHandle list) {
@@ -58,6 +60,9 @@ MResult colourSetProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) 
       }
       return defDialogProc(hwnd, msg, mp1, mp2);
     }
+    case MSG_HELP:
+      if (helpEnabled()) showHelpContext(kHelpContext);
+      return 1;
     default: return defDialogProc(hwnd, msg, mp1, mp2);
   }
 }
