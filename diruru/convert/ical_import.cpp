@@ -1,0 +1,513 @@
+#include "convert/ical_import.h"
+
+#include <libical/ical.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "convert/ical_names.h"
+#include "convert/ical_repeat.h"
+#include "convert/ical_text.h"
+#include "convert/ical_writer.h"
+#include "format/date.h"
+#include "format/date_text.h"
+#include "platform/time_zone.h"
+#include "store/record_fields.h"
+#include "store/record_types.h"
+#include "store/schedule_repeat.h"
+
+namespace mivora::diruru::convert {
+
+namespace {
+
+using format::Date;
+
+constexpr int kMinutesPerHour = 60;
+constexpr int kMinutesPerDay = 24 * kMinutesPerHour;
+constexpr int kSecondsPerMinute = 60;
+constexpr int kScheduleFields = 9;
+constexpr const char* kNoAlarmCity = "0000";
+constexpr const char* kDoneMark = "*";
+// A repeat Mivora cannot hold, but with an end, comes in as one appointment
+// per occurrence up to this many.
+constexpr std::size_t kMostSingleAppointments = 1000;
+
+// One local day with, when it has one, a time of day in minutes.
+struct LocalTime {
+  Date day;
+  int minutes = 0;
+  bool hasTime = false;
+};
+
+std::string hhmm(int minutes) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%02d:%02d", minutes / kMinutesPerHour, minutes % kMinutesPerHour);
+  return text;
+}
+
+std::string joinFields(const std::vector<std::string>& fields) {
+  std::string text;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) text.push_back('\t');
+    text += fields[i];
+  }
+  return text;
+}
+
+bool isTimeText(std::string_view t) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return t.size() == 5 && digit(t[0]) && digit(t[1]) && t[2] == ':' && digit(t[3]) && digit(t[4]) &&
+         format::timeTextToHhmm(t) / 100 < 24 && format::timeTextToHhmm(t) % 100 < kMinutesPerHour;
+}
+
+bool isDateText(std::string_view t) {
+  return t.size() == 10 && t[4] == '-' && t[7] == '-' && format::isValidDate(format::parseIsoDate(t));
+}
+
+bool isHex4(std::string_view t) {
+  if (t.size() != 4) return false;
+  for (char c : t)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  return true;
+}
+
+// The value of an extension property, or nothing.
+std::optional<std::string> xValue(icalcomponent* c, const char* name) {
+  for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_X_PROPERTY); p != nullptr;
+       p = icalcomponent_get_next_property(c, ICAL_X_PROPERTY)) {
+    const char* n = icalproperty_get_x_name(p);
+    if (n == nullptr || std::string_view(n) != name) continue;
+    const char* v = icalproperty_get_x(p);
+    return std::string(v != nullptr ? v : "");
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> firstError(icalcomponent* c) {
+  icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY);
+  if (p == nullptr) return std::nullopt;
+  const char* text = icalproperty_get_xlicerror(p);
+  return std::string(text != nullptr ? text : "unreadable line");
+}
+
+std::string textOf(icalcomponent* c, icalproperty_kind kind) {
+  icalproperty* p = icalcomponent_get_first_property(c, kind);
+  if (p == nullptr) return {};
+  const char* v = icalvalue_get_text(icalproperty_get_value(p));
+  return v != nullptr ? v : "";
+}
+
+// The record's text from SUMMARY and DESCRIPTION, undoing how they are
+// written: DESCRIPTION then holds the whole text.
+std::string describedText(icalcomponent* c) {
+  std::string summary = textOf(c, ICAL_SUMMARY_PROPERTY);
+  std::string description = textOf(c, ICAL_DESCRIPTION_PROPERTY);
+  if (description.empty()) return summary;
+  if (summary.empty() || description.rfind(summary + "\n", 0) == 0) return description;
+  return summary + "\n" + description;
+}
+
+std::uint8_t attributesOf(icalcomponent* c) {
+  std::optional<std::string> hex = xValue(c, kPropAttributes);
+  if (!hex) return 0;
+  return static_cast<std::uint8_t>(store::hexValue(*hex) & (store::REC_ATTRIBUTES & ~store::REC_PAST));
+}
+
+// A time as the user's clock reads it: floating times and dates as they
+// stand, UTC and zoned times converted to the host's zone.  zone names the
+// zone converted from.
+std::optional<LocalTime> localTime(icaltimetype t, std::string* zone) {
+  if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t)) return std::nullopt;
+  if (t.is_date) return LocalTime{dateOf(t), 0, false};
+  if (t.zone != nullptr) {
+    const char* id = icaltime_is_utc(t) ? "UTC" : icaltimezone_get_tzid(const_cast<icaltimezone*>(t.zone));
+    if (zone != nullptr) *zone = id != nullptr ? id : "its time zone";
+    platform::LocalDateTime local = platform::localFromUtc(icaltime_as_timet_with_zone(t, t.zone));
+    if (!local.valid) return std::nullopt;
+    return LocalTime{Date{static_cast<std::uint16_t>(local.year), static_cast<std::uint8_t>(local.month),
+                          static_cast<std::uint8_t>(local.day)},
+                     local.hour * kMinutesPerHour + local.minute, true};
+  }
+  return LocalTime{dateOf(t), t.hour * kMinutesPerHour + t.minute, true};
+}
+
+// A TZID that neither the file nor libical knows would leave the time
+// floating: a silent change.
+bool hasUnknownZone(icalproperty* p, icaltimetype t) {
+  if (p == nullptr || t.is_date) return false;
+  return icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) != nullptr && t.zone == nullptr;
+}
+
+std::string labelOf(const char* what, const std::string& text, std::optional<Date> day) {
+  std::string label = std::string(what) + " \"" + text.substr(0, text.find('\n')) + "\"";
+  if (day) label += " on " + format::formatIsoDate(*day);
+  return label;
+}
+
+class Reader {
+ public:
+  IcalImport result;
+
+  void readComponent(icalcomponent* c) {
+    switch (icalcomponent_isa(c)) {
+      case ICAL_VEVENT_COMPONENT:
+        readEvent(c);
+        break;
+      case ICAL_VTODO_COMPONENT:
+        readToDo(c);
+        break;
+      case ICAL_VTIMEZONE_COMPONENT:
+        break;  // read through the times that name it
+      case ICAL_VJOURNAL_COMPONENT:
+        result.skipped.push_back({labelOf("journal entry", textOf(c, ICAL_SUMMARY_PROPERTY), std::nullopt),
+                                  "journal entries have no place in Mivora"});
+        break;
+      default: {
+        const char* name = icalcomponent_kind_to_string(icalcomponent_isa(c));
+        result.skipped.push_back({name != nullptr ? name : "component", "has no place in Mivora"});
+        break;
+      }
+    }
+  }
+
+  void finish() {
+    for (const auto& [month, marks] : highlights_) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%s\t%08lX", format::formatIsoDate(Date{month.first, month.second, 1}).c_str(),
+                    static_cast<unsigned long>(marks.mask));
+      IcalRecord record{store::TYPE_CALENDAR, text, marks.attributes,
+                        "marked days of " + std::string(text).substr(0, 7), {}};
+      result.records.push_back(std::move(record));
+    }
+  }
+
+ private:
+  struct Marks {
+    std::uint32_t mask = 0;
+    std::uint8_t attributes = 0;
+  };
+  std::map<std::pair<std::uint16_t, std::uint8_t>, Marks> highlights_;
+
+  std::string toRecordText(const std::string& utf8) { return recordTextFromUtf8(utf8, result.replaced); }
+
+  void skip(std::string label, std::string reason) { result.skipped.push_back({std::move(label), std::move(reason)}); }
+
+  void readHighlight(icalcomponent* c, const LocalTime& start, std::optional<LocalTime> end) {
+    Date last = start.day;
+    if (end && end->day.year != 0) {
+      last = end->day;
+      if (format::compareDates(last, start.day) > 0) format::addDays(last, -1);
+    }
+    std::uint8_t attributes = attributesOf(c);
+    for (Date d = start.day; format::compareDates(d, last) <= 0; format::addDays(d, 1)) {
+      Marks& m = highlights_[{d.year, d.month}];
+      m.mask |= 1u << (d.day - 1);
+      m.attributes |= attributes;
+    }
+  }
+
+  // The alarm as a time of day on the appointment's day.
+  std::optional<std::string> alarmOf(icalcomponent* event, const LocalTime& start, std::optional<LocalTime> end,
+                                     std::vector<std::string>& notes) {
+    icalcomponent* valarm = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT);
+    if (valarm == nullptr) return std::nullopt;
+    if (icalcomponent_get_next_component(event, ICAL_VALARM_COMPONENT) != nullptr)
+      notes.push_back("only its first alarm is kept");
+    icalproperty* p = icalcomponent_get_first_property(valarm, ICAL_TRIGGER_PROPERTY);
+    if (p == nullptr) {
+      notes.push_back("its alarm has no time and is left out");
+      return std::nullopt;
+    }
+    icaltriggertype trigger = icalproperty_get_trigger(p);
+    int minutes = 0;
+    Date day = start.day;
+    if (!icaltime_is_null_time(trigger.time)) {
+      std::optional<LocalTime> at = localTime(trigger.time, nullptr);
+      if (!at) return std::nullopt;
+      day = at->day;
+      minutes = at->minutes;
+    } else {
+      icalparameter* related = icalproperty_get_first_parameter(p, ICAL_RELATED_PARAMETER);
+      bool fromEnd = related != nullptr && icalparameter_get_related(related) == ICAL_RELATED_END;
+      const LocalTime& base = fromEnd && end ? *end : start;
+      day = base.day;
+      long offset = icaldurationtype_as_int(trigger.duration) / kSecondsPerMinute;
+      long total = base.minutes + offset;
+      long dayShift = total >= 0 ? total / kMinutesPerDay : -((-total + kMinutesPerDay - 1) / kMinutesPerDay);
+      format::addDays(day, dayShift);
+      minutes = static_cast<int>(total - dayShift * kMinutesPerDay);
+    }
+    if (!(day == start.day)) {
+      notes.push_back("its alarm falls on another day than the appointment and is left out");
+      return std::nullopt;
+    }
+    return hhmm(minutes);
+  }
+
+  void readEvent(icalcomponent* c) {
+    std::string described = describedText(c);
+    icalproperty* startProp = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
+    icaltimetype dtstart = startProp != nullptr ? icalcomponent_get_dtstart(c) : icaltime_null_time();
+    std::string zone;
+    std::optional<LocalTime> start = localTime(dtstart, &zone);
+    std::string label = labelOf("event", described, start ? std::optional<Date>(start->day) : std::nullopt);
+    if (std::optional<std::string> error = firstError(c)) return skip(label, "unreadable: " + *error);
+    if (!start) return skip(label, "it has no start date");
+    if (hasUnknownZone(startProp, dtstart)) return skip(label, "its time zone is not known");
+    if (!format::isValidDate(start->day)) return skip(label, "its date lies outside 1901-2099");
+    if (icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY) != nullptr)
+      return skip(label, "it changes one occurrence of a repeating event, which Mivora cannot hold");
+    if (icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED) return skip(label, "it is cancelled");
+
+    icalproperty* endProp = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY);
+    // Without DTEND or DURATION libical answers the start: no end then.
+    bool hasEnd = endProp != nullptr || icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY) != nullptr;
+    icaltimetype dtend = hasEnd ? icalcomponent_get_dtend(c) : icaltime_null_time();
+    if (hasUnknownZone(endProp, dtend)) return skip(label, "its time zone is not known");
+    std::optional<LocalTime> end = localTime(dtend, nullptr);
+
+    if (xValue(c, kPropHighlight) == std::string(kTrue) && !start->hasTime) return readHighlight(c, *start, end);
+
+    IcalRecord record;
+    record.type = store::TYPE_SCHEDULE;
+    record.label = label;
+    record.attributes = attributesOf(c);
+    if (!zone.empty()) record.notes.push_back("times converted from " + zone + " to local time");
+    std::vector<std::string> f(kScheduleFields);
+    f[store::SCHED_DESCRIPTION] = toRecordText(described);
+    if (start->hasTime) f[store::SCHED_START] = hhmm(start->minutes);
+    std::optional<std::string> loneStop = xValue(c, kPropStop);
+    if (loneStop && !start->hasTime && isTimeText(*loneStop)) f[store::SCHED_STOP] = *loneStop;
+
+    int days = 1;  // days the event covers
+    if (end) {
+      if (start->hasTime) {
+        if (!(end->day == start->day)) {
+          if (format::compareDates(end->day, start->day) < 0) return skip(label, "it ends before it starts");
+          return skip(label, "it ends on a later day than it starts");
+        }
+        if (end->minutes < start->minutes) return skip(label, "it ends before it starts");
+        f[store::SCHED_STOP] = hhmm(end->minutes);
+      } else if (format::compareDates(end->day, start->day) > 0) {
+        days = static_cast<int>(format::daysBetween(start->day, end->day));
+      }
+    }
+    if (std::optional<std::string> alarm = alarmOf(c, *start, end, record.notes)) f[store::SCHED_ALARM] = *alarm;
+    std::optional<std::string> city = xValue(c, kPropAlarmCity);
+    f[store::SCHED_ALARM_CITY] = city && isHex4(*city) ? *city : kNoAlarmCity;
+
+    std::vector<icalproperty*> rules;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY))
+      rules.push_back(p);
+    bool exceptions = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY) != nullptr;
+    bool extraDates = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY) != nullptr;
+
+    if (rules.empty() && !extraDates) {
+      if (days > 1) {
+        // An all-day event over several days: term data from its first to
+        // its last day.
+        Date last = start->day;
+        format::addDays(last, days - 1);
+        f[store::SCHED_REPEAT_START] = format::formatIsoDate(start->day);
+        f[store::SCHED_REPEAT_END] = format::formatIsoDate(last);
+        f[store::SCHED_REPEAT_CODE] = std::string(1, store::REPEAT_TERM);
+        record.notes.push_back("stored as term data over " + std::to_string(days) + " days");
+      } else {
+        f[store::SCHED_DATE] = format::formatIsoDate(start->day);
+        keepSingleRepeatFields(c, f);
+      }
+      record.text = joinFields(f);
+      result.records.push_back(std::move(record));
+      return;
+    }
+    if (days > 1) return skip(label, "a repeating event that lasts several days");
+
+    std::string reason;
+    if (rules.size() > 1) {
+      reason = "it has more than one repeat rule";
+    } else if (!rules.empty() && !exceptions && !extraDates) {
+      icalrecurrencetype rule = icalproperty_get_rrule(rules.front());
+      std::optional<std::string> hint = xValue(c, kPropRepeat);
+      char preferred = hint && hint->size() == 1 ? (*hint)[0] : '\0';
+      if (std::optional<char> kind = kindForRule(rule, start->day, preferred, reason)) {
+        std::optional<Date> last = lastDay(rule, *start);
+        f[store::SCHED_REPEAT_CODE] = std::string(1, *kind);
+        f[store::SCHED_REPEAT_START] = format::formatIsoDate(start->day);
+        if (last && format::compareDates(*last, format::kLastUserDate) <= 0)
+          f[store::SCHED_REPEAT_END] = format::formatIsoDate(*last);
+        record.text = joinFields(f);
+        result.records.push_back(std::move(record));
+        return;
+      }
+    } else {
+      reason = exceptions ? "it leaves out occurrences (EXDATE)" : "it adds single dates (RDATE)";
+    }
+    addSingles(c, std::move(record), f, *start, rules, reason);
+  }
+
+  // A single appointment written with repeat fields gets them back.
+  void keepSingleRepeatFields(icalcomponent* c, std::vector<std::string>& f) {
+    std::optional<std::string> code = xValue(c, kPropRepeat);
+    if (code && code->size() == 1) f[store::SCHED_REPEAT_CODE] = *code;
+    std::optional<std::string> from = xValue(c, kPropRepeatStart);
+    if (from && isDateText(*from)) f[store::SCHED_REPEAT_START] = *from;
+    std::optional<std::string> to = xValue(c, kPropRepeatEnd);
+    if (to && isDateText(*to)) f[store::SCHED_REPEAT_END] = *to;
+  }
+
+  // The last day a rule may occur on: its UNTIL as a local day (a day before
+  // when UNTIL falls earlier in the day than the start), or the day of its
+  // last occurrence when it counts them.  Nothing when it has no end.
+  std::optional<Date> lastDay(const icalrecurrencetype& rule, const LocalTime& start) {
+    if (!icaltime_is_null_time(rule.until)) {
+      std::optional<LocalTime> until = localTime(rule.until, nullptr);
+      if (!until) return std::nullopt;
+      Date last = until->day;
+      if (until->hasTime && start.hasTime && until->minutes < start.minutes) format::addDays(last, -1);
+      return last;
+    }
+    if (rule.count > 0) {
+      std::vector<Date> days = expandRule(rule, start.day, format::kLastUserDate, static_cast<std::size_t>(rule.count));
+      if (days.size() < static_cast<std::size_t>(rule.count)) return std::nullopt;
+      return days.back();
+    }
+    return std::nullopt;
+  }
+
+  // A repeat Mivora has no kind for, taken as its occurrences one by one
+  // when it ends; otherwise skipped.
+  void addSingles(icalcomponent* c, IcalRecord record, std::vector<std::string> f, const LocalTime& start,
+                  const std::vector<icalproperty*>& rules, const std::string& reason) {
+    std::vector<Date> days{start.day};
+    for (icalproperty* p : rules) {
+      icalrecurrencetype rule = icalproperty_get_rrule(p);
+      if (icaltime_is_null_time(rule.until) && rule.count == 0)
+        return skip(record.label, reason + ", and it repeats without end");
+      std::optional<Date> last = lastDay(rule, start);
+      if (!last) return skip(record.label, reason + ", and its end cannot be read");
+      rule.until = icaltime_null_time();
+      rule.count = 0;
+      std::vector<Date> more = expandRule(rule, start.day, *last, kMostSingleAppointments + 1);
+      days.insert(days.end(), more.begin(), more.end());
+    }
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
+      icaldatetimeperiodtype extra = icalproperty_get_rdate(p);
+      if (icaltime_is_null_time(extra.time)) return skip(record.label, "it adds periods (RDATE) Mivora cannot hold");
+      std::optional<LocalTime> at = localTime(extra.time, nullptr);
+      if (!at || (at->hasTime && start.hasTime && at->minutes != start.minutes))
+        return skip(record.label, "it adds dates at other times (RDATE)");
+      days.push_back(at->day);
+    }
+    std::vector<Date> left;
+    for (Date d : days) {
+      bool excluded = false;
+      for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p != nullptr && !excluded;
+           p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY)) {
+        std::optional<LocalTime> out = localTime(icalproperty_get_exdate(p), nullptr);
+        excluded = out && out->day == d;
+      }
+      bool seen = false;
+      for (Date e : left) seen = seen || e == d;
+      if (!excluded && !seen && format::isValidDate(d)) left.push_back(d);
+    }
+    if (left.size() > kMostSingleAppointments)
+      return skip(record.label, reason + ", and it has more than " + std::to_string(kMostSingleAppointments) +
+                                    " occurrences");
+    std::sort(left.begin(), left.end(), [](Date a, Date b) { return format::compareDates(a, b) < 0; });
+    for (Date d : left) {
+      IcalRecord single = record;
+      f[store::SCHED_DATE] = format::formatIsoDate(d);
+      single.text = joinFields(f);
+      single.label = labelOf("event", textOf(c, ICAL_SUMMARY_PROPERTY), d);
+      single.notes.push_back("one of " + std::to_string(left.size()) + " single appointments: " + reason);
+      result.records.push_back(std::move(single));
+    }
+  }
+
+  void readToDo(icalcomponent* c) {
+    std::string described = describedText(c);
+    std::string label = labelOf("to-do", described, std::nullopt);
+    if (std::optional<std::string> error = firstError(c)) return skip(label, "unreadable: " + *error);
+    IcalRecord record;
+    record.type = store::TYPE_TODO;
+    record.label = label;
+    record.attributes = attributesOf(c);
+    icalproperty* completedProp = icalcomponent_get_first_property(c, ICAL_COMPLETED_PROPERTY);
+    icalproperty* percent = icalcomponent_get_first_property(c, ICAL_PERCENTCOMPLETE_PROPERTY);
+    bool done = icalcomponent_get_status(c) == ICAL_STATUS_COMPLETED || completedProp != nullptr ||
+                (percent != nullptr && icalproperty_get_percentcomplete(percent) >= 100);
+    std::vector<std::string> f(4);
+    f[0] = toRecordText(described);
+    if (done) {
+      std::optional<std::string> mark = xValue(c, kPropToDoDone);
+      f[1] = mark && !mark->empty() && mark->find('\t') == std::string::npos ? *mark : kDoneMark;
+    }
+    std::optional<std::string> date = xValue(c, kPropToDoDate);
+    std::optional<std::string> time = xValue(c, kPropToDoTime);
+    if (date && isDateText(*date)) {
+      f[2] = *date;
+      if (time && isTimeText(*time)) f[3] = *time;
+    } else if (completedProp != nullptr) {
+      std::string zone;
+      if (std::optional<LocalTime> at = localTime(icalproperty_get_completed(completedProp), &zone)) {
+        f[2] = format::formatIsoDate(at->day);
+        if (at->hasTime) f[3] = hhmm(at->minutes);
+        if (!zone.empty()) record.notes.push_back("completion time converted from " + zone + " to local time");
+      }
+    }
+    if (icalcomponent_get_first_property(c, ICAL_DUE_PROPERTY) != nullptr ||
+        (!done && icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY) != nullptr))
+      record.notes.push_back("its due or start date has no place in a To Do record and is left out");
+    while (f.size() > 1 && f.back().empty()) f.pop_back();
+    record.text = joinFields(f);
+    result.records.push_back(std::move(record));
+  }
+};
+
+}  // namespace
+
+IcalImport importIcal(std::string_view text) {
+  icalerror_set_errors_are_fatal(0);
+  Reader reader;
+  // libical reads up to the first NUL.
+  std::string copy(text.substr(0, text.find('\0')));
+  ComponentPtr root(icalparser_parse_string(copy.c_str()));
+  icalerror_clear_errno();
+  if (!root) {
+    reader.result.readable = false;
+    return reader.result;
+  }
+  std::vector<icalcomponent*> calendars;
+  icalcomponent_kind kind = icalcomponent_isa(root.get());
+  if (kind == ICAL_XROOT_COMPONENT) {
+    for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT); c != nullptr;
+         c = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT))
+      calendars.push_back(c);
+  } else {
+    calendars.push_back(root.get());
+  }
+  bool any = false;
+  for (icalcomponent* calendar : calendars) {
+    if (icalcomponent_isa(calendar) != ICAL_VCALENDAR_COMPONENT) {
+      // A lone event or to-do without its calendar still reads.
+      reader.readComponent(calendar);
+      any = true;
+      continue;
+    }
+    any = true;
+    std::vector<icalcomponent*> children;
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c != nullptr;
+         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT))
+      children.push_back(c);
+    for (icalcomponent* c : children) reader.readComponent(c);
+  }
+  reader.result.readable = any;
+  reader.finish();
+  return reader.result;
+}
+
+}  // namespace mivora::diruru::convert

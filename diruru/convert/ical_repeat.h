@@ -1,0 +1,42 @@
+#pragma once
+// Repeat kinds of Schedule appointments as iCalendar recurrence rules, both
+// ways.  A rule written for a kind yields exactly the days the store's own
+// next-occurrence rule yields; a rule read back maps to a kind only when the
+// two agree day for day.
+#include <libical/ical.h>
+
+#include <optional>
+#include <vector>
+#include <string>
+
+#include "format/date.h"
+
+namespace mivora::diruru::convert {
+
+// The rule of a repeating kind (b-o) started on start, without an end.
+struct icalrecurrencetype repeatRule(char kind, format::Date start);
+
+// The rule with its end: the last day (inclusive) on which it may occur.
+struct icalrecurrencetype repeatRule(char kind, format::Date start, format::Date end);
+
+// A libical date (no time) for a day.
+struct icaltimetype icalDate(format::Date day);
+format::Date dateOf(const struct icaltimetype& time);
+
+// The days rule yields from start up to and including last, in order.  A
+// rule that yields more than limit days stops there.
+std::vector<format::Date> expandRule(const struct icalrecurrencetype& rule, format::Date start,
+                                     format::Date last, std::size_t limit = 200000);
+
+// The days the store generates for an appointment of this kind started on
+// start, from start up to and including last.
+std::vector<format::Date> ownOccurrences(char kind, format::Date start, format::Date last);
+
+// The repeat kind a rule read from a file stands for, when one does.  preferred
+// (a kind the file named beside the rule) is tried first; the plain kinds
+// (b-h) before the reminder kinds.  The rule's end is not looked at.  reason
+// says why no kind fits.
+std::optional<char> kindForRule(const struct icalrecurrencetype& rule, format::Date start, char preferred,
+                                std::string& reason);
+
+}  // namespace mivora::diruru::convert
