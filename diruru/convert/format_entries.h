@@ -12,4 +12,7 @@ ImportResult importCsv(std::string_view input, const ImportContext& context);
 
 ExportResult exportText(const ExportSource& source);
 
+ExportResult exportIcs(const ExportSource& source);
+ImportResult importIcs(std::string_view input, const ImportContext& context);
+
 }  // namespace mivora::diruru::convert

@@ -16,11 +16,11 @@ constexpr std::array<std::uint16_t, 7> kEveryType = {store::TYPE_TELEPHONE, stor
                                                      store::TYPE_FREE_FILE};
 constexpr std::array<std::uint16_t, 2> kTextTypes = {store::TYPE_MEMO, store::TYPE_FREE_FILE};
 
-// iCalendar is not built in yet: its entry names it, so that asking for it
-// says it is not available rather than that it does not exist.
+// A format not built in yet keeps its entry, so that asking for it says it
+// is not available rather than that it does not exist.
 constexpr std::array<Format, 4> kFormats = {{
     {"vcard", ".vcf", kContactTypes, nullptr, nullptr},
-    {"ics", ".ics", kCalendarTypes, nullptr, nullptr},
+    {"ics", ".ics", kCalendarTypes, exportIcs, importIcs},
     {"csv", ".csv", kEveryType, nullptr, nullptr, true},
     {"text", ".txt", kTextTypes, exportText, nullptr},
 }};

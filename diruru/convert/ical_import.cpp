@@ -9,8 +9,9 @@
 
 #include "convert/ical_names.h"
 #include "convert/ical_repeat.h"
-#include "convert/ical_text.h"
+#include "convert/text_codec.h"
 #include "convert/ical_writer.h"
+#include "convert/record_text.h"
 #include "format/date.h"
 #include "format/date_text.h"
 #include "platform/time_zone.h"
@@ -44,15 +45,6 @@ struct LocalTime {
 std::string hhmm(int minutes) {
   char text[24];
   std::snprintf(text, sizeof text, "%02d:%02d", minutes / kMinutesPerHour, minutes % kMinutesPerHour);
-  return text;
-}
-
-std::string joinFields(const std::vector<std::string>& fields) {
-  std::string text;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) text.push_back('\t');
-    text += fields[i];
-  }
   return text;
 }
 
@@ -107,12 +99,6 @@ std::string describedText(icalcomponent* c) {
   if (description.empty()) return summary;
   if (summary.empty() || description.rfind(summary + "\n", 0) == 0) return description;
   return summary + "\n" + description;
-}
-
-std::uint8_t attributesOf(icalcomponent* c) {
-  std::optional<std::string> hex = xValue(c, kPropAttributes);
-  if (!hex) return 0;
-  return static_cast<std::uint8_t>(store::hexValue(*hex) & (store::REC_ATTRIBUTES & ~store::REC_PAST));
 }
 
 // A time as the user's clock reads it: floating times and dates as they
@@ -177,8 +163,7 @@ class Reader {
       char text[32];
       std::snprintf(text, sizeof text, "%s\t%08lX", format::formatIsoDate(Date{month.first, month.second, 1}).c_str(),
                     static_cast<unsigned long>(marks.mask));
-      IcalRecord record{store::TYPE_CALENDAR, text, marks.attributes,
-                        "marked days of " + std::string(text).substr(0, 7), {}};
+      IcalRecord record{store::TYPE_CALENDAR, text, "marked days of " + std::string(text).substr(0, 7), {}};
       result.records.push_back(std::move(record));
     }
   }
@@ -186,26 +171,21 @@ class Reader {
  private:
   struct Marks {
     std::uint32_t mask = 0;
-    std::uint8_t attributes = 0;
   };
   std::map<std::pair<std::uint16_t, std::uint8_t>, Marks> highlights_;
 
-  std::string toRecordText(const std::string& utf8) { return recordTextFromUtf8(utf8, result.replaced); }
+  std::string toRecordText(const std::string& utf8) { return cp437FromUtf8(utf8, result.unmapped); }
 
   void skip(std::string label, std::string reason) { result.skipped.push_back({std::move(label), std::move(reason)}); }
 
-  void readHighlight(icalcomponent* c, const LocalTime& start, std::optional<LocalTime> end) {
+  void readHighlight(const LocalTime& start, std::optional<LocalTime> end) {
     Date last = start.day;
     if (end && end->day.year != 0) {
       last = end->day;
       if (format::compareDates(last, start.day) > 0) format::addDays(last, -1);
     }
-    std::uint8_t attributes = attributesOf(c);
-    for (Date d = start.day; format::compareDates(d, last) <= 0; format::addDays(d, 1)) {
-      Marks& m = highlights_[{d.year, d.month}];
-      m.mask |= 1u << (d.day - 1);
-      m.attributes |= attributes;
-    }
+    for (Date d = start.day; format::compareDates(d, last) <= 0; format::addDays(d, 1))
+      highlights_[{d.year, d.month}].mask |= 1u << (d.day - 1);
   }
 
   // The alarm as a time of day on the appointment's day.
@@ -268,12 +248,11 @@ class Reader {
     if (hasUnknownZone(endProp, dtend)) return skip(label, "its time zone is not known");
     std::optional<LocalTime> end = localTime(dtend, nullptr);
 
-    if (xValue(c, kPropHighlight) == std::string(kTrue) && !start->hasTime) return readHighlight(c, *start, end);
+    if (xValue(c, kPropHighlight) == std::string(kTrue) && !start->hasTime) return readHighlight(*start, end);
 
     IcalRecord record;
     record.type = store::TYPE_SCHEDULE;
     record.label = label;
-    record.attributes = attributesOf(c);
     if (!zone.empty()) record.notes.push_back("times converted from " + zone + " to local time");
     std::vector<std::string> f(kScheduleFields);
     f[store::SCHED_DESCRIPTION] = toRecordText(described);
@@ -435,7 +414,6 @@ class Reader {
     IcalRecord record;
     record.type = store::TYPE_TODO;
     record.label = label;
-    record.attributes = attributesOf(c);
     icalproperty* completedProp = icalcomponent_get_first_property(c, ICAL_COMPLETED_PROPERTY);
     icalproperty* percent = icalcomponent_get_first_property(c, ICAL_PERCENTCOMPLETE_PROPERTY);
     bool done = icalcomponent_get_status(c) == ICAL_STATUS_COMPLETED || completedProp != nullptr ||
@@ -462,7 +440,6 @@ class Reader {
     if (icalcomponent_get_first_property(c, ICAL_DUE_PROPERTY) != nullptr ||
         (!done && icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY) != nullptr))
       record.notes.push_back("its due or start date has no place in a To Do record and is left out");
-    while (f.size() > 1 && f.back().empty()) f.pop_back();
     record.text = joinFields(f);
     result.records.push_back(std::move(record));
   }

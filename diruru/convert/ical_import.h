@@ -8,12 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/text_codec.h"
+
 namespace mivora::diruru::convert {
 
 struct IcalRecord {
   std::uint16_t type = 0;           // store::TypeCode
   std::string text;                 // record text, code page 437
-  std::uint8_t attributes = 0;      // the record's attribute bits
   std::string label;                // how the user knows the entry
   std::vector<std::string> notes;   // conversions made on the way in
 };
@@ -27,7 +28,7 @@ struct IcalImport {
   bool readable = true;               // false: nothing in the text is iCalendar
   std::vector<IcalRecord> records;
   std::vector<IcalSkipped> skipped;
-  std::vector<std::string> replaced;  // characters that became "?"
+  Unmapped unmapped;                  // characters that became "?"
 };
 
 IcalImport importIcal(std::string_view text);

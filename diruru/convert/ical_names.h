@@ -8,7 +8,6 @@ inline constexpr const char* kPropRepeatStart = "X-MIVORA-REPEAT-START";  // a s
 inline constexpr const char* kPropRepeatEnd = "X-MIVORA-REPEAT-END";
 inline constexpr const char* kPropStop = "X-MIVORA-STOP";              // a Stop without a Start
 inline constexpr const char* kPropAlarmCity = "X-MIVORA-ALARM-CITY";   // four hexadecimal digits
-inline constexpr const char* kPropAttributes = "X-MIVORA-ATTRIBUTES";  // the record's attribute bits, hexadecimal
 inline constexpr const char* kPropHighlight = "X-MIVORA-HIGHLIGHT";    // a marked calendar day
 inline constexpr const char* kPropToDoDate = "X-MIVORA-DATE";          // a To Do's Date and Time as stored
 inline constexpr const char* kPropToDoTime = "X-MIVORA-TIME";

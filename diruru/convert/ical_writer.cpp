@@ -5,7 +5,7 @@
 
 #include "convert/ical_names.h"
 #include "convert/ical_repeat.h"
-#include "convert/ical_text.h"
+#include "convert/text_codec.h"
 #include "format/date.h"
 #include "format/date_text.h"
 #include "platform/time_zone.h"
@@ -22,7 +22,6 @@ using format::Date;
 constexpr int kSecondsPerMinute = 60;
 constexpr int kMinutesPerHour = 60;
 constexpr int kCalendarMaskDays = 32;
-constexpr std::uint8_t kCarriedAttributes = store::REC_ATTRIBUTES & ~store::REC_PAST;
 // A repeating appointment without a start date starts here in the store.
 constexpr Date kRepeatStartWhenEmpty{1901, 1, 1};
 constexpr const char* kDoneMark = "*";
@@ -55,21 +54,13 @@ void addX(icalcomponent* c, const char* name, std::string_view value) {
   icalcomponent_add_property(c, p);
 }
 
-void addAttributes(icalcomponent* c, std::uint8_t attributes) {
-  attributes &= kCarriedAttributes;
-  if (attributes == 0) return;
-  char hex[4];
-  std::snprintf(hex, sizeof hex, "%02X", attributes);
-  addX(c, kPropAttributes, hex);
-}
-
 // SUMMARY holds the first line; DESCRIPTION the whole text when it has more
 // than one, so that other programs show a title and the text comes back whole.
 void addSummary(icalcomponent* c, std::string_view recordText) {
-  std::string first = utf8FromRecordText(store::firstLine(recordText));
+  std::string first = utf8FromCp437(store::firstLine(recordText));
   if (!first.empty()) icalcomponent_add_property(c, icalproperty_new_summary(first.c_str()));
   if (recordText.size() != store::firstLine(recordText).size())
-    icalcomponent_add_property(c, icalproperty_new_description(utf8FromRecordText(recordText).c_str()));
+    icalcomponent_add_property(c, icalproperty_new_description(utf8FromCp437(recordText).c_str()));
 }
 
 std::uint64_t fingerprint(std::string_view text) {
@@ -93,7 +84,7 @@ void addAlarm(icalcomponent* event, const store::Fields& f) {
   trigger.time = icaltime_null_time();
   trigger.duration = icaldurationtype_from_int(offset * kSecondsPerMinute);
   icalcomponent_add_property(valarm, icalproperty_new_trigger(trigger));
-  std::string text = utf8FromRecordText(store::firstLine(f[store::SCHED_DESCRIPTION]));
+  std::string text = utf8FromCp437(store::firstLine(f[store::SCHED_DESCRIPTION]));
   icalcomponent_add_property(valarm, icalproperty_new_description(text.empty() ? kAlarmWhenNoDescription : text.c_str()));
   icalcomponent_add_component(event, valarm);
 }
@@ -145,17 +136,17 @@ icalcomponent* IcalWriter::newComponent(icalcomponent_kind kind, std::string_vie
   return c;
 }
 
-void IcalWriter::addSchedule(std::string_view text, std::uint8_t attributes) {
+void IcalWriter::addSchedule(std::string_view text) {
   store::Fields f = store::splitFields(text);
-  char code = store::repeatCode(f);
-  bool repeating = store::isRepeating(code) && f[store::SCHED_DATE].empty();
+  // A definition may come with its Rpt. Start Date in the Date field too.
+  bool repeating = store::isRepeating(store::repeatCode(f));
   Date start;
   if (repeating)
     start = f[store::SCHED_REPEAT_START].empty() ? kRepeatStartWhenEmpty : format::parseIsoDate(f[store::SCHED_REPEAT_START]);
   else
     start = format::parseIsoDate(f[store::SCHED_DATE]);
   if (!format::isValidDate(start)) {
-    notes_.push_back("Schedule record \"" + utf8FromRecordText(store::firstLine(f[store::SCHED_DESCRIPTION])) +
+    notes_.push_back("Schedule record \"" + utf8FromCp437(store::firstLine(f[store::SCHED_DESCRIPTION])) +
                      "\" not written: it has no valid date");
     --count_;
     return;
@@ -174,11 +165,10 @@ void IcalWriter::addSchedule(std::string_view text, std::uint8_t attributes) {
   addRepeat(event, f, start, repeating);
   std::string_view city = f[store::SCHED_ALARM_CITY];
   if (!city.empty() && city != "0000") addX(event, kPropAlarmCity, city);
-  addAttributes(event, attributes);
   addAlarm(event, f);
 }
 
-void IcalWriter::addToDo(std::string_view text, std::uint8_t attributes) {
+void IcalWriter::addToDo(std::string_view text) {
   store::Fields f = store::splitFields(text);
   icalcomponent* todo = newComponent(ICAL_VTODO_COMPONENT, text);
   addSummary(todo, f[TODO_WHAT]);
@@ -201,10 +191,9 @@ void IcalWriter::addToDo(std::string_view text, std::uint8_t attributes) {
   if (!date.empty()) addX(todo, kPropToDoDate, date);
   if (!time.empty()) addX(todo, kPropToDoTime, time);
   if (done && f[TODO_DONE] != kDoneMark) addX(todo, kPropToDoDone, f[TODO_DONE]);
-  addAttributes(todo, attributes);
 }
 
-void IcalWriter::addCalendar(std::string_view text, std::uint8_t attributes) {
+void IcalWriter::addCalendar(std::string_view text) {
   store::Fields f = store::splitFields(text);
   Date month = format::parseIsoDate(f[CAL_MONTH]);
   std::uint32_t mask = store::hexValue(f[CAL_MASK]);
@@ -229,8 +218,7 @@ void IcalWriter::addCalendar(std::string_view text, std::uint8_t attributes) {
     icalcomponent_add_property(event, icalproperty_new_summary(kHighlightSummary));
     icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
     addX(event, kPropHighlight, kTrue);
-    addAttributes(event, attributes);
-  }
+    }
 }
 
 std::string IcalWriter::text() const {

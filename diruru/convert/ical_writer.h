@@ -24,9 +24,9 @@ class IcalWriter {
   // now stamps every component (DTSTAMP) and names them (UID).
   explicit IcalWriter(std::time_t now);
 
-  void addSchedule(std::string_view text, std::uint8_t attributes);
-  void addToDo(std::string_view text, std::uint8_t attributes);
-  void addCalendar(std::string_view text, std::uint8_t attributes);
+  void addSchedule(std::string_view text);
+  void addToDo(std::string_view text);
+  void addCalendar(std::string_view text);
 
   std::size_t componentCount() const { return count_; }
   // What could not be written as it stands (shown to the user).

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "convert/ical_export.h"
 #include "convert/ical_repeat.h"
 #include "convert/ical_writer.h"
 #include "format/date_text.h"
@@ -106,7 +105,7 @@ TEST_F(IcalRepeatTest, ExportedRulesExpandToTheStoresOwnOccurrences) {
       std::vector<Date> own = ownOccurrences(*kind, c.start, last);
 
       std::string rule;
-      std::vector<Date> expanded = expandExported(exportIcal(store::TYPE_SCHEDULE).text, last, rule);
+      std::vector<Date> expanded = expandExported(exportStore().output, last, rule);
       EXPECT_TRUE(expanded == own) << rule << "\n" << firstDifference(own, expanded);
 
       // The same days are the ones the store lists in its repeat window.
@@ -145,7 +144,7 @@ TEST_F(IcalRepeatTest, EndDateIsTheLastDayTheRuleMayOccur) {
     addRecord(store::TYPE_SCHEDULE, appointment("", c.startTime, "", "", "Ends", format::formatIsoDate(c.end),
                                                 std::string(1, c.kind), format::formatIsoDate(c.start)));
     std::string rule;
-    std::vector<Date> expanded = expandExported(exportIcal(store::TYPE_SCHEDULE).text, format::kLastUserDate, rule);
+    std::vector<Date> expanded = expandExported(exportStore().output, format::kLastUserDate, rule);
     std::vector<Date> own = ownOccurrences(c.kind, c.start, c.end);
     EXPECT_TRUE(expanded == own) << rule << "\n" << firstDifference(own, expanded);
   }

@@ -1,22 +1,28 @@
 #pragma once
 // A fresh store on an organizer model that keeps every repeat kind (RN-X1:
-// reminder kinds "jklmno" and multi-day term data), with a fixed "today",
-// and the record texts of the three types iCalendar carries.
+// reminder kinds "jklmno" and multi-day term data), with a fixed "today";
+// records exported and imported through the iCalendar entry of the format
+// table, as the export and import commands do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
-#include "convert/ical_import.h"
-#include "convert/ical_store.h"
+#include "convert/format.h"
+#include "convert/format_entries.h"
+#include "convert/record_text.h"
+#include "convert/store_bridge.h"
 #include "settings/options.h"
 #include "store/store_fixture.h"
 
 namespace mivora::diruru::convert::testing {
 
 inline constexpr int kModelKeepingEveryKind = 10;  // M, RN-X1
+inline constexpr std::array<std::uint16_t, 3> kIcalTypes = {store::TYPE_SCHEDULE, store::TYPE_TODO,
+                                                            store::TYPE_CALENDAR};
 
 // Schedule text: Date, Start, Stop, Alarm, Description, Repeat End, code, Repeat Start, alarm city.
 inline std::string appointment(std::string_view date, std::string_view start, std::string_view stop,
@@ -26,59 +32,41 @@ inline std::string appointment(std::string_view date, std::string_view start, st
   return store::testing::fields({date, start, stop, alarm, description, end, code, repeatStart, city});
 }
 
-// One record as a data file would keep it.
-struct StoredRecord {
-  std::uint16_t type;
-  std::string text;
-  std::uint16_t attributes;
-  friend bool operator==(const StoredRecord&, const StoredRecord&) = default;
-  friend bool operator<(const StoredRecord& a, const StoredRecord& b) {
-    return std::tie(a.type, a.text, a.attributes) < std::tie(b.type, b.text, b.attributes);
-  }
-};
-
-inline void PrintTo(const StoredRecord& r, std::ostream* os) {
-  *os << std::hex << r.type << " [" << r.text << "] " << r.attributes;
-}
+// A record as the comparisons see it: its type and text.
+using TypedText = std::pair<std::uint16_t, std::string>;
 
 class IcalStoreTest : public store::testing::StoreTest {
  protected:
   IcalStoreTest() { settings::optSet(settings::OPT_MODEL, kModelKeepingEveryKind); }
 
-  void addRecord(std::uint16_t type, const std::string& text, std::uint8_t attributes = 0) {
-    IcalRecord record{type, text, attributes, {}, {}};
-    int status = storeImported(record);
+  void addRecord(std::uint16_t type, const std::string& text) {
+    store::selectType(type);
+    int status = -1;
+    add(text, &status);
     ASSERT_TRUE(status == store::ST_OK || status == store::ST_REMARK) << text << " status " << status;
   }
 
-  // Every Schedule, To Do and Calendar record, repeats as definitions, in
-  // a fixed order.
-  std::vector<StoredRecord> storedRecords() {
-    std::vector<StoredRecord> records;
-    std::uint16_t mode = store::viewMode();
-    store::setViewMode(store::VIEW_DEFINITIONS);
-    for (std::uint16_t type : {store::TYPE_SCHEDULE, store::TYPE_TODO, store::TYPE_CALENDAR}) {
-      store::selectType(type);
-      std::string line = store::nullLine();
-      std::string text;
-      while (store::nextRecord(line, &text) == store::ST_OK) {
-        std::uint16_t flags = 0;
-        store::getRecordFlags(line, flags);
-        records.push_back({type, text, static_cast<std::uint16_t>(flags & store::REC_ATTRIBUTES & ~store::REC_PAST)});
-      }
-    }
-    store::setViewMode(mode);
+  // Every Schedule, To Do and Calendar record as an export takes them, in a
+  // fixed order.
+  std::vector<TypedText> storedRecords() {
+    std::vector<TypedText> records;
+    for (const StoreRecord& r : storeRecords(kIcalTypes)) records.emplace_back(r.type, r.text);
     std::sort(records.begin(), records.end());
     return records;
   }
 
-  // Imports text into the store; the records that could not be stored are
-  // reported as failures.
-  IcalImport importIntoStore(const std::string& text) {
-    IcalImport imported = importIcal(text);
-    for (const IcalRecord& record : imported.records) {
-      int status = storeImported(record);
-      EXPECT_TRUE(status == store::ST_OK || status == store::ST_REMARK) << record.label << ": " << record.text;
+  ExportResult exportStore(std::span<const std::uint16_t> types = kIcalTypes) {
+    return exportIcs(ExportSource{storeRecords(types), storeFieldNamer(), {}});
+  }
+
+  // Reads text and stores what it holds as the import command does; every
+  // record is expected to be added.
+  ImportResult importIntoStore(const std::string& text) {
+    ImportResult imported = importIcs(text, ImportContext{storeFieldNamer(), 0, false});
+    ImportTarget target;
+    for (const ImportedRecord& record : imported.records) {
+      Applied applied = target.apply(record);
+      EXPECT_EQ(applied.words, "add") << record.label << ": " << record.record.text;
     }
     return imported;
   }
