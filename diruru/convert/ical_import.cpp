@@ -247,6 +247,12 @@ class Reader {
     icaltimetype dtend = hasEnd ? icalcomponent_get_dtend(c) : icaltime_null_time();
     if (hasUnknownZone(endProp, dtend)) return skip(label, "its time zone is not known");
     std::optional<LocalTime> end = localTime(dtend, nullptr);
+    if (hasEnd && (!end || !format::isValidDate(end->day))) {
+      // An all-day end is the day after the last; 2100-01-01 still ends in range.
+      Date dayAfterRange = format::kLastUserDate;
+      format::addDays(dayAfterRange, 1);
+      if (!end || start->hasTime || !(end->day == dayAfterRange)) return skip(label, "its end lies outside 1901-2099");
+    }
 
     if (xValue(c, kPropHighlight) == std::string(kTrue) && !start->hasTime) return readHighlight(*start, end);
 
@@ -330,7 +336,8 @@ class Reader {
   // A single appointment written with repeat fields gets them back.
   void keepSingleRepeatFields(icalcomponent* c, std::vector<std::string>& f) {
     std::optional<std::string> code = xValue(c, kPropRepeat);
-    if (code && code->size() == 1) f[store::SCHED_REPEAT_CODE] = *code;
+    // A repeating code without a rule would make a repeat of it.
+    if (code && code->size() == 1 && !store::isRepeating((*code)[0])) f[store::SCHED_REPEAT_CODE] = *code;
     std::optional<std::string> from = xValue(c, kPropRepeatStart);
     if (from && isDateText(*from)) f[store::SCHED_REPEAT_START] = *from;
     std::optional<std::string> to = xValue(c, kPropRepeatEnd);
@@ -363,8 +370,16 @@ class Reader {
     std::vector<Date> days{start.day};
     for (icalproperty* p : rules) {
       icalrecurrencetype rule = icalproperty_get_rrule(p);
+      // Appointments have one time of day; a rule that repeats within a day
+      // cannot become single appointments either.
+      if (rule.freq < ICAL_DAILY_RECURRENCE || rule.by_hour[0] != ICAL_RECURRENCE_ARRAY_MAX ||
+          rule.by_minute[0] != ICAL_RECURRENCE_ARRAY_MAX || rule.by_second[0] != ICAL_RECURRENCE_ARRAY_MAX)
+        return skip(record.label, "it repeats within a day");
       if (icaltime_is_null_time(rule.until) && rule.count == 0)
         return skip(record.label, reason + ", and it repeats without end");
+      if (rule.count > static_cast<int>(kMostSingleAppointments))
+        return skip(record.label, reason + ", and it has more than " + std::to_string(kMostSingleAppointments) +
+                                      " occurrences");
       std::optional<Date> last = lastDay(rule, start);
       if (!last) return skip(record.label, reason + ", and its end cannot be read");
       rule.until = icaltime_null_time();

@@ -130,10 +130,32 @@ bool weeklyOnStartDay(const icalrecurrencetype& rule, Date start) {
          static_cast<int>(icalrecurrencetype_day_day_of_week(rule.by_day[0])) == format::dayOfWeek(start) + 1;
 }
 
+std::string ruleString(icalrecurrencetype rule) {
+  char* text = icalrecurrencetype_as_string_r(&rule);
+  std::string out = text != nullptr ? text : "";
+  icalmemory_free_buffer(text);
+  return out;
+}
+
+// The rule is written exactly as this program writes the kind's rule.
+bool writtenForKind(const std::string& rule, char kind, Date start) { return rule == ruleString(repeatRule(kind, start)); }
+
+// Stops at the first day the two disagree on, as most candidates part early.
 bool agreesDayForDay(const icalrecurrencetype& rule, char kind, Date start) {
   Date last = lastCheckedDay(start);
   std::vector<Date> own = ownOccurrences(kind, start, last);
-  return expandRule(rule, start, last, own.size() + 1) == own;
+  icalrecur_iterator* it = icalrecur_iterator_new(rule, icalDate(start));
+  if (it == nullptr) return false;
+  std::size_t matched = 0;
+  bool agree = true;
+  for (icaltimetype t = icalrecur_iterator_next(it); agree && !icaltime_is_null_time(t); t = icalrecur_iterator_next(it)) {
+    Date day = dateOf(t);
+    if (format::compareDates(day, last) > 0) break;
+    agree = matched < own.size() && own[matched] == day;
+    ++matched;
+  }
+  icalrecur_iterator_free(it);
+  return agree && matched == own.size();
 }
 
 void addCandidate(std::vector<char>& candidates, char kind) {
@@ -256,6 +278,11 @@ std::optional<char> kindForRule(const icalrecurrencetype& given, Date start, cha
     reason = rule.freq == ICAL_MONTHLY_RECURRENCE ? "repeats every few months" : "repeats every few years";
     return std::nullopt;
   }
+  // Files this program wrote are recognised by their text; other rules by
+  // the days they give.
+  std::string text = ruleString(rule);
+  for (char kind : candidates)
+    if (writtenForKind(text, kind, start)) return kind;
   for (char kind : candidates)
     if (agreesDayForDay(rule, kind, start)) return kind;
   reason = rule.freq == ICAL_MONTHLY_RECURRENCE ? "a monthly repeat on days no repeat kind gives"
