@@ -1,6 +1,8 @@
 // Focus, the active frame and client, capture and the modal window.  The
 // focus protocol asks the gaining side first (through its frame) and lets it
 // name the window that really takes the focus, then tells the losing side.
+#include <vector>
+
 #include "cpmsrc/messages.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/rud_state.h"
@@ -34,6 +36,18 @@ void raiseTree(WindowHandle hwnd) {
   for (WindowHandle c = w.firstChild; c != kNoWindow; c = s.windows[c].nextSibling) raiseTree(c);
 }
 
+// A covered frame comes to the top with everything it holds, in the order
+// they had among themselves: its controls must not stay below the frame,
+// which would paint its interior over them.
+void raiseFrameWithItsWindows(WindowHandle frame) {
+  auto& s = state();
+  std::vector<WindowHandle> tree;
+  for (WindowHandle h = s.zBottom; h != kNoWindow; h = s.windows[h].zAbove) {
+    if (h == frame || isDescendant(frame, h)) tree.push_back(h);
+  }
+  for (const WindowHandle h : tree) detail::zPutOnTop(h);
+}
+
 }  // namespace
 
 bool setFocus(WindowHandle hwnd) {
@@ -65,7 +79,7 @@ bool setFocus(WindowHandle hwnd) {
   // A procedure may answer with a handle that is no window; the focus then
   // stays with the window asked for.
   s.focus = isWindowInUse(taker) ? taker : hwnd;
-  if (frame != kDesktop && frameIsCovered(frame)) detail::zPutOnTop(frame);
+  if (frame != kDesktop && frameIsCovered(frame)) raiseFrameWithItsWindows(frame);
   raiseTree(s.focus);
   return true;
 }

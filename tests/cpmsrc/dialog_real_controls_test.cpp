@@ -86,6 +86,7 @@ TEST(DefaultButtonEmphasis, TheDefaultButtonShowsDoubleArrowsUnlessAnotherButton
     EXPECT_EQ(KeySnapshots::focus[i], expected[i].focus) << "key " << i;
     EXPECT_EQ(rows[11].substr(12, 12), expected[i].ok) << "key " << i;
     EXPECT_EQ(rows[11].substr(30, 12), expected[i].cancel) << "key " << i;
+    EXPECT_EQ(rows[5].substr(10, 1), "\xC9") << "key " << i << ": the frame stays active";
   }
 }
 

@@ -248,11 +248,12 @@ TEST(Focus, FocusRaisesItsFrameAndThenTheFocusWindowAboveIt) {
   ASSERT_TRUE(setFocus(world.clientB));
   EXPECT_EQ(zOrder().front(), world.clientB) << "created last, on top";
   ASSERT_TRUE(setFocus(world.controlA));
-  // Frame A comes above frame B, the control above its frame; the client is
-  // not moved.
+  // Frame A comes above frame B with its client, which stays directly above
+  // it, and the focus control on top.
   const std::vector<WindowHandle> z = zOrder();
   EXPECT_EQ(z[0], world.controlA);
-  EXPECT_EQ(z[1], world.frameA);
+  EXPECT_EQ(z[1], world.clientA);
+  EXPECT_EQ(z[2], world.frameA);
   auto pos = [&](WindowHandle h) { return std::find(z.begin(), z.end(), h) - z.begin(); };
   EXPECT_LT(pos(world.frameA), pos(world.frameB));
   EXPECT_EQ(z.back(), kDesktop);

@@ -137,7 +137,9 @@ MResult frameFocus(WindowHandle frame, MParam mp1, MParam mp2) {
   if (gain) {
     f->style &= ~FS_INACTIVE;
     if ((before & FS_INACTIVE) != 0 && client != kNoWindow) sendMessage(client, MSG_ACTIVATE, 0, 0);
-  } else {
+  } else if (gaining != frame && !isDescendant(frame, gaining)) {
+    // The focus moving between the frame's own controls is told to the
+    // frame as a loss too, after the gain: the frame stays active.
     f->style |= FS_INACTIVE;
   }
   if (isWindowInUse(frame) && windowRecord(frame)->style != before) invalidateRect(windowRecord(frame)->rect);
