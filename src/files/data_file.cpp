@@ -5,6 +5,7 @@
 #include "cpmsrc/string_ids.h"
 #include "cpmsrc/strings.h"
 #include "files/data_file_line_reader.h"
+#include "files/free_file_errors.h"
 #include "startup/errors.h"
 
 namespace mivora::files {
@@ -211,9 +212,10 @@ bool DataFile::close() {
     return false;
   }
   if (!output_.commit()) {
-    // A commit that failed without leaving its mark on the stream (the
-    // rename) still failed.
-    if (!startup::checkFileError(&file, path_)) startup::setPending(rud::ERR_FILE_ACCESS, path_);
+    // The file was written but could not take the target's place (the sync
+    // or the rename failed, the folder may be gone): an error while
+    // accessing the file, or the device error behind it.
+    noteFileFailure(output_.lastErrno(), path_, rud::ERR_FILE_ACCESS);
     return false;
   }
   committed_ = true;

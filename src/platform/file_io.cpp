@@ -13,6 +13,46 @@
 
 namespace mivora::platform {
 
+namespace {
+
+struct ArmedFault {
+  bool armed = false;
+  FileFault fault{FileStep::Write, 0};
+  std::size_t written = 0;  // bytes written since the fault was armed
+};
+
+ArmedFault& armedFault() {
+  static ArmedFault instance;
+  return instance;
+}
+
+// The errno an armed fault gives step; 0 when the step may go ahead.
+int faultAt(FileStep step) {
+  const ArmedFault& a = armedFault();
+  return a.armed && a.fault.step == step ? a.fault.err : 0;
+}
+
+// How many of size bytes a write may put on the disk before the armed fault.
+std::size_t writableBytes(std::size_t size) {
+  ArmedFault& a = armedFault();
+  if (!a.armed || a.fault.step != FileStep::Write) return size;
+  std::size_t room = a.written < a.fault.afterBytes ? a.fault.afterBytes - a.written : 0;
+  std::size_t n = size < room ? size : room;
+  a.written += n;
+  return n;
+}
+
+bool opensForWriting(const char* mode) {
+  std::string_view m(mode);
+  return m.find_first_of("wa+") != std::string_view::npos;
+}
+
+}  // namespace
+
+void injectFileFault(const FileFault& fault) { armedFault() = ArmedFault{true, fault, 0}; }
+
+void clearFileFault() { armedFault() = ArmedFault{}; }
+
 File::~File() {
   if (stream_ != nullptr) std::fclose(stream_);
 }
@@ -45,6 +85,11 @@ File File::open(const std::string& path, const char* mode) {
   // "e": the descriptor must not leak into programs Mivora starts.
   std::string fullMode = std::string(mode) + "e";
   errno = 0;
+  if (int err = opensForWriting(mode) ? faultAt(FileStep::Create) : 0; err != 0) {
+    file.lastErrno_ = err;
+    noteErrno(err);
+    return file;
+  }
   file.stream_ = std::fopen(path.c_str(), fullMode.c_str());
   if (file.stream_ == nullptr) {
     file.lastErrno_ = errno;
@@ -65,8 +110,13 @@ std::size_t File::read(void* buffer, std::size_t size) {
 std::size_t File::write(const void* data, std::size_t size) {
   if (stream_ == nullptr || size == 0) return 0;
   errno = 0;
-  std::size_t n = std::fwrite(data, 1, size, stream_);
-  if (n < size) failed(errno);
+  std::size_t allowed = writableBytes(size);
+  std::size_t n = allowed == 0 ? 0 : std::fwrite(data, 1, allowed, stream_);
+  if (n < allowed) {
+    failed(errno);
+  } else if (allowed < size) {
+    failed(faultAt(FileStep::Write));
+  }
   return n;
 }
 
@@ -193,7 +243,11 @@ ReplacementFile ReplacementFile::create(const std::string& path) {
   // pass over it, also when a crash leaves it behind.
   const std::size_t nameStart = r.target_.rfind('/') + 1;
   std::string pattern = r.target_.substr(0, nameStart) + "." + r.target_.substr(nameStart) + ".XXXXXX";
-  int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  int fd = -1;
+  if (int err = faultAt(FileStep::Create); err != 0)
+    errno = err;
+  else
+    fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) {
     r.lastErrno_ = errno;
     noteErrno(errno);
@@ -215,7 +269,8 @@ ReplacementFile ReplacementFile::create(const std::string& path) {
 bool ReplacementFile::commit() {
   if (!file_.isOpen() || temporary_.empty()) return false;
   bool ok = !file_.error() && file_.flush();
-  if (ok && fsync(fileno(file_.stream())) != 0) {
+  if (ok && (faultAt(FileStep::Sync) != 0 || fsync(fileno(file_.stream())) != 0)) {
+    if (int err = faultAt(FileStep::Sync); err != 0) errno = err;
     lastErrno_ = errno;
     noteErrno(errno);
     ok = false;
@@ -229,7 +284,8 @@ bool ReplacementFile::commit() {
     discard();
     return false;
   }
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+  if (faultAt(FileStep::Rename) != 0 || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (int err = faultAt(FileStep::Rename); err != 0) errno = err;
     lastErrno_ = errno;
     noteErrno(errno);
     discard();

@@ -4,6 +4,7 @@
 // existing file only once it has been written completely.  Every failing
 // operation notes its errno as a possible device error (critical_error.h).
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -99,5 +100,22 @@ class ReplacementFile {
   std::string temporary_;
   int lastErrno_ = 0;
 };
+
+// Disk faults for tests: the failures a full disk, a write-protected drive or
+// a vanished folder cause, at the step where a real disk shows them.  An armed
+// fault holds for every file until it is cleared.
+enum class FileStep : std::uint8_t {
+  Create,  // opening a file for writing, making a replacement file
+  Write,   // writes, once afterBytes more bytes have gone through
+  Sync,    // the sync before a replacement file takes the target's place
+  Rename,  // the replacement file taking the target's place
+};
+struct FileFault {
+  FileStep step;
+  int err;                     // the errno the step fails with
+  std::size_t afterBytes = 0;  // Write: how many bytes still get written
+};
+void injectFileFault(const FileFault& fault);
+void clearFileFault();
 
 }  // namespace mivora::platform

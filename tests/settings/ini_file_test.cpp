@@ -16,6 +16,7 @@
 #include "settings/options.h"
 #include "settings/store_access.h"
 #include "startup/errors.h"
+#include "support/disk_faults.h"
 #include "support/temp_dir.h"
 
 namespace mivora::settings {
@@ -259,6 +260,81 @@ TEST_F(IniFileTest, MissingFolderGives105) {
   optSet(OPT_MODEL, 10);
   EXPECT_TRUE(saveOptions(dir.file("missing/mivora.ini")));
   EXPECT_EQ(startup::takePending(true), rud::ERR_FILE_OPEN);
+}
+
+// The file cannot be written at exit: the previous one stays byte for byte,
+// the options stay to be saved, and the user is told why.  Device errors
+// have their own messages; a failed write is 104 and a file that cannot be
+// made or put in place (closed) 105, with the path.
+struct IniFaultCase {
+  const char* name;
+  platform::FileFault fault;
+  int message;
+  bool namesThePath;
+};
+
+class IniFileFaultTest : public IniFileTest, public ::testing::WithParamInterface<IniFaultCase> {};
+
+TEST_P(IniFileFaultTest, SaveFailsWithItsMessageAndKeepsTheOldFile) {
+  const IniFaultCase& c = GetParam();
+  std::string path = fileWith(0, 'X');
+  std::string old = dir.read("mivora.ini");
+  optSet(OPT_MODEL, 10);
+  {
+    mivora::testing::ScopedFileFault fault(c.fault);
+    EXPECT_TRUE(saveOptions(path));
+  }
+  EXPECT_EQ(startup::takePending(true), c.message);
+  if (c.namesThePath) {
+    EXPECT_EQ(startup::pendingText(), path);
+  }
+  EXPECT_TRUE(optionsChanged());
+  EXPECT_EQ(dir.read("mivora.ini"), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, IniFileFaultTest,
+    ::testing::Values(
+        IniFaultCase{"DiskFullWhileWriting", {platform::FileStep::Write, ENOSPC, 100}, rud::ERR_WRITE_FAULT, false},
+        IniFaultCase{"DiskFullAtTheSync", {platform::FileStep::Sync, ENOSPC}, rud::ERR_WRITE_FAULT, false},
+        IniFaultCase{"WriteProtected", {platform::FileStep::Create, EROFS}, rud::ERR_WRITE_PROTECTED, false},
+        IniFaultCase{"NoWriteRights", {platform::FileStep::Create, EACCES}, rud::ERR_FILE_OPEN, true},
+        IniFaultCase{"WriteError", {platform::FileStep::Write, EFBIG, 60}, rud::ERR_FILE_ACCESS, true},
+        IniFaultCase{"FolderGoneAtTheRename", {platform::FileStep::Rename, ENOENT}, rud::ERR_FILE_OPEN, true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(IniFileTest, FullOrWriteProtectedFileSystemKeepsTheOldFile) {
+  mivora::testing::SmallDisk disk(dir.file("disk"), 64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+  std::string old = imageBytes(defaultImage());
+  std::string path = dir.write("disk/mivora.ini", old);
+  optSet(OPT_MODEL, 10);
+  disk.fill();
+  EXPECT_TRUE(saveOptions(path));
+  EXPECT_EQ(startup::takePending(true), rud::ERR_WRITE_FAULT);
+  EXPECT_EQ(dir.read("disk/mivora.ini"), old);
+
+  ASSERT_TRUE(disk.makeReadOnly());
+  EXPECT_TRUE(saveOptions(path));
+  EXPECT_EQ(startup::takePending(true), rud::ERR_WRITE_PROTECTED);
+  EXPECT_EQ(dir.read("disk/mivora.ini"), old);
+  EXPECT_TRUE(optionsChanged());
+}
+
+TEST_F(IniFileTest, ReadOnlyFolderKeepsTheOldFile) {
+  std::string path = fileWith(0, 'X');
+  std::string old = dir.read("mivora.ini");
+  chmod(path.c_str(), 0666);
+  optSet(OPT_MODEL, 10);
+  chmod(dir.path().c_str(), 0555);
+  int message = mivora::testing::runWithoutWriteRights([&] {
+    return saveOptions(path) ? startup::takePending(true) : 0;
+  });
+  chmod(dir.path().c_str(), 0755);
+  if (message == mivora::testing::kNoUnprivilegedUser) GTEST_SKIP() << "running as root without a user to drop to";
+  EXPECT_EQ(message, rud::ERR_FILE_OPEN);
+  EXPECT_EQ(dir.read("mivora.ini"), old);
 }
 
 }  // namespace
