@@ -38,6 +38,9 @@ inline constexpr std::int16_t kSearchPatternTemplate = -54;
 // not copied); lookup searches it before the window system's own.  Returns
 // the table installed before.
 const DialogRecord* setDialogTemplateTable(const DialogRecord* table);
+// The help system's templates (its help window), searched after the window
+// system's own; returns the table installed before.
+const DialogRecord* setHelpTemplateTable(const DialogRecord* table);
 // The header record of the template, or null.
 const DialogRecord* findDialogTemplate(std::int16_t templateId);
 

@@ -9,6 +9,7 @@ namespace mivora::rud {
 namespace {
 
 const DialogRecord* applicationTable = nullptr;
+const DialogRecord* helpTable = nullptr;
 
 const DialogRecord* findIn(const DialogRecord* table, std::int16_t templateId) {
   if (table == nullptr) return nullptr;
@@ -28,9 +29,16 @@ const DialogRecord* setDialogTemplateTable(const DialogRecord* table) {
   return previous;
 }
 
+const DialogRecord* setHelpTemplateTable(const DialogRecord* table) {
+  const DialogRecord* previous = helpTable;
+  helpTable = table;
+  return previous;
+}
+
 const DialogRecord* findDialogTemplate(std::int16_t templateId) {
   if (const DialogRecord* r = findIn(applicationTable, templateId)) return r;
-  return findIn(detail::windowSystemTemplates(), templateId);
+  if (const DialogRecord* r = findIn(detail::windowSystemTemplates(), templateId)) return r;
+  return findIn(helpTable, templateId);
 }
 
 }  // namespace mivora::rud
