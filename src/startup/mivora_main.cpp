@@ -2,13 +2,14 @@
 #include <string>
 #include <vector>
 
-#include "help/help_file.h"
 #include "platform/paths.h"
+#include "platform/terminal_console.h"
+#include "startup/screen_services.h"
 #include "startup/start_sequence.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
-  mivora::startup::StartupServices services;
-  services.openHelpFile = [](const std::string& path) { return mivora::help::helpFile().open(path); };
+  mivora::platform::TerminalConsole console;
+  const mivora::startup::StartupServices services = mivora::startup::screenServices(console);
   return mivora::startup::runMivora(words, mivora::platform::executablePath(argv[0]), services);
 }

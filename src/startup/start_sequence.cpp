@@ -138,6 +138,9 @@ void startScreen(StartupState& state, const StartupServices& services) {
   if (!state.screenStarted) {
     state.result = 0;
     std::fprintf(services.err, "%s\n", std::string(rud::getString(rud::STR_UNABLE_TO_INITIALIZE)).c_str());
+    // The report that would keep a file that is not valid from being
+    // overwritten never comes: keep it from here.
+    if (takePending(false) == rud::ERR_INI_INVALID) state.iniPath.clear();
   }
 }
 

@@ -13,6 +13,7 @@
 #include "cpmsrc/string_ids.h"
 #include "cpmsrc/strings.h"
 #include "settings/options.h"
+#include "startup/start_sequence.h"
 #include "support/temp_dir.h"
 
 namespace mivora::startup {
@@ -31,7 +32,8 @@ std::string programPath() {
   return dir != nullptr ? std::string(dir) + "/mivora" : std::string();
 }
 
-// Runs mivora with words in folder cwd (where it looks for its files first).
+// Runs mivora with words in folder cwd (where it looks for its files first),
+// without a terminal.
 ProgramRun runProgram(const std::vector<std::string>& words, const TempDir& cwd) {
   std::string outPath = cwd.file(".stdout");
   std::string errPath = cwd.file(".stderr");
@@ -43,6 +45,9 @@ ProgramRun runProgram(const std::vector<std::string>& words, const TempDir& cwd)
 
   pid_t pid = fork();
   if (pid == 0) {
+    // A session of its own has no terminal: the program cannot take over the
+    // terminal the tests run in, and its screen cannot start.
+    setsid();
     if (chdir(cwd.path().c_str()) != 0) _exit(127);
     int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -119,23 +124,28 @@ TEST_F(MivoraProgramTest, CommandLineOutcomes) {
   }
 }
 
+// Without a terminal the screen cannot start: the program says so, ends the
+// way every run ends (the initialization file saved when options changed),
+// and leaves what start-up could not show on the console, as its exit status.
+// How the same problems look on a screen: screen_start_test.cpp.
+const std::string kNoScreen = "Unable to initialize \n";
+
+int statusOf(int message) { return static_cast<std::uint8_t>(-message); }
+
 TEST_F(MivoraProgramTest, InvalidInitializationFileIsReportedAndLeftAlone) {
   std::string ini = iniWith(52, 2);  // version 1.2
   std::string before = settingsDir.read("mivora.ini");
   ProgramRun run = runProgram({"-n", "-P", settingsDir.path()}, cwd);
-  EXPECT_EQ(run.status, 0);
-  std::size_t invalid = run.err.find(message(rud::ERR_INI_INVALID, ini));
-  std::size_t notSaved = run.err.find(message(rud::ERR_INI_NOT_SAVED, ini));
-  ASSERT_NE(invalid, std::string::npos) << run.err;
-  ASSERT_NE(notSaved, std::string::npos) << run.err;
-  EXPECT_LT(invalid, notSaved);
+  EXPECT_EQ(run.status, statusOf(rud::ERR_INI_INVALID));
+  EXPECT_TRUE(run.err.starts_with(kNoScreen)) << run.err;
+  EXPECT_NE(run.err.find(message(rud::ERR_INI_INVALID, ini)), std::string::npos) << run.err;
   EXPECT_EQ(settingsDir.read("mivora.ini"), before);
 }
 
 TEST_F(MivoraProgramTest, OutOfRangeOptionIsResetAndSaved) {
   std::string ini = iniWith(settings::kHeaderSize + 13, 0);  // option 16
   ProgramRun run = runProgram({"-n", "-P", settingsDir.path() + "/"}, cwd);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, statusOf(rud::ERR_INI_OUT_OF_RANGE));
   EXPECT_NE(run.err.find(message(rud::ERR_INI_OUT_OF_RANGE, ini)), std::string::npos) << run.err;
   std::string after = settingsDir.read("mivora.ini");
   ASSERT_EQ(after.size(), settings::kImageSize);
@@ -146,15 +156,16 @@ TEST_F(MivoraProgramTest, UnchangedRunDoesNotRewriteTheFile) {
   std::string ini = iniWith(0, 'X');
   ino_t before = inodeOf(ini);
   ProgramRun run = runProgram({"-n", "-P", settingsDir.path()}, cwd);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err.find(message(rud::ERR_INI_INVALID, ini)), std::string::npos) << run.err;
+  EXPECT_EQ(run.status, kExitNoScreen);
+  EXPECT_EQ(run.err, kNoScreen);
   EXPECT_EQ(inodeOf(ini), before);
 }
 
-TEST_F(MivoraProgramTest, MissingStartUpFileIsReportedWithItsCompletedName) {
+TEST_F(MivoraProgramTest, WithoutATerminalNothingIsOpened) {
+  // The start-up file is checked only once the screen runs.
   ProgramRun run = runProgram({"-n", "abc"}, cwd);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.err.find(message(rud::ERR_STARTUP_FILE_MISSING, "abc.DXA")), std::string::npos) << run.err;
+  EXPECT_EQ(run.status, kExitNoScreen);
+  EXPECT_EQ(run.err, kNoScreen);
 }
 
 }  // namespace

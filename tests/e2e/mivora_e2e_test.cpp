@@ -1,0 +1,249 @@
+// End to end: the mivora program in tmux.  It starts on the desktop with the
+// menu bar, shows help on F1, walks its menus by keyboard and mouse, and
+// ends on Ctrl+C and Yes, or on SIGTERM and SIGHUP, always leaving the
+// terminal in its normal state.  Each test has its own tmux server (tmux -L)
+// that is killed at the end; the program runs under a shell that prints its
+// exit status.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "support/temp_dir.h"
+
+namespace mivora {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string runCommand(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buf[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  ::pclose(pipe);
+  return out;
+}
+
+std::string programDir() {
+  char path[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  std::string s(path, static_cast<std::size_t>(n));
+  return s.substr(0, s.rfind('/'));
+}
+
+bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+// The cell (column, row) where text starts in a capture, counting
+// characters, not bytes (the desktop pattern is not ASCII); {-1, -1} if absent.
+std::pair<int, int> cellOf(const std::string& capture, const std::string& text) {
+  std::istringstream lines(capture);
+  std::string line;
+  for (int y = 0; std::getline(lines, line); ++y) {
+    const std::size_t at = line.find(text);
+    if (at == std::string::npos) continue;
+    int x = 0;
+    for (std::size_t i = 0; i < at; ++i) {
+      if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++x;
+    }
+    return {x, y};
+  }
+  return {-1, -1};
+}
+
+// The bytes of an SGR mouse report for button 1 at a cell (counted from 0).
+std::string sgrMouse(int x, int y, bool press) {
+  const std::string report = "\x1b[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + (press ? "M" : "m");
+  std::string hex;
+  char byte[4];
+  for (unsigned char c : report) {
+    std::snprintf(byte, sizeof byte, "%02x ", c);
+    hex += byte;
+  }
+  return hex;
+}
+
+class Tmux {
+ public:
+  Tmux() {
+    static std::atomic<int> counter{0};
+    socket_ = "mivora-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  }
+  ~Tmux() { tmux("kill-server"); }
+  Tmux(const Tmux&) = delete;
+  Tmux& operator=(const Tmux&) = delete;
+
+  std::string tmux(const std::string& args) const {
+    return runCommand("tmux -L " + socket_ + " -f /dev/null " + args + " 2>&1");
+  }
+  std::string screen() const { return tmux("capture-pane -p"); }
+  // The pane with its history: tmux moves a dead pane's lines there.
+  std::string history() const { return tmux("capture-pane -p -S -"); }
+  std::string format(const std::string& f) const {
+    std::string s = tmux("display-message -p '" + f + "'");
+    while (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+  }
+
+  // Polls until the condition holds, or twenty seconds pass (generous: the
+  // suite runs beside other builds).
+  bool waitFor(const std::function<bool()>& condition) const {
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      if (condition()) return true;
+      if (Clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  bool waitForText(const std::string& text) const {
+    return waitFor([&] { return contains(screen(), text); });
+  }
+  bool waitForGone(const std::string& text) const {
+    return waitFor([&] { return !contains(screen(), text); });
+  }
+
+ private:
+  std::string socket_;
+};
+
+constexpr const char* kMenuBar = "File  Edit  Transfer  Search  Options";
+constexpr const char* kExitMarker = "mivora-exit-status=";
+
+class MivoraInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (runCommand("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    mivora_ = programDir() + "/mivora";
+    ASSERT_EQ(::access(mivora_.c_str(), X_OK), 0) << mivora_;
+  }
+
+  // Starts mivora -n in a fresh folder; the shell around it writes the
+  // program's process id to a file and prints its exit status after it.
+  void start() {
+    const std::string script = dir_.write(
+        "run.sh", "cd '" + dir_.path() + "'\nexport TERM=xterm-256color LC_ALL=C.UTF-8\n" +
+                      "sh -c 'echo $$ > \"$0\"; exec \"$1\" -n' '" + dir_.file("pid") + "' '" + mivora_ + "'\n" +
+                      "echo " + kExitMarker + "$?\n");
+    tmux_.tmux("new-session -d -x 100 -y 30 'sh " + script + "' \\; set-option remain-on-exit on");
+    ASSERT_TRUE(tmux_.waitForText(kMenuBar)) << tmux_.screen();
+  }
+
+  pid_t pid() const {
+    std::ifstream in(dir_.file("pid"));
+    pid_t p = 0;
+    in >> p;
+    return p;
+  }
+
+  // Waits for the program's end; its exit status as the shell printed it.
+  std::string exitStatus() const {
+    if (!tmux_.waitFor([&] { return contains(tmux_.history(), kExitMarker); })) return "(still running)";
+    const std::string all = tmux_.history();
+    const std::size_t at = all.find(kExitMarker) + std::string(kExitMarker).size();
+    return all.substr(at, all.find('\n', at) - at);
+  }
+
+  void expectTerminalRestored() const {
+    EXPECT_EQ(tmux_.format("#{alternate_on} #{mouse_any_flag} #{mouse_button_flag} #{mouse_sgr_flag}"), "0 0 0 0");
+    EXPECT_FALSE(contains(tmux_.history(), kMenuBar)) << "the program's screen is gone\n" << tmux_.history();
+  }
+
+  void click(const std::pair<int, int>& cell) const {
+    tmux_.tmux("send-keys -H " + sgrMouse(cell.first, cell.second, true));
+    tmux_.tmux("send-keys -H " + sgrMouse(cell.first, cell.second, false));
+  }
+
+  testing::TempDir dir_;
+  Tmux tmux_;
+  std::string mivora_;
+};
+
+TEST_F(MivoraInTmux, StartsOnTheDesktopShowsHelpAndEndsOnYes) {
+  start();
+  EXPECT_EQ(tmux_.format("#{alternate_on} #{mouse_sgr_flag}"), "1 1");
+  EXPECT_EQ(cellOf(tmux_.screen(), kMenuBar).second, 0) << "the menu bar is the top row";
+  EXPECT_TRUE(contains(tmux_.screen(), "F1=Help"));
+
+  tmux_.tmux("send-keys F1");
+  ASSERT_TRUE(tmux_.waitForText("List of Topics")) << tmux_.screen();
+  EXPECT_TRUE(contains(tmux_.screen(), "Help System"));
+  tmux_.tmux("send-keys Escape");
+  ASSERT_TRUE(tmux_.waitForGone("List of Topics")) << tmux_.screen();
+
+  tmux_.tmux("send-keys C-c");
+  ASSERT_TRUE(tmux_.waitForText("Do you want to exit the program?")) << tmux_.screen();
+  tmux_.tmux("send-keys Enter");
+  EXPECT_EQ(exitStatus(), "0") << tmux_.history();
+  expectTerminalRestored();
+}
+
+TEST_F(MivoraInTmux, MenusByKeyboardAndMouse) {
+  start();
+  // F10 enters menu mode; Enter opens the highlighted first item.
+  tmux_.tmux("send-keys F10");
+  tmux_.tmux("send-keys Enter");
+  ASSERT_TRUE(tmux_.waitForText("Save As...")) << tmux_.screen();
+  tmux_.tmux("send-keys Escape");
+  ASSERT_TRUE(tmux_.waitForGone("Save As...")) << tmux_.screen();
+
+  // Alt+E opens Edit; the arrows walk the entries and on to Transfer.
+  tmux_.tmux("send-keys M-e");
+  ASSERT_TRUE(tmux_.waitForText("Select Mode")) << tmux_.screen();
+  tmux_.tmux("send-keys Down Down Up Right");
+  ASSERT_TRUE(tmux_.waitForText("Synchronize...")) << tmux_.screen();
+  EXPECT_FALSE(contains(tmux_.screen(), "Select Mode")) << "one pull-down at a time";
+  tmux_.tmux("send-keys Escape");
+  ASSERT_TRUE(tmux_.waitForGone("Synchronize...")) << tmux_.screen();
+
+  // A click on the Help item opens it, a click on Index... chooses it.
+  const std::pair<int, int> helpItem = cellOf(tmux_.screen(), "F1=Help");
+  ASSERT_EQ(helpItem.second, 0) << tmux_.screen();
+  click(helpItem);
+  ASSERT_TRUE(tmux_.waitForText("Index...")) << tmux_.screen();
+  const std::pair<int, int> indexEntry = cellOf(tmux_.screen(), "Index...");
+  click(indexEntry);
+  ASSERT_TRUE(tmux_.waitForText("List of Topics")) << tmux_.screen();
+  tmux_.tmux("send-keys Escape");
+  ASSERT_TRUE(tmux_.waitForGone("List of Topics")) << tmux_.screen();
+
+  tmux_.tmux("send-keys C-c");
+  ASSERT_TRUE(tmux_.waitForText("Do you want to exit the program?")) << tmux_.screen();
+  tmux_.tmux("send-keys Enter");
+  EXPECT_EQ(exitStatus(), "0") << tmux_.history();
+  expectTerminalRestored();
+}
+
+struct EndingSignal {
+  const char* name;
+  int signo;
+  const char* status;  // as the shell reports a program ended by it
+};
+
+class MivoraEndedBySignal : public MivoraInTmux, public ::testing::WithParamInterface<EndingSignal> {};
+
+TEST_P(MivoraEndedBySignal, LeavesTheTerminalRestored) {
+  start();
+  const pid_t program = pid();
+  ASSERT_GT(program, 0);
+  ASSERT_EQ(::kill(program, GetParam().signo), 0);
+  EXPECT_EQ(exitStatus(), GetParam().status) << tmux_.history();
+  expectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, MivoraEndedBySignal,
+                         ::testing::Values(EndingSignal{"SIGTERM", SIGTERM, "143"}, EndingSignal{"SIGHUP", SIGHUP, "129"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace mivora
