@@ -48,8 +48,9 @@ ImportResult importIcs(std::string_view input, const ImportContext& context) {
   for (IcalSkipped& skipped : read.skipped)
     result.records.push_back(ImportedRecord{{}, std::move(skipped.label), {}, std::move(skipped.reason)});
   if (otherTypes > 0)
-    result.notes.push_back(std::to_string(otherTypes) + " entries of other record types left out, as only " +
-                           std::string(typeNameOf(context.type)) + " records were asked for");
+    result.notes.push_back((otherTypes == 1 ? std::string("1 entry of another record type")
+                                            : std::to_string(otherTypes) + " entries of other record types") +
+                           " left out, as only " + std::string(typeNameOf(context.type)) + " records were asked for");
   if (!read.unmapped.empty()) result.notes.push_back(read.unmapped.note());
   return result;
 }

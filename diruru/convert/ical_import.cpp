@@ -484,12 +484,14 @@ IcalImport importIcal(std::string_view text) {
   }
   bool any = false;
   for (icalcomponent* calendar : calendars) {
-    if (icalcomponent_isa(calendar) != ICAL_VCALENDAR_COMPONENT) {
+    icalcomponent_kind part = icalcomponent_isa(calendar);
+    if (part == ICAL_VEVENT_COMPONENT || part == ICAL_VTODO_COMPONENT || part == ICAL_VJOURNAL_COMPONENT) {
       // A lone event or to-do without its calendar still reads.
       reader.readComponent(calendar);
       any = true;
       continue;
     }
+    if (part != ICAL_VCALENDAR_COMPONENT) continue;  // a vCard or the like is no calendar
     any = true;
     std::vector<icalcomponent*> children;
     for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c != nullptr;

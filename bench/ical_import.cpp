@@ -1,0 +1,141 @@
+// Importing a 5,000-event calendar into an empty data file (run: ./dev.sh
+// bench ical).  Target on the 2-core machine: each whole import (read, map
+// and store) at most 2 s.
+//   ical/read_own          a file this program wrote: single appointments,
+//                          repeats of every kind, alarms
+//   ical/import_own        the same, stored as the import command stores it
+//   ical/import_foreign    the events as other programs write them: UTC
+//                          times, rules without the day parts, counted
+//                          repeats, left-out dates, which need the day-for-day
+//                          check of each rule
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "convert/format.h"
+#include "convert/format_entries.h"
+#include "convert/ical_writer.h"
+#include "convert/record_text.h"
+#include "convert/store_bridge.h"
+#include "settings/options.h"
+#include "startup/errors.h"
+#include "startup/memory.h"
+#include "store/store_api.h"
+
+namespace {
+
+using namespace mivora;
+using namespace mivora::diruru::convert;
+
+constexpr int kEvents = 5000;
+constexpr int kRepeatEvery = 10;  // one event in ten repeats
+constexpr const char* kKinds = "bcdefghijklmno";
+constexpr int kModelKeepingEveryKind = 10;
+
+std::string dateText(int serial) {
+  // Days spread over 2026-2028.
+  int month = 1 + serial % 12;
+  int day = 1 + (serial * 7) % 28;
+  int year = 2026 + (serial / 12) % 3;
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+  return text;
+}
+
+std::string timeText(int minutes) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", (minutes / 60) % 24, minutes % 60);
+  return text;
+}
+
+// Schedule texts of a busy calendar.
+const std::string& ownCalendar() {
+  static const std::string text = [] {
+    IcalWriter writer(std::time(nullptr));
+    for (int i = 0; i < kEvents; ++i) {
+      std::string date = dateText(i);
+      std::string start = timeText(8 * 60 + (i % 20) * 30);
+      std::string stop = i % 3 == 0 ? timeText(9 * 60 + (i % 20) * 30) : "";
+      std::string alarm = i % 4 == 0 ? timeText(7 * 60 + (i % 20) * 30) : "";
+      std::string description = "Appointment " + std::to_string(i) + (i % 5 == 0 ? "\rRoom 4B, bring notes" : "");
+      std::string fields;
+      if (i % kRepeatEvery == 0) {
+        char kind = kKinds[(i / kRepeatEvery) % 14];
+        fields = "\t" + start + "\t" + stop + "\t" + alarm + "\t" + description + "\t\t" + kind + "\t" + date + "\t0000";
+      } else {
+        fields = date + "\t" + start + "\t" + stop + "\t" + alarm + "\t" + description + "\t\t\t\t0000";
+      }
+      writer.addSchedule(fields);
+    }
+    return writer.text();
+  }();
+  return text;
+}
+
+// The same kind of calendar as other programs write it.
+const std::string& foreignCalendar() {
+  static const std::string text = [] {
+    static const char* const kRules[] = {"FREQ=DAILY;COUNT=30", "FREQ=WEEKLY", "FREQ=WEEKLY;INTERVAL=2;COUNT=20",
+                                         "FREQ=MONTHLY",        "FREQ=YEARLY", "FREQ=MONTHLY;BYDAY=2TU",
+                                         "FREQ=WEEKLY;COUNT=12"};
+    std::string out = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n";
+    for (int i = 0; i < kEvents; ++i) {
+      std::string date = dateText(i);
+      std::string compact = date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2);
+      char hour[8];
+      std::snprintf(hour, sizeof hour, "%02d", 8 + i % 10);
+      out += "BEGIN:VEVENT\r\nUID:event-" + std::to_string(i) + "@example.com\r\nDTSTAMP:20260101T000000Z\r\n";
+      out += "DTSTART:" + compact + "T" + hour + "0000Z\r\nDTEND:" + compact + "T" + hour + "3000Z\r\n";
+      out += "SUMMARY:Meeting " + std::to_string(i) + "\r\n";
+      if (i % kRepeatEvery == 0) {
+        out += std::string("RRULE:") + kRules[(i / kRepeatEvery) % std::size(kRules)] + "\r\n";
+        if ((i / kRepeatEvery) % 7 == 6) out += "EXDATE:" + compact + "T" + hour + "0000Z\r\n";
+      }
+      if (i % 4 == 0) out += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Meeting\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n";
+      out += "END:VEVENT\r\n";
+    }
+    out += "END:VCALENDAR\r\n";
+    return out;
+  }();
+  return text;
+}
+
+void freshStore() {
+  settings::resetOptions();
+  settings::optSet(settings::OPT_MODEL, kModelKeepingEveryKind);
+  startup::resetErrors();
+  startup::resetMemory();
+  store::resetStore();
+}
+
+void importWhole(benchmark::State& state, const std::string& calendar) {
+  std::size_t stored = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    freshStore();
+    state.ResumeTiming();
+    ImportResult result = importIcs(calendar, ImportContext{});
+    ImportTarget target;
+    stored = 0;
+    for (const ImportedRecord& record : result.records)
+      if (target.apply(record).outcome != Outcome::Skipped) ++stored;
+  }
+  state.counters["records_stored"] = static_cast<double>(stored);
+  state.counters["bytes"] = static_cast<double>(calendar.size());
+}
+
+void BM_ReadOwn(benchmark::State& state) {
+  const std::string& calendar = ownCalendar();
+  for (auto _ : state) benchmark::DoNotOptimize(importIcs(calendar, ImportContext{}));
+}
+BENCHMARK(BM_ReadOwn)->Name("ical/read_own")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportOwn(benchmark::State& state) { importWhole(state, ownCalendar()); }
+BENCHMARK(BM_ImportOwn)->Name("ical/import_own")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportForeign(benchmark::State& state) { importWhole(state, foreignCalendar()); }
+BENCHMARK(BM_ImportForeign)->Name("ical/import_foreign")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
