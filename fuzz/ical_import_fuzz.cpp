@@ -1,8 +1,11 @@
 // The iCalendar importer against any input: every record it hands out is one
 // the store can take apart, and what it read goes out and comes back as the
 // same records.
+#include <libical/ical.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,10 +60,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ImportResult again = diruru::convert::importIcs(exported.output, ImportContext{});
   fuzz::check(again.problem.empty(), "an exported file does not read back");
   std::vector<StoreRecord> back = storable(again);
-  fuzz::check(back.size() == records.size(), "an exported file reads back as another number of records");
+  if (back.size() != records.size()) {
+    for (const StoreRecord& r : records) std::fprintf(stderr, "written: %s\n", r.text.c_str());
+    for (const StoreRecord& r : back) std::fprintf(stderr, "read:    %s\n", r.text.c_str());
+    fuzz::fail("an exported file reads back as another number of records");
+  }
   for (std::size_t i = 0; i < back.size() && i < records.size(); ++i) {
     fuzz::check(back[i].type == records[i].type, "a record reads back as another type");
     fuzz::checkSame(records[i].text, back[i].text, "a record read back differs from the one written");
   }
+  // libical keeps temporary strings in a ring and zones it looked up; given
+  // back after every input, allocations balance and the leak check stays
+  // cheap.
+  icalmemory_free_ring();
+  icaltimezone_free_builtin_timezones();
   return 0;
 }

@@ -107,6 +107,8 @@ std::string describedText(icalcomponent* c) {
 std::optional<LocalTime> localTime(icaltimetype t, std::string* zone) {
   if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t)) return std::nullopt;
   if (t.is_date) return LocalTime{dateOf(t), 0, false};
+  // libical reads hours and minutes beyond the clock's as they stand.
+  if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 60) return std::nullopt;
   if (t.zone != nullptr) {
     const char* id = icaltime_is_utc(t) ? "UTC" : icaltimezone_get_tzid(const_cast<icaltimezone*>(t.zone));
     if (zone != nullptr) *zone = id != nullptr ? id : "its time zone";
@@ -174,7 +176,22 @@ class Reader {
   };
   std::map<std::pair<std::uint16_t, std::uint8_t>, Marks> highlights_;
 
-  std::string toRecordText(const std::string& utf8) { return cp437FromUtf8(utf8, result.unmapped); }
+  // Control characters cannot be written back into an iCalendar text, so
+  // they do not go into records either.
+  std::string toRecordText(const std::string& utf8) {
+    std::string text = cp437FromUtf8(utf8, result.unmapped);
+    for (char& c : text) {
+      auto byte = static_cast<unsigned char>(c);
+      if ((byte >= 0x20 && byte != 0x7F) || c == '\r') continue;
+      char name[16];
+      std::snprintf(name, sizeof name, "U+%04X", byte);
+      if (std::find(result.unmapped.characters.begin(), result.unmapped.characters.end(), name) ==
+          result.unmapped.characters.end())
+        result.unmapped.characters.emplace_back(name);
+      c = '?';
+    }
+    return text;
+  }
 
   void skip(std::string label, std::string reason) { result.skipped.push_back({std::move(label), std::move(reason)}); }
 
@@ -375,6 +392,7 @@ class Reader {
       if (rule.freq < ICAL_DAILY_RECURRENCE || rule.by_hour[0] != ICAL_RECURRENCE_ARRAY_MAX ||
           rule.by_minute[0] != ICAL_RECURRENCE_ARRAY_MAX || rule.by_second[0] != ICAL_RECURRENCE_ARRAY_MAX)
         return skip(record.label, "it repeats within a day");
+      if (std::string unsafe = unsafeToExpand(rule); !unsafe.empty()) return skip(record.label, unsafe);
       if (icaltime_is_null_time(rule.until) && rule.count == 0)
         return skip(record.label, reason + ", and it repeats without end");
       if (rule.count > static_cast<int>(kMostSingleAppointments))
@@ -446,7 +464,10 @@ class Reader {
       if (time && isTimeText(*time)) f[3] = *time;
     } else if (completedProp != nullptr) {
       std::string zone;
-      if (std::optional<LocalTime> at = localTime(icalproperty_get_completed(completedProp), &zone)) {
+      std::optional<LocalTime> at = localTime(icalproperty_get_completed(completedProp), &zone);
+      if (at && !format::isValidDate(at->day)) {
+        record.notes.push_back("its completion date lies outside 1901-2099 and is left out");
+      } else if (at) {
         f[2] = format::formatIsoDate(at->day);
         if (at->hasTime) f[3] = hhmm(at->minutes);
         if (!zone.empty()) record.notes.push_back("completion time converted from " + zone + " to local time");

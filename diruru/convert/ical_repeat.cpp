@@ -166,6 +166,32 @@ void addCandidate(std::vector<char>& candidates, char kind) {
 
 }  // namespace
 
+std::string unsafeToExpand(const icalrecurrencetype& rule) {
+  std::size_t positions = listLength(rule.by_set_pos, ICAL_BY_SETPOS_SIZE);
+  if (positions > 0) {
+    std::size_t monthDays = listLength(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    bool monthEndForm = positions == 1 && rule.by_set_pos[0] == 1 && monthDays == 2 && rule.by_month_day[0] > 28 &&
+                        rule.by_month_day[0] <= 31 && rule.by_month_day[1] == -1 && isEmptyList(rule.by_day);
+    if (!monthEndForm) return "it picks days by their position in a set (BYSETPOS)";
+  }
+  std::size_t months = listLength(rule.by_month, ICAL_BY_MONTH_SIZE);
+  std::size_t monthDays = listLength(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+  if (months > 0 && monthDays > 0) {
+    bool someDayExists = false;
+    for (std::size_t m = 0; m < months && !someDayExists; ++m) {
+      int month = icalrecurrencetype_month_month(rule.by_month[m]);
+      // 29 February exists in leap years.
+      int longest = month == 2 ? 29 : (month >= 1 && month <= 12 ? kShortestMonth[static_cast<std::size_t>(month - 1)] : 0);
+      for (std::size_t d = 0; d < monthDays && !someDayExists; ++d) {
+        int day = rule.by_month_day[d];
+        someDayExists = (day > 0 ? day : -day) <= longest;
+      }
+    }
+    if (!someDayExists) return "it names days that none of its months has";
+  }
+  return {};
+}
+
 icaltimetype icalDate(Date day) {
   // icaltime_null_date() leaves the time parts at -1, which the recurrence
   // iterator does not step.
@@ -236,6 +262,10 @@ std::optional<char> kindForRule(const icalrecurrencetype& given, Date start, cha
   }
   if (rule.rscale != nullptr) {
     reason = "repeats in a calendar other than the Gregorian";
+    return std::nullopt;
+  }
+  if (std::string unsafe = unsafeToExpand(rule); !unsafe.empty()) {
+    reason = unsafe;
     return std::nullopt;
   }
   std::optional<Shape> preferredShape = shapeOf(preferred);

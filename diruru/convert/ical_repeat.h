@@ -32,6 +32,12 @@ std::vector<format::Date> expandRule(const struct icalrecurrencetype& rule, form
 // start, from start up to and including last.
 std::vector<format::Date> ownOccurrences(char kind, format::Date start, format::Date last);
 
+// Why libical should not be asked to expand a rule from a file, or "" when
+// it may: set positions other than this program's month-end form can select
+// from sets that are never that large, and libical then searches for
+// centuries; month days that no month named has never occur at all.
+std::string unsafeToExpand(const struct icalrecurrencetype& rule);
+
 // The repeat kind a rule read from a file stands for, when one does.  preferred
 // (a kind the file named beside the rule) is tried first; the plain kinds
 // (b-h) before the reminder kinds.  The rule's end is not looked at.  reason
