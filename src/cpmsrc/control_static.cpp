@@ -32,6 +32,11 @@ MResult passFocusToParent(WindowHandle hwnd, MParam mp1) {
 
 MResult staticTextProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
   switch (msg) {
+    case MSG_CREATE:
+      // Without SS_HOTKEYS a '~' is shown as it is (a message naming a file
+      // "~notes"): no letter the user cannot see may take the keys.
+      if (!hasStyle(hwnd, SS_HOTKEYS)) windowRecord(hwnd)->mnemonic = -1;
+      return callSuperclassProc(hwnd, msg, mp1, mp2);
     case MSG_PAINT: paintStatic(hwnd); return 0;
     case MSG_SETFOCUS:
       if (mp2 != 0 && lowWord(mp1) == hwnd) return passFocusToParent(hwnd, mp1);

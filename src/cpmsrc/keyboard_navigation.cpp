@@ -151,6 +151,10 @@ bool moveToMnemonic(WindowHandle hwnd, MParam mp1, MParam mp2, bool alt) {
   }
   if (target == kNoWindow || target == hwnd) return false;
   setFocus(target);
+  // A target that hands the focus on (a label gives it to its dialog) gets
+  // no letter: it would pass it to the focus window, which would look for
+  // the mnemonic again and again.
+  if (queryFocus() != target) return true;
   if (alt) {
     postMessage(target, MSG_CHAR, makePair(0, letter), letter);
   } else {

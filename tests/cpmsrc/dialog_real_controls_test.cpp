@@ -178,5 +178,70 @@ TEST(ColourSetDialog, HelpKeysShowItsOwnHelpContext) {
   }
 }
 
+
+// Counts the keys a loop takes and ends every loop when a key keeps coming
+// back, so that a key bouncing between windows fails the test instead of
+// hanging it.
+struct BounceGuard {
+  static inline int keys = 0;
+  static void count(const QueuedMessage& m) {
+    if (m.msg == MSG_CHAR && ++keys > 50) postMessage(kDesktop, MSG_QUIT, 0, 1);
+  }
+};
+
+TEST(Mnemonics, AMessageTextWithATildeIsNoMnemonic) {
+  struct Case {
+    const char* text;
+    std::uint16_t key;
+    std::uint8_t shift;
+    int result;
+  };
+  const Case cases[] = {
+      {"Delete ~notes.txt?", 0x316E, 0, DID_NO},
+      {"Delete ~notes.txt?", 0x3100, KF_ALT, DID_NO},
+      {"Keep ~yours?", 0x1579, 0, DID_YES},
+  };
+  for (const Case& c : cases) {
+    testing::RudHarness ui;
+    BounceGuard::keys = 0;
+    ui.key(c.key, c.shift);
+    ui.key(KEY_ESC, 0, 100);
+    const MessageHook previous = setMessageHook(BounceGuard::count);
+    EXPECT_EQ(messageBox(kDesktop, kDesktop, c.text, {}, 1, MB_YESNO | MB_DEFBUTTON2), c.result) << c.text;
+    setMessageHook(previous);
+    EXPECT_LT(BounceGuard::keys, 50) << c.text;
+  }
+}
+
+constexpr std::int16_t kLabelTemplate = 330;
+// A label whose hot letter leads nowhere but to the first tab stop, a push
+// button.
+const DialogRecord kLabelTable[] = {
+    {4, CLASS_FRAME, 4, " L ", WS_VISIBLE | FS_ERASE | FS_BORDER | FS_MODAL, 10, 5, 40, 8, kLabelTemplate},
+    {0, CLASS_BUTTON, 3, "~OK", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFAULT, 2, 6, 11, 0, DID_OK},
+    {0, CLASS_STATIC, 6, "~Name:", WS_VISIBLE | WS_GROUP | SS_HOTKEYS, 2, 2, 6, 0, DID_UNADDRESSED},
+    {0, CLASS_ENTRY, 0, nullptr, WS_VISIBLE | WS_TABSTOP | WS_GROUP, 9, 2, 20, 0, kField},
+    {0, CLASS_BUTTON, 7, "~Cancel", WS_VISIBLE | WS_TABSTOP, 20, 6, 11, 0, DID_CANCEL},
+    {0, 0, 0, nullptr, 0, 0, 0, 0, 0, kTemplateTableEnd},
+};
+
+TEST(Mnemonics, ALabelsLetterEndsWithoutBouncing) {
+  struct Press {
+    std::uint16_t key;
+    std::uint8_t shift;
+  };
+  for (const Press p : {Press{0x316E, 0}, Press{0x3100, KF_ALT}}) {
+    testing::RudHarness ui;
+    setDialogTemplateTable(kLabelTable);
+    BounceGuard::keys = 0;
+    ui.key(p.key, p.shift);
+    ui.key(KEY_ESC, 0, 100);
+    const MessageHook previous = setMessageHook(BounceGuard::count);
+    EXPECT_EQ(dialogBox(kDesktop, kDesktop, endOnControl, 0, kLabelTemplate, 0), DID_CANCEL) << p.key;
+    setMessageHook(previous);
+    setDialogTemplateTable(nullptr);
+    EXPECT_LT(BounceGuard::keys, 50) << p.key;
+  }
+}
 }  // namespace
 }  // namespace mivora::rud

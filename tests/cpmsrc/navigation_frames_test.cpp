@@ -20,6 +20,7 @@
 #include "cpmsrc/screen.h"
 #include "cpmsrc/screen_draw.h"
 #include "cpmsrc/window_system.h"
+#include "startup/memory.h"
 #include "cpmsrc/windows.h"
 #include "support/rud_harness.h"
 
@@ -44,6 +45,7 @@ MResult clientProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
   const WindowRecord* w = windowRecord(hwnd);
   switch (msg) {
     case MSG_COMMAND: commandsSeen().push_back(std::string(w->textView()) + " " + std::to_string(mp1)); return 1;
+    case MSG_HELP: commandsSeen().push_back(std::string(w->textView()) + " help " + std::to_string(mp1)); return 1;
     case MSG_PAINT:
       fillRect(w->rect, ' ', 0x07);
       drawText(w->rect.x + 1, w->rect.y + 1, gClientText, 0x07, false);
@@ -216,6 +218,65 @@ TEST(Accelerators, KeysNobodyTakesBecomeCommandsOfTheActiveClient) {
     f.ui.runUntilIdle();
     EXPECT_EQ(commandsSeen(), c.commands) << c.name;
     EXPECT_EQ(queryFocus(), field) << c.name;
+    destroyMenuBar(bar);
+  }
+}
+
+std::string fieldText(WindowHandle field) {
+  char* copy = reinterpret_cast<char*>(sendMessage(field, MSG_EDIT_QUERYTEXT, 0, 0));
+  if (copy == nullptr) return "";
+  std::string text(copy);
+  startup::release(copy);
+  return text;
+}
+
+// The menus reached through the default handling of a real client whose
+// entry field has the focus.
+TEST(MenusFromAClient, KeysWalkTheMenuAndItsChoiceReachesTheClient) {
+  struct Press {
+    std::uint16_t key;
+    std::uint8_t shift = 0;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Press> keys;
+    std::vector<std::string> received;
+    std::string typed;  // what reached the field
+    int beeps;
+  };
+  constexpr std::uint16_t kAltE = 0x1200;
+  const Case cases[] = {
+      {"Alt+F, Down, Enter chooses Open", {{kAltF, KF_ALT}, {KEY_DOWN}, {KEY_ENTER}},
+       {"A " + std::to_string(CMD_FILE_OPEN)}, "", 0},
+      {"F10, Enter opens File, Enter chooses New", {{KEY_F10}, {KEY_ENTER}, {KEY_ENTER}},
+       {"A " + std::to_string(CMD_FILE_NEW)}, "", 0},
+      {"Up from the first entry wraps to the last", {{kAltE, KF_ALT}, {KEY_UP}, {KEY_ENTER}},
+       {"A " + std::to_string(CMD_DESELECT_ALL)}, "", 0},
+      {"F1 in an open pull-down asks for help on its entry", {{kAltF, KF_ALT}, {KEY_F1}, {KEY_ESC}, {KEY_ESC}},
+       {"A help " + std::to_string(CMD_FILE_NEW)}, "", 0},
+      {"a letter no top item has beeps in menu mode", {{KEY_F10}, {0x2D78}, {KEY_ESC}}, {}, "", 1},
+      {"outside menu mode the letter is typed", {{0x2D78}}, {}, "x", 0},
+      {"Esc from the bar leaves menu mode, then letters are typed", {{KEY_F10}, {KEY_ESC}, {0x2D78}}, {}, "x", 0},
+  };
+  for (const Case& c : cases) {
+    Frames f;
+    const WindowHandle bar = setDesktopMenu(kMainMenuSet);
+    ASSERT_NE(bar, kNoWindow);
+    WindowHandle client = kNoWindow;
+    f.frame("A", 0, &client);
+    const WindowHandle field =
+        createWindow(client, CLASS_ENTRY, 5, WS_VISIBLE | WS_TABSTOP, "", makeRect(1, 1, 10, 0), 0, kInsertLast, 0);
+    setFocus(field);
+    f.ui.runUntilIdle();
+    // Typed one by one: a pull-down drops queued repeats of a key.
+    for (const Press& p : c.keys) f.ui.key(p.key, p.shift, 100);
+    f.ui.runUntilIdle();
+    EXPECT_EQ(commandsSeen(), c.received) << c.name;
+    EXPECT_EQ(fieldText(field), c.typed) << c.name;
+    EXPECT_EQ(f.ui.console().beepCount(), c.beeps) << c.name;
+    EXPECT_FALSE(menuModeActive()) << c.name;
+    EXPECT_EQ(queryFocus(), field) << c.name;
+    EXPECT_EQ(queryModalWindow(), kNoWindow) << c.name;
     destroyMenuBar(bar);
   }
 }
