@@ -338,7 +338,11 @@ class Reader {
         std::optional<Date> last = lastDay(rule, *start);
         f[store::SCHED_REPEAT_CODE] = std::string(1, *kind);
         f[store::SCHED_REPEAT_START] = format::formatIsoDate(start->day);
-        if (last && format::compareDates(*last, format::kLastUserDate) <= 0)
+        // Ending on the last day the program knows is no end, unless the file
+        // says the day was given.
+        bool givenAsLastDay = xValue(c, kPropRepeatEnd) == format::formatIsoDate(format::kLastUserDate);
+        if (last && (format::compareDates(*last, format::kLastUserDate) < 0 ||
+                     (givenAsLastDay && *last == format::kLastUserDate)))
           f[store::SCHED_REPEAT_END] = format::formatIsoDate(*last);
         record.text = joinFields(f);
         result.records.push_back(std::move(record));

@@ -101,10 +101,14 @@ void addRepeat(icalcomponent* event, const store::Fields& f, Date start, bool re
   }
   icalrecurrencetype rule = repeatRule(code, start);
   std::string_view end = f[store::SCHED_REPEAT_END];
-  if (!end.empty()) {
+  // Without an end the store repeats up to the last day it knows; other
+  // programs would go on.  An end given as that very day is told apart.
+  std::string lastKnownDay = format::formatIsoDate(format::kLastUserDate);
+  if (end == lastKnownDay) addX(event, kPropRepeatEnd, end);
+  {
     // The end day is the last one that may occur; with a start time the end
     // must be a local time as well.
-    rule.until = icalDate(format::parseIsoDate(end));
+    rule.until = icalDate(end.empty() ? format::kLastUserDate : format::parseIsoDate(end));
     if (!f[store::SCHED_START].empty()) {
       rule.until.is_date = 0;
       rule.until.hour = 23;

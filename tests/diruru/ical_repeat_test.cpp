@@ -137,14 +137,19 @@ TEST_F(IcalRepeatTest, EndDateIsTheLastDayTheRuleMayOccur) {
       {"WeeklyEndsBetween", "", 'c', {2026, 9, 2}, {2027, 7, 2}},
       {"MonthEndClampedLast", "08:00", 'e', {2026, 1, 31}, {2026, 2, 28}},
       {"TermThreeDays", "", 'i', {2026, 10, 5}, {2026, 10, 7}},
+      // No end: the store stops at the last day it knows, and so must the rule.
+      {"NoEndStopsAtTheRangeEnd", "09:00", 'c', {2099, 6, 1}, format::kLastUserDate},
+      {"NoEndFifthWeekOnly", "", 'n', {2099, 5, 29}, format::kLastUserDate},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
     store::resetStore();
-    addRecord(store::TYPE_SCHEDULE, appointment("", c.startTime, "", "", "Ends", format::formatIsoDate(c.end),
-                                                std::string(1, c.kind), format::formatIsoDate(c.start)));
+    std::string end = c.end == format::kLastUserDate ? "" : format::formatIsoDate(c.end);
+    addRecord(store::TYPE_SCHEDULE, appointment("", c.startTime, "", "", "Ends", end, std::string(1, c.kind),
+                                                format::formatIsoDate(c.start)));
     std::string rule;
-    std::vector<Date> expanded = expandExported(exportStore().output, format::kLastUserDate, rule);
+    Date wellBeyond{2110, 1, 1};
+    std::vector<Date> expanded = expandExported(exportStore().output, wellBeyond, rule);
     std::vector<Date> own = ownOccurrences(c.kind, c.start, c.end);
     EXPECT_TRUE(expanded == own) << rule << "\n" << firstDifference(own, expanded);
   }

@@ -43,6 +43,7 @@ const std::vector<RecordCase>& recordCases() {
       {"YearlyReminder", TYPE_SCHEDULE, appointment("", "", "", "", "Anniversary", "", "l", "2020-01-22")},
       {"WeeklyReminder", TYPE_SCHEDULE, appointment("", "07:00", "", "06:55", "Bins", "", "m", "2026-09-07")},
       {"MonthlyFifthOnly", TYPE_SCHEDULE, appointment("", "", "", "", "Fifth Friday", "", "n", "2026-05-29")},
+      {"EndsOnTheLastKnownDay", TYPE_SCHEDULE, appointment("", "", "", "", "Until the end", "2099-12-31", "c", "2026-07-01")},
       {"YearlyFifthOnly", TYPE_SCHEDULE, appointment("", "", "", "", "Fifth Sunday", "2040-12-31", "o", "2026-11-29")},
       {"ToDoOpen", TYPE_TODO, "Buy Christmas gifts"},
       {"ToDoOpenDated", TYPE_TODO, "Book hotel in Lisbon\t\t2027-01-10"},
