@@ -2,6 +2,7 @@
 // screen and the dialog's controls looked at while it runs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "cpmsrc/string_ids.h"
 #include "cpmsrc/strings.h"
 #include "cpmsrc/windows.h"
+#include "help/help_contexts.h"
 #include "help/help_file.h"
 #include "help/help_source.h"
 #include "help/help_system.h"
@@ -305,6 +307,25 @@ TEST_F(HelpDialogTest, MemoryProviderLendsRefusesOrIsTooSmall) {
     EXPECT_EQ(lender->asked.back() == 0, !c.refuse);
   }
   setHelpMemoryProvider(nullptr);
+}
+
+TEST_F(HelpDialogTest, EveryContextOfTheProgramOpensItsTopicInTheBuiltHelpFile) {
+  const char* binDir = std::getenv("MIVORA_BIN_DIR");
+  if (binDir == nullptr) GTEST_SKIP() << "MIVORA_BIN_DIR is not set";
+  closeHelpFile();
+  ASSERT_EQ(openHelpFile(std::string(binDir) + "/mivora.hlp"), kHelpOk);
+  for (std::string_view context : kHelpContexts) {
+    SCOPED_TRACE(std::string(context));
+    looks.clear();
+    ASSERT_EQ(run(context, {kLook, kEsc}), kHelpShown);
+    ASSERT_EQ(looks.size(), 1u);
+    EXPECT_FALSE(looks[0].shows(rud::getString(rud::STR_HELP_TEXT_NOT_FOUND)));
+    EXPECT_TRUE(looks[0].isVisible(kHelpTextListId));
+    std::vector<std::string> lines;
+    ASSERT_TRUE(helpFile().readTopic(*helpFile().findTopic(context), lines));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(looks[0].shows(lines.front())) << lines.front();
+  }
 }
 
 TEST_F(HelpDialogTest, MenuHelpReachesTheHelpDialog) {

@@ -10,6 +10,7 @@
 #include "cpmsrc/string_ids.h"
 #include "cpmsrc/strings.h"
 #include "cpmsrc/window_system.h"
+#include "help/help_file.h"
 #include "help/help_system.h"
 #include "settings/options.h"
 #include "startup/errors.h"
@@ -31,6 +32,8 @@ constexpr std::uint16_t kEsc = 0x011B;
 constexpr std::uint16_t kF1 = 0x3B00;
 constexpr std::uint16_t kAltH = 0x2300;
 constexpr std::uint16_t kLetterI = 0x1769;
+constexpr std::uint16_t kLetterX = 0x2D78;
+constexpr std::uint16_t kAltF = 0x2100;
 constexpr std::uint8_t kAlt = 0x20;
 // Not a key of the keyboard: the test looks at the screen when it arrives,
 // that is once everything before it was done and the program waits.
@@ -177,6 +180,31 @@ TEST_F(ScreenStartTest, F1AndTheHelpMenuShowTheHelpIndex) {
   EXPECT_TRUE(shows(looks[1], "Index...")) << "the Help pull-down is open\n" << looks[1];
   EXPECT_TRUE(shows(looks[2], "List of Topics")) << looks[2];
   EXPECT_FALSE(shows(looks[3], " Help System ")) << looks[3];
+}
+
+TEST_F(ScreenStartTest, F1InAnOpenMenuShowsTheHighlightedEntrysTopic) {
+  if (binDir().empty()) GTEST_SKIP() << "MIVORA_BIN_DIR is not set";
+  ui.key(kAltF, kAlt, kLater);  // File, its first entry New highlighted
+  ui.key(kF1, 0, kLater);
+  look();
+  ui.key(kEsc, 0, kLater);
+  quit();
+  EXPECT_EQ(run({"-n"}, binDir(), cwd.path()), kExitOk);
+  ASSERT_EQ(looks.size(), 1u);
+  help::HelpFile file;
+  ASSERT_EQ(file.open(binDir() + "/mivora.hlp"), help::kHelpOk);
+  std::vector<std::string> lines;
+  ASSERT_TRUE(file.readTopic(*file.findTopic("MH_FILE_NEW"), lines));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(shows(looks[0], lines.front())) << lines.front() << "\n" << looks[0];
+}
+
+TEST_F(ScreenStartTest, ExitInTheFileMenuEndsTheProgram) {
+  if (binDir().empty()) GTEST_SKIP() << "MIVORA_BIN_DIR is not set";
+  ui.key(kAltF, kAlt, kLater);
+  ui.key(kLetterX, 0, kLater);
+  EXPECT_EQ(run({"-n"}, binDir(), cwd.path()), kExitOk);
+  EXPECT_FALSE(ui.console().started());
 }
 
 TEST_F(ScreenStartTest, StartUpProblemsAreShownInMessageBoxesInTheirOrder) {
