@@ -83,6 +83,20 @@ void clickUnlessDisabled(WindowHandle button) {
   sendMessage(button, MSG_BUTTON_CLICK, 0, 0);
 }
 
+// Esc: the Cancel button among the siblings, unless disabled.  A hidden
+// one (a message box without Cancel keeps it so, that Esc still ends it)
+// cannot show a click, so its report is made on its behalf.
+void pressCancel(WindowHandle parent) {
+  const WindowHandle cancel = windowFromId(parent, DID_CANCEL);
+  const WindowRecord* b = windowRecord(cancel);
+  if (cancel == kNoWindow || b == nullptr || (b->style & WS_DISABLED) != 0) return;
+  if ((b->style & WS_VISIBLE) != 0) {
+    sendMessage(cancel, MSG_BUTTON_CLICK, 0, 0);
+  } else {
+    sendMessage(parent, MSG_CONTROL, makePair(DID_CANCEL, BN_CLICKED), 0);
+  }
+}
+
 // Ctrl+Tab: the first shown, enabled window that starts the next group; if
 // it is not a tab stop, the next tab stop of its group.
 WindowHandle startOfNextGroup(WindowHandle parent, WindowHandle from) {
@@ -170,7 +184,7 @@ MResult keyOfFocusWindow(WindowHandle hwnd, MParam mp1, MParam mp2) {
   const WindowHandle parent = parentOf(hwnd);
   if ((key & 0xFF) == '?') return askForHelp(hwnd);
   switch (key) {
-    case KEY_ESC: clickUnlessDisabled(windowFromId(parent, DID_CANCEL)); return 1;
+    case KEY_ESC: pressCancel(parent); return 1;
     case KEY_ENTER: clickUnlessDisabled(queryDefaultButton(parent)); return 1;
     case KEY_CTRL_TAB: {
       const WindowHandle target = startOfNextGroup(parent, hwnd);

@@ -243,5 +243,25 @@ TEST(Mnemonics, ALabelsLetterEndsWithoutBouncing) {
     EXPECT_LT(BounceGuard::keys, 50) << p.key;
   }
 }
+TEST(MessageBoxKeys, EscEndsARealBoxWithCancelEvenWhenCancelIsHidden) {
+  struct Case {
+    std::uint32_t style;
+    int result;  // after Esc, then Enter
+  };
+  const Case cases[] = {
+      {MB_OK, DID_CANCEL},
+      {MB_YESNO, DID_CANCEL},
+      {MB_ENTER, DID_CANCEL},
+      {MB_OKCANCEL, DID_CANCEL},
+      {MB_ABORTRETRYIGNORE, DID_ABORT},  // Cancel disabled: Esc does nothing
+  };
+  for (const Case& c : cases) {
+    testing::RudHarness ui;
+    ui.key(KEY_ESC, 0, 100);
+    ui.key(KEY_ENTER, 0, 100);
+    EXPECT_EQ(messageBox(kDesktop, kDesktop, "Text", {}, 1, c.style), c.result) << c.style;
+  }
+}
+
 }  // namespace
 }  // namespace mivora::rud

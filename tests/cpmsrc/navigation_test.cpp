@@ -190,5 +190,41 @@ TEST(SpecialKeys, CtrlShiftVShowsTheRevisionInAVersionBox) {
   EXPECT_EQ(queryFocus(), w);
 }
 
+// Windows whose mouse handling is the default one, recording what reaches
+// them.
+std::vector<std::pair<std::int16_t, MessageId>> gMouseSeen;
+MResult mouseRecordingProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
+  if (msg >= MSG_MOUSEMOVE && msg <= MSG_BUTTON2DBLCLK) gMouseSeen.emplace_back(windowRecord(hwnd)->id, msg);
+  return defWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST(DefaultDrag, APressOnTheWindowItselfHoldsTheMouseUntilReleaseThenGivesTheCaptureBack) {
+  struct Case {
+    const char* name;
+    bool outerHoldsTheMouse;  // as a dialog's frame does
+  };
+  for (const Case c : {Case{"nobody held the mouse", false}, Case{"the outer window held it", true}}) {
+    testing::RudHarness ui;
+    gMouseSeen.clear();
+    const std::uint16_t cls = registerClass(CLASS_WINDOW, mouseRecordingProc);
+    // Outer 1 at 10,5 holds window 2 at 12,7, which holds window 3 at 14,8.
+    const WindowHandle outer = createWindow(kDesktop, cls, 1, WS_VISIBLE, "", makeRect(10, 5, 30, 10), 0, kInsertLast, 0);
+    const WindowHandle dragged = createWindow(outer, cls, 2, WS_VISIBLE, "", makeRect(2, 2, 20, 5), 0, kInsertLast, 0);
+    ASSERT_NE(createWindow(dragged, cls, 3, WS_VISIBLE, "", makeRect(2, 1, 5, 0), 0, kInsertLast, 0), kNoWindow);
+    if (c.outerHoldsTheMouse) setCapture(outer);
+    const WindowHandle before = queryCapture();
+    ui.press(25, 10);  // on window 2, beside its child
+    ui.runUntilIdle();
+    EXPECT_EQ(queryCapture(), dragged) << c.name;
+    EXPECT_EQ(queryFocus(), dragged) << c.name;
+    ui.move(15, 8);  // over window 3 while dragging: not passed on
+    ui.release(15, 8);
+    ui.runUntilIdle();
+    EXPECT_EQ(queryCapture(), before) << c.name;
+    for (const auto& [id, msg] : gMouseSeen) EXPECT_NE(id, 3) << c.name << ": message " << msg;
+    EXPECT_EQ(ui.console().beepCount(), 0) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace mivora::rud
