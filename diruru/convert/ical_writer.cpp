@@ -56,11 +56,23 @@ void addX(icalcomponent* c, const char* name, std::string_view value) {
 
 // SUMMARY holds the first line; DESCRIPTION the whole text when it has more
 // than one, so that other programs show a title and the text comes back whole.
-void addSummary(icalcomponent* c, std::string_view recordText) {
-  std::string first = utf8FromCp437(store::firstLine(recordText));
+// iCalendar texts hold no control characters (libical would drop them
+// silently): each one other than a line break is written as "?" and noted.
+void addSummary(icalcomponent* c, std::string_view recordText, std::vector<std::string>& notes) {
+  std::string text(recordText);
+  bool replaced = false;
+  for (char& ch : text) {
+    auto byte = static_cast<unsigned char>(ch);
+    if ((byte < 0x20 && ch != '\r') || byte == 0x7F) {
+      ch = '?';
+      replaced = true;
+    }
+  }
+  std::string first = utf8FromCp437(store::firstLine(text));
+  if (replaced) notes.push_back("\"" + first + "\": control characters written as \"?\"");
   if (!first.empty()) icalcomponent_add_property(c, icalproperty_new_summary(first.c_str()));
-  if (recordText.size() != store::firstLine(recordText).size())
-    icalcomponent_add_property(c, icalproperty_new_description(utf8FromCp437(recordText).c_str()));
+  if (text.size() != store::firstLine(text).size())
+    icalcomponent_add_property(c, icalproperty_new_description(utf8FromCp437(text).c_str()));
 }
 
 std::uint64_t fingerprint(std::string_view text) {
@@ -165,7 +177,7 @@ void IcalWriter::addSchedule(std::string_view text) {
     else
       icalcomponent_add_property(event, icalproperty_new_dtend(dateTime(start, stopTime)));
   }
-  addSummary(event, f[store::SCHED_DESCRIPTION]);
+  addSummary(event, f[store::SCHED_DESCRIPTION], notes_);
   addRepeat(event, f, start, repeating);
   std::string_view city = f[store::SCHED_ALARM_CITY];
   if (!city.empty() && city != "0000") addX(event, kPropAlarmCity, city);
@@ -175,7 +187,7 @@ void IcalWriter::addSchedule(std::string_view text) {
 void IcalWriter::addToDo(std::string_view text) {
   store::Fields f = store::splitFields(text);
   icalcomponent* todo = newComponent(ICAL_VTODO_COMPONENT, text);
-  addSummary(todo, f[TODO_WHAT]);
+  addSummary(todo, f[TODO_WHAT], notes_);
   bool done = !f[TODO_DONE].empty();
   icalcomponent_add_property(todo, icalproperty_new_status(done ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
   std::string_view date = f[TODO_DATE];

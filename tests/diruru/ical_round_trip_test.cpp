@@ -91,6 +91,18 @@ TEST_F(IcalRoundTripTest, EachRecordComesBackAlone) {
   }
 }
 
+// iCalendar texts cannot hold control characters; they go out as "?" with
+// a note instead of vanishing.
+TEST_F(IcalRoundTripTest, ControlCharactersGoOutAsQuestionMarksWithANote) {
+  addRecord(TYPE_TODO, "Page\x0C break");
+  ExportResult exported = exportStore();
+  ASSERT_EQ(exported.notes.size(), 1u);
+  EXPECT_NE(exported.notes[0].find("control characters"), std::string::npos);
+  store::resetStore();
+  importIntoStore(exported.output);
+  EXPECT_EQ(storedRecords(), (std::vector<TypedText>{{TYPE_TODO, "Page? break"}}));
+}
+
 TEST_F(IcalRoundTripTest, OnlyTheChosenTypeIsExported) {
   addRecord(TYPE_SCHEDULE, appointment("2026-12-18", "14:30", "", "", "Dentist"));
   addRecord(TYPE_TODO, "Buy gifts");
