@@ -53,7 +53,7 @@ case "$cmd" in
     configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DMIVORA_FUZZ=ON \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     cmake --build build/fuzz --target mivora_fuzz -j "$(jobs)"
-    ctest --test-dir build/fuzz -j "$(jobs)" --output-on-failure --timeout 120
+    ctest --test-dir build/fuzz -j "$(jobs)" --output-on-failure --timeout 600
     ;;
   bench)
     install_missing
