@@ -23,6 +23,9 @@ enum MessageBoxItem : int {
 inline constexpr std::int16_t kColourListId = -48;
 inline constexpr std::int16_t kFlickerBoxId = -60;
 
+// The pattern's entry field in the file viewer's search dialog.
+inline constexpr std::int16_t kSearchPatternEntry = -55;
+
 // The whole table, ending in kTemplateTableEnd; the message box comes first.
 DialogRecord* windowSystemTemplates();
 
