@@ -48,6 +48,7 @@ void BlockCache::refill(std::int64_t block, int direction) {
   busy_ = true;
   if (busyListener_) busyListener_(true);
   for (std::int64_t b = first; b < first + n && b <= lastBlock(); ++b) {
+    if (held(b)) continue;  // a block already held is not read again
     tags_[static_cast<std::size_t>(b % n)] = -1;
     const Offset offset = b * static_cast<Offset>(blockSize_);
     const Offset expected = std::min<Offset>(static_cast<Offset>(blockSize_), size_ - offset);
@@ -55,9 +56,13 @@ void BlockCache::refill(std::int64_t block, int direction) {
     const std::int64_t got = request_ ? request_(offset) : -1;
     if (got < expected) {
       // The file is shorter than it was (or cannot be read past here): it
-      // now ends where the data ended, rather than showing stale bytes.
+      // now ends where the data ended, and what was held from before may
+      // no longer be what the file holds, so only this refill's blocks stay.
       if (got <= 0) tags_[static_cast<std::size_t>(b % n)] = -1;
       size_ = offset + std::max<std::int64_t>(0, got);
+      for (std::int64_t& tag : tags_) {
+        if (tag < first || tag > b) tag = -1;
+      }
       break;
     }
   }

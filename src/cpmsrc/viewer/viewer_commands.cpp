@@ -22,9 +22,12 @@ constexpr Offset kRowBytes = kViewerRowLength + 2;
 
 // The furthest the text scrolls down: where End goes.
 Offset endTop(ViewerState& v) {
-  if (v.endTopForSize != v.text.size()) {
+  // Reading the end may show that the file has become shorter; then the
+  // end is looked for again.
+  while (v.endTopForSize != v.text.size()) {
+    const Offset size = v.text.size();
     v.endTop = endPosition(v.text);
-    v.endTopForSize = v.text.size();
+    v.endTopForSize = size;
   }
   return v.endTop;
 }
