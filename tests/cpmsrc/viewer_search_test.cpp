@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cpmsrc/colour_scheme.h"
+#include "cpmsrc/viewer/viewer_state.h"
 #include "viewer_test_support.h"
 
 namespace mivora::rud::viewertest {
@@ -12,7 +13,7 @@ namespace {
 // Columns of the first text row shown in the match colour.
 std::string highlighted(const std::vector<std::uint8_t>& attributes) {
   std::string marks;
-  for (std::uint8_t a : attributes) marks += a == roleAttribute(ROLE_ENTRY_SELECTION) ? '^' : ' ';
+  for (std::uint8_t a : attributes) marks += a == viewer::matchAttribute() ? '^' : ' ';
   while (!marks.empty() && marks.back() == ' ') marks.pop_back();
   return marks;
 }
@@ -25,7 +26,7 @@ class ViewerSearch : public ViewerTest {
     type(pattern);
     key(kEnter);
   }
-  std::vector<std::uint8_t> firstRowAttributes() const {
+  std::vector<std::uint8_t> firstRowAttributes() {
     return ui.console().attributes(kTextColumn, kFirstTextRow, kTextWidth);
   }
 };
@@ -70,6 +71,7 @@ TEST_F(ViewerSearch, FindsThePatternWithoutRegardToCaseGoingRoundTheFileOnce) {
     viewScripted(path);
     EXPECT_EQ(last().textRow(0), c.top);
     EXPECT_EQ(last().beeps - beepsBefore, c.beeps);
+
   }
 }
 

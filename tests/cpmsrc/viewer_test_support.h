@@ -41,7 +41,9 @@ inline constexpr std::uint16_t kF1 = 0x3B00;
 inline constexpr std::uint16_t kSlash = 0x352F;
 inline constexpr std::uint16_t kCtrlS = 0x1F13;
 inline constexpr std::uint16_t kTab = 0x0F09;
-inline constexpr std::int64_t kKeyPaceMs = 10;
+// Longer than a push button's flash (2 ticks), so that a key is not taken by the
+// dialog a click is about to end.
+inline constexpr std::int64_t kKeyPaceMs = 200;
 
 // The screen when the loop took a key: every row, and the beeps so far.
 struct Shot {

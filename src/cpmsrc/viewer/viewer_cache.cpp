@@ -47,8 +47,10 @@ void BlockCache::refill(std::int64_t block, int direction) {
   first_ = first;
   busy_ = true;
   if (busyListener_) busyListener_(true);
+  std::int64_t firstRead = -1;
   for (std::int64_t b = first; b < first + n && b <= lastBlock(); ++b) {
     if (held(b)) continue;  // a block already held is not read again
+    if (firstRead < 0) firstRead = b;
     tags_[static_cast<std::size_t>(b % n)] = -1;
     const Offset offset = b * static_cast<Offset>(blockSize_);
     const Offset expected = std::min<Offset>(static_cast<Offset>(blockSize_), size_ - offset);
@@ -61,7 +63,7 @@ void BlockCache::refill(std::int64_t block, int direction) {
       if (got <= 0) tags_[static_cast<std::size_t>(b % n)] = -1;
       size_ = offset + std::max<std::int64_t>(0, got);
       for (std::int64_t& tag : tags_) {
-        if (tag < first || tag > b) tag = -1;
+        if (tag < firstRead || tag > b) tag = -1;
       }
       break;
     }

@@ -47,6 +47,16 @@ void paintTopLine(WindowHandle hwnd, const ViewerState& v, const Rect& r) {
   }
 }
 
+}  // namespace
+
+std::uint8_t matchAttribute() {
+  // The text's colours swapped: distinct from the text in every scheme.
+  const std::uint8_t text = roleAttribute(ROLE_VIEWER_TEXT);
+  return static_cast<std::uint8_t>(((text & 0x0F) << 4) | (text >> 4));
+}
+
+namespace {
+
 void highlightMatch(const ViewerState& v, Offset row, std::size_t rowLength, int x, int y, int width) {
   if (v.matchOffset < 0) return;
   const Offset from = std::max(v.matchOffset, row);
@@ -56,7 +66,7 @@ void highlightMatch(const ViewerState& v, Offset row, std::size_t rowLength, int
   const Offset last = std::min<Offset>(to - row - v.column, width);
   if (first >= last) return;
   fillRectAttr(makeRect(x + static_cast<int>(first), y, static_cast<int>(last - first - 1), 0),
-               roleAttribute(ROLE_ENTRY_SELECTION));
+               matchAttribute());
 }
 
 }  // namespace

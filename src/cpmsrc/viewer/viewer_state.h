@@ -44,6 +44,8 @@ int textRows(WindowHandle hwnd);
 int textWidth(WindowHandle hwnd);
 
 void paintViewer(WindowHandle hwnd, ViewerState& v);
+// The colour of the last match.
+std::uint8_t matchAttribute();
 
 // Commands.
 enum class Move { LineUp, LineDown, PageUp, PageDown, Home, End };
@@ -56,6 +58,9 @@ void nextFile(WindowHandle hwnd, ViewerState& v);
 void endViewer(WindowHandle hwnd, ViewerState& v, int result);
 // The scroll bar follows the position; the text is repainted.
 void showPosition(WindowHandle hwnd, ViewerState& v, int direction);
+
+// Puts the viewer back in its order above its frame after a dialog.
+void restackViewer(WindowHandle hwnd);
 
 // Ends the innermost loop (the viewer's own) with result.
 void quitViewerLoop(int result);

@@ -143,8 +143,13 @@ MResult opened(WindowHandle hwnd, ViewerState& v, MParam mp1, MParam mp2) {
   return 1;
 }
 
-void showHelp(const ViewerState& v) {
-  if (!v.noHelp) showHelpContext(kViewerHelp);
+void showHelp(WindowHandle hwnd, const ViewerState& v) {
+  if (v.noHelp) return;
+  const MessageHook hook = setMessageHook(nullptr);
+  setMessageHook(hook);
+  const bool shown = showHelpContext(kViewerHelp);
+  setMessageHook(hook);
+  if (shown && viewerOf(hwnd) == &v) restackViewer(hwnd);
 }
 
 struct KeyMove {
@@ -175,7 +180,7 @@ MResult key(WindowHandle hwnd, ViewerState& v, MParam mp1, MParam mp2) {
     case KEY_ALT_RELEASED:
     case KEY_F10:
     case KEY_CTRL_F6: return 0;
-    case KEY_F1: showHelp(v); return 0;
+    case KEY_F1: showHelp(hwnd, v); return 0;
     default: break;
   }
   if (character == kCtrlS || character == '/') {
@@ -267,7 +272,7 @@ MResult viewerProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
     case MSG_CHAR: return key(hwnd, *v, mp1, mp2);
     case MSG_CONTROL: return control(hwnd, *v, mp1, mp2);
     case MSG_VSCROLL: return scroll(hwnd, *v, mp1, mp2);
-    case MSG_HELP: showHelp(*v); return 1;
+    case MSG_HELP: showHelp(hwnd, *v); return 1;
     case MSG_CLOSE:
       // The close box is Done.
       sendMessage(v->source, MSG_VIEW_CLOSE, 0, 0);
