@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cpmsrc/controls.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/window_table.h"
 #include "viewer_test_support.h"
@@ -19,6 +20,11 @@ struct MemorySource {
   std::vector<std::uint8_t> buffer;
   std::vector<std::int64_t> requested;  // offsets asked for
   std::vector<MParam> notified;         // MSG_NOTIFY_PARENT's mp1
+  int fileCount = 1;
+  int closes = 0;                       // MSG_VIEW_CLOSE
+  int nextFiles = 0;                    // MSG_VIEW_NEXTFILE
+  std::vector<std::string> titles;      // the top row while each block was read
+  testing::RudHarness* ui = nullptr;
   std::vector<std::uint8_t> transfer = std::vector<std::uint8_t>(kViewerBlockSize);
 };
 MemorySource* gSource = nullptr;
@@ -32,17 +38,21 @@ MResult memorySourceProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp
       param.owner = hwnd;
       param.buffer = s.buffer.data();
       param.bufferSize = s.buffer.size();
+      param.fileCount = s.fileCount;
       return viewerProc(hwnd, msg, reinterpret_cast<MParam>(&param), 0);
     }
     case MSG_VIEW_READBLOCK: {
       const auto offset = static_cast<std::size_t>(mp1);
       s.requested.push_back(static_cast<std::int64_t>(offset));
+      s.titles.push_back(s.ui->row(0));
       const std::size_t got = std::min(kViewerBlockSize, s.text.size() - offset);
       std::memcpy(s.transfer.data(), s.text.data() + offset, got);
       sendMessage(hwnd, MSG_VIEW_BLOCK, reinterpret_cast<MParam>(s.transfer.data()), mp1);
       return static_cast<MResult>(got);
     }
     case MSG_NOTIFY_PARENT: s.notified.push_back(mp1); return 1;
+    case MSG_VIEW_CLOSE: ++s.closes; return 1;
+    case MSG_VIEW_NEXTFILE: ++s.nextFiles; return 1;
     default: return viewerProc(hwnd, msg, mp1, mp2);
   }
 }
@@ -53,6 +63,7 @@ class ViewerSource : public ViewerTest {
   // buffer of `blocks` blocks; the client's handle, or 0.
   WindowHandle open(int blocks, const std::string& text) {
     source.text = text;
+    source.ui = &ui;
     source.buffer.assign(static_cast<std::size_t>(blocks) * kViewerBlockSize, 0);
     gSource = &source;
     sourceClass = registerClass(CLASS_WINDOW, memorySourceProc);
@@ -108,6 +119,50 @@ TEST_F(ViewerSource, MovingWithinWhatIsHeldReadsNothing) {
   EXPECT_GT(forward, 0u);
   EXPECT_LE(forward, 60u) << "each block about once on the way down";
   EXPECT_TRUE(ui.screenShows(kTextColumn, kFirstTextRow, {"line 4401"}));
+}
+
+TEST_F(ViewerSource, TheTitleSaysReadingWhileBlocksAreRead) {
+  open(20, numberedLines(50));
+  ASSERT_FALSE(source.titles.empty());
+  EXPECT_NE(source.titles[0].find("\xB9Reading File...\xCC"), std::string::npos) << source.titles[0];
+  EXPECT_NE(ui.row(0).find("\xB9memory\xCC"), std::string::npos) << ui.row(0);
+}
+
+TEST_F(ViewerSource, NextCountsTheFilesDownAndAsksTheOwner) {
+  source.fileCount = 3;
+  open(20, numberedLines(50));
+  EXPECT_NE(ui.row(0).find("Files left :    2"), std::string::npos) << ui.row(0);
+  const WindowHandle next = windowFromId(client, kViewerNextId);
+  const WindowHandle search = windowFromId(client, kViewerSearchId);
+  ASSERT_NE(next, kNoWindow);
+  EXPECT_EQ(queryFocus(), next) << "the first button has the focus";
+  sendMessage(client, MSG_CONTROL, makePair(kViewerNextId, BN_CLICKED), 0);
+  ui.runUntilIdle();
+  EXPECT_EQ(source.closes, 1);
+  EXPECT_EQ(source.nextFiles, 1);
+  EXPECT_NE(ui.row(0).find("Files left :    1"), std::string::npos) << ui.row(0);
+  EXPECT_EQ(windowRecord(next)->style & WS_DISABLED, 0u);
+  sendMessage(client, MSG_CONTROL, makePair(kViewerNextId, BN_CLICKED), 0);
+  ui.runUntilIdle();
+  EXPECT_EQ(source.nextFiles, 2);
+  EXPECT_NE(windowRecord(next)->style & WS_DISABLED, 0u) << "no file left after this one";
+  EXPECT_EQ(queryFocus(), search);
+  EXPECT_EQ(ui.row(0).find("Files left"), std::string::npos);
+}
+
+TEST_F(ViewerSource, OneFileHasNoNextButton) {
+  open(20, numberedLines(50));
+  EXPECT_EQ(windowFromId(client, kViewerNextId), kNoWindow);
+  EXPECT_EQ(queryFocus(), windowFromId(client, kViewerSearchId));
+}
+
+TEST_F(ViewerSource, AnOwnerCanSwitchHelpOff) {
+  open(20, numberedLines(50));
+  sendMessage(client, MSG_CHAR, 0, kF1);
+  sendMessage(client, MSG_VIEW_NOHELP, 0, 0);
+  sendMessage(client, MSG_CHAR, 0, kF1);
+  sendMessage(client, MSG_HELP, 0, 0);
+  EXPECT_EQ(helpShown, (std::vector<std::string>{"CPMFILEV"}));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ DialogRecord gTemplates[] = {
      14, 6, 50, 7, kSearchPatternTemplate},
     {0, CLASS_STATIC, 16, "Search pattern :", WS_VISIBLE | WS_GROUP, 2, 2, 16, 0, DID_UNADDRESSED},
     {0, CLASS_ENTRY, 0, nullptr, WS_VISIBLE | WS_TABSTOP | WS_GROUP, 19, 2, 26, 0, detail::kSearchPatternEntry},
-    {0, CLASS_BUTTON, 3, "~OK", WS_VISIBLE | WS_TABSTOP | WS_GROUP | kDefaultButtonStyle, 10, 5, 11, 0, DID_OK},
+    {0, CLASS_BUTTON, 3, "~OK", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFAULT, 10, 5, 11, 0, DID_OK},
     {0, CLASS_BUTTON, 7, "~Cancel", WS_VISIBLE | WS_TABSTOP, 28, 5, 11, 0, DID_CANCEL},
     {0, 0, 0, nullptr, 0, 0, 0, 0, 0, kTemplateTableEnd},
 };
