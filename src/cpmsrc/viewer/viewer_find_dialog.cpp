@@ -69,7 +69,9 @@ MResult findDialogProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2)
         return 1;
       }
       return defDialogProc(hwnd, msg, mp1, mp2);
-    case MSG_HELP: showHelpContext(kFindHelp); return 1;
+    case MSG_HELP:
+      if (helpEnabled()) showHelpContext(kFindHelp);
+      return 1;
     case MSG_DESTROY:
       windowRecord(hwnd)->instanceData = nullptr;
       return defDialogProc(hwnd, msg, mp1, mp2);

@@ -144,7 +144,7 @@ MResult opened(WindowHandle hwnd, ViewerState& v, MParam mp1, MParam mp2) {
 }
 
 void showHelp(WindowHandle hwnd, const ViewerState& v) {
-  if (v.noHelp) return;
+  if (v.noHelp || !helpEnabled()) return;
   const MessageHook hook = setMessageHook(nullptr);
   setMessageHook(hook);
   const bool shown = showHelpContext(kViewerHelp);
