@@ -103,18 +103,25 @@ TEST_F(ViewerTest, TheScrollBarMovesTheTextAndFollowsIt) {
   ui.move(kBarX, 12);
   ui.release(kBarX, 12);
   key(kDown);
+  key(kHome);
+  ui.press(kBarX, 2, 1, kKeyPaceMs);  // the thumb again, to the bottom of the track
+  ui.move(kBarX, 21);
+  ui.release(kBarX, 21);
+  key(kDown);
   key(kEsc);
   viewScripted(path);
-  ASSERT_EQ(shots.size(), 5u);
+  ASSERT_EQ(shots.size(), 7u);
+  EXPECT_EQ(shots[5].textRows(3), (std::vector<std::string>{"line 999", "line 1000", ""})) << "the bottom is the end";
   EXPECT_EQ(shots[0].textRow(0), "line 2");
   EXPECT_EQ(shots[1].textRow(0), "line 25");
   EXPECT_EQ(shots[2].textRow(0), "line 25");
-  // Thumb row 10 of 20: half the file's bytes in, the row that holds it.
+  // Thumb row 10 of 20 (the eleventh): 11/20 of the file's bytes in, the
+  // row that holds that byte.
   const std::string all = numberedLines(1000);
-  const std::size_t half = all.size() / 2;
-  const std::size_t lineStart = all.rfind('\n', half - 1) + 1;
+  const std::size_t at = all.size() * 11 / 20;
+  const std::size_t lineStart = all.rfind('\n', at - 1) + 1;
   EXPECT_EQ(shots[3].textRow(0), all.substr(lineStart, all.find('\n', lineStart) - lineStart));
-  EXPECT_TRUE(shots[3].rows[11].substr(kBarX, 1) == "\xB2" || shots[3].rows[12].substr(kBarX, 1) == "\xB2")
+  EXPECT_TRUE(shots[3].rows[12].substr(kBarX, 1) == "\xB2" || shots[3].rows[13].substr(kBarX, 1) == "\xB2")
       << "the thumb stays about where it was dropped";
 }
 

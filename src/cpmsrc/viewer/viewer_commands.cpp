@@ -6,7 +6,6 @@
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
-#include "cpmsrc/rud_state.h"
 #include "cpmsrc/screen.h"
 #include "cpmsrc/viewer/viewer_rows.h"
 #include "cpmsrc/viewer/viewer_search.h"
@@ -55,29 +54,8 @@ void rowsUp(ViewerState& v, int count) {
 
 WindowHandle scrollBarOf(WindowHandle hwnd) { return windowFromId(hwnd, kViewerScrollBarId); }
 
-void raiseWithChildren(WindowHandle hwnd) {
-  detail::zPutOnTop(hwnd);
-  for (WindowHandle c = queryWindow(hwnd, QW_FIRSTCHILD); c != kNoWindow; c = queryWindow(c, QW_NEXTSIBLING)) {
-    raiseWithChildren(c);
-  }
-}
-
 }  // namespace
 
-void restackViewer(WindowHandle hwnd) {
-  // When a dialog over the viewer ends, the focus coming back raises the
-  // viewer's frame above its client, and the screen update, which starts
-  // at the frame (the modal window), would skip the client that paints
-  // the text.  Frame, client with its controls, then the frame's controls.
-  const WindowHandle frame = queryWindow(hwnd, QW_PARENT);
-  if (frame == kNoWindow || frame == kDesktop) return;
-  detail::zPutOnTop(frame);
-  raiseWithChildren(hwnd);
-  for (WindowHandle c = queryWindow(frame, QW_FIRSTCHILD); c != kNoWindow; c = queryWindow(c, QW_NEXTSIBLING)) {
-    if (c != hwnd) raiseWithChildren(c);
-  }
-  invalidateWindowTree(frame);
-}
 
 void showPosition(WindowHandle hwnd, ViewerState& v, int direction) {
   // The file may have turned out shorter while it was read.
@@ -167,7 +145,6 @@ void openSearchDialog(WindowHandle hwnd, ViewerState& v) {
   setMessageHook(hook);
   const int result = findDialog(hwnd, viewerSearchPattern());
   setMessageHook(hook);
-  if (viewerOf(hwnd) == &v) restackViewer(hwnd);
   // The viewer may be gone when a quit ended every loop.
   ViewerState* still = viewerOf(hwnd);
   if (still != &v) return;

@@ -59,9 +59,6 @@ void endViewer(WindowHandle hwnd, ViewerState& v, int result);
 // The scroll bar follows the position; the text is repainted.
 void showPosition(WindowHandle hwnd, ViewerState& v, int direction);
 
-// Puts the viewer back in its order above its frame after a dialog.
-void restackViewer(WindowHandle hwnd);
-
 // Ends the innermost loop (the viewer's own) with result.
 void quitViewerLoop(int result);
 

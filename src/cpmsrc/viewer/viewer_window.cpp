@@ -143,13 +143,12 @@ MResult opened(WindowHandle hwnd, ViewerState& v, MParam mp1, MParam mp2) {
   return 1;
 }
 
-void showHelp(WindowHandle hwnd, const ViewerState& v) {
+void showHelp(const ViewerState& v) {
   if (v.noHelp || !helpEnabled()) return;
   const MessageHook hook = setMessageHook(nullptr);
   setMessageHook(hook);
-  const bool shown = showHelpContext(kViewerHelp);
+  showHelpContext(kViewerHelp);
   setMessageHook(hook);
-  if (shown && viewerOf(hwnd) == &v) restackViewer(hwnd);
 }
 
 struct KeyMove {
@@ -180,7 +179,7 @@ MResult key(WindowHandle hwnd, ViewerState& v, MParam mp1, MParam mp2) {
     case KEY_ALT_RELEASED:
     case KEY_F10:
     case KEY_CTRL_F6: return 0;
-    case KEY_F1: showHelp(hwnd, v); return 0;
+    case KEY_F1: showHelp(v); return 0;
     default: break;
   }
   if (character == kCtrlS || character == '/') {
@@ -220,9 +219,11 @@ MResult scroll(WindowHandle hwnd, ViewerState& v, MParam mp1, MParam mp2) {
     }
   }
   if (code == SB_THUMBPOSITION) {
+    // Thumb row at (0 at the top) of range rows: the top is the file start,
+    // the bottom row its end, each row in between (at + 1) / range of it.
     const Offset range = highWord(mp1);
     const Offset at = lowWord(mp2);
-    moveToOffset(hwnd, v, range <= 0 || at <= 0 ? 0 : v.text.size() * at / range);
+    moveToOffset(hwnd, v, range <= 0 || at <= 0 ? 0 : v.text.size() * std::min(at + 1, range) / range);
   }
   return 1;
 }
@@ -272,7 +273,7 @@ MResult viewerProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
     case MSG_CHAR: return key(hwnd, *v, mp1, mp2);
     case MSG_CONTROL: return control(hwnd, *v, mp1, mp2);
     case MSG_VSCROLL: return scroll(hwnd, *v, mp1, mp2);
-    case MSG_HELP: showHelp(hwnd, *v); return 1;
+    case MSG_HELP: showHelp(*v); return 1;
     case MSG_CLOSE:
       // The close box is Done.
       sendMessage(v->source, MSG_VIEW_CLOSE, 0, 0);
