@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace mivora::platform {
 
@@ -75,6 +76,22 @@ int SerialPtyPair::readByte(int timeoutMs) {
     end_ = static_cast<int>(n);
   }
   return buffer_[start_++];
+}
+
+bool SerialPtyPair::awaitPeerClose(int timeoutMs) {
+  if (slave_ >= 0) ::close(slave_);
+  slave_ = -1;
+  start_ = end_ = 0;
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long until = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + timeoutMs;
+  for (;;) {
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long left = until - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+    if (left <= 0) return false;
+    // The master reads EIO (or POLLHUP) once no one holds the slave.
+    if (readByte(static_cast<int>(left)) == -2) return true;
+  }
 }
 
 bool SerialPtyPair::linkSlaveAt(const std::string& linkPath) {

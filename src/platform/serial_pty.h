@@ -35,6 +35,12 @@ class SerialPtyPair {
   // A symbolic link at linkPath naming the slave, removed with the pair.
   bool linkSlaveAt(const std::string& linkPath);
 
+  // Lets go of the pair's own slave descriptor and waits, at most timeoutMs,
+  // until the other user of the slave (Mivora) has closed it too, dropping
+  // what it still sends.  Closing the master before that would hang the line
+  // up and throw away bytes Mivora has not read yet.  True when it closed.
+  bool awaitPeerClose(int timeoutMs);
+
  private:
   int master_ = -1;
   int slave_ = -1;

@@ -111,7 +111,17 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"CategoryRefused", [](SimOptions& o) { o.refuseCategories = {0xA000}; }, LINK_DONE,
                   {LINK_CATEGORY_REFUSED}, SimOutcome::Done, without(2), 0},
         FaultCase{"AbortMidTransfer", [](SimOptions& o) { o.abortAtRecord = 2; }, LINK_CANCELLED, {},
-                  SimOutcome::AbortedHere, {kSample[0]}, 0}),
+                  SimOutcome::AbortedHere, {kSample[0]}, 0},
+        FaultCase{"DuplicatedByte", [](SimOptions& o) { o.duplicateByte = 28; }, LINK_DONE, {}, SimOutcome::Done,
+                  kSample, 1},
+        FaultCase{"LineNoise", [](SimOptions& o) { o.noiseByte = 28; }, LINK_DONE, {}, SimOutcome::Done, kSample, 1},
+        FaultCase{"AbortForACategory", [](SimOptions& o) { o.abortAt = {rnsim::Stage::Category, 2}; },
+                  LINK_CANCELLED, {}, SimOutcome::AbortedHere, {kSample[0], kSample[1]}, 0},
+        FaultCase{"ErrorForARecord", [](SimOptions& o) { o.errorAt = {rnsim::Stage::Record, 2}; }, LINK_SEND_ERROR,
+                  {}, SimOutcome::ErrorSentHere, {kSample[0]}, 0},
+        // The PC has finished when it has sent the end of transmission.
+        FaultCase{"ErrorForTheEnd", [](SimOptions& o) { o.errorAt = {rnsim::Stage::End, 1}; }, LINK_DONE, {},
+                  SimOutcome::ErrorSentHere, kSample, 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A field of exactly 128 characters followed by another goes in one frame
@@ -192,7 +202,17 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"PcRefusesCategory", [](SimOptions&) {}, LINK_DONE, {LINK_CONNECTED, LINK_CATEGORY_REFUSED},
                   SimOutcome::Done, without(2), 0},
         FaultCase{"OrganizerAborts", [](SimOptions& o) { o.abortAtRecord = 3; }, LINK_CANCELLED, {LINK_CONNECTED},
-                  SimOutcome::AbortedHere, {kSample[0], kSample[1]}, 0}),
+                  SimOutcome::AbortedHere, {kSample[0], kSample[1]}, 0},
+        FaultCase{"DuplicatedByte", [](SimOptions& o) { o.duplicateByte = 28; }, LINK_DONE, {LINK_CONNECTED},
+                  SimOutcome::Done, kSample, 1},
+        FaultCase{"LineNoise", [](SimOptions& o) { o.noiseByte = 28; }, LINK_DONE, {LINK_CONNECTED}, SimOutcome::Done,
+                  kSample, 1},
+        FaultCase{"AbortInsteadOfACategory", [](SimOptions& o) { o.abortAt = {rnsim::Stage::Category, 2}; },
+                  LINK_CANCELLED, {LINK_CONNECTED}, SimOutcome::AbortedHere, {kSample[0], kSample[1]}, 0},
+        FaultCase{"ErrorInsteadOfARecord", [](SimOptions& o) { o.errorAt = {rnsim::Stage::Record, 2}; },
+                  LINK_CANCELLED, {LINK_CONNECTED}, SimOutcome::ErrorSentHere, {kSample[0]}, 0},
+        FaultCase{"AbortInsteadOfTheEnd", [](SimOptions& o) { o.abortAt = {rnsim::Stage::End, 1}; }, LINK_CANCELLED,
+                  {LINK_CONNECTED}, SimOutcome::AbortedHere, kSample, 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // --- with the organizer's record encoding ---

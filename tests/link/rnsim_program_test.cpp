@@ -12,8 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "data_file_lines.h"
+#include "link/device_codec.h"
+#include "link/disk_file_callbacks.h"
+#include "looped_cts_port.h"
 #include "organizer_data.h"
 #include "pty_transfer.h"
+#include "raw_pc_end.h"
 #include "support/temp_dir.h"
 
 namespace mivora::link::testing {
@@ -59,11 +64,23 @@ class RnsimChild {
 
   const std::string& device() const { return device_; }
 
+  // Still running (not yet ended).
+  bool running() {
+    if (waited_) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == 0) return true;
+    waited_ = true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return false;
+  }
+
   int exitStatus() {
+    if (waited_) return status_;
     int status = 0;
     waitpid(pid_, &status, 0);
     waited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status_;
   }
 
  private:
@@ -77,6 +94,7 @@ class RnsimChild {
   pid_t pid_ = -1;
   int out_ = -1;
   bool waited_ = false;
+  int status_ = -1;
   std::string device_;
 };
 
@@ -103,6 +121,31 @@ class RnsimProgram : public ::testing::Test {
     return result;
   }
 
+  // A Disk File Transfer against the device the child named, over a port
+  // whose cable loops RTS to CTS (unpaced).
+  LinkResult runDiskTransfer(const std::string& device, bool sending, const std::string& path) {
+    LoopedCtsPort port(device);
+    LinkSession session(port);
+    DeviceRecordCodec codec;
+    codec.resetTransfer();
+    TransferState state;
+    state.transmit = sending;
+    DiskFileSendCallbacks source(state, kRnX2);
+    DiskFileReceiveCallbacks target(state, codec, kRnX2);
+    if (sending ? !source.open(path) : !target.create(path, "back")) return LINK_PORT_ERROR;
+    session.setSerialSettings(SerialSettings{});
+    session.installRecordCallbacks(sending ? static_cast<RecordCallbacks&>(source) : target, codec);
+    std::uint32_t bytes = 0;
+    bool finished = false;
+    LinkResult result = LINK_BUSY;
+    for (int steps = 0; !finished && steps < 100000; ++steps) {
+      result = sending ? session.sendStep(false, bytes, finished) : session.receiveStep(false, bytes, finished);
+    }
+    if (!sending) target.finish(result == LINK_DONE);
+    return result;
+  }
+
+  static constexpr int kRnX2 = 11;
   mivora::testing::TempDir dir;
 };
 
@@ -131,10 +174,68 @@ TEST_F(RnsimProgram, ReceivesIntoALineFileThatSendsTheSameFramesBack) {
   EXPECT_EQ(back.received, records);
 }
 
+// A data file goes to the organizer, which keeps it as a data file; sent
+// back from that file it arrives as the organizer kept it (schedule records
+// in the forms the organizer holds them, telephone entries, cards, memos
+// and calendar months as they were).
+TEST_F(RnsimProgram, TakesAndSendsDataFiles) {
+  const std::string sample = sampleDataFile();
+  const std::string held = dir.file("held.DXA");
+  {
+    RnsimChild organizer({"receive", "--out", held, "--model", "11", "--baud", "0", "--wait", "20"});
+    EXPECT_EQ(runDiskTransfer(organizer.device(), true, sample), LINK_DONE);
+    EXPECT_EQ(organizer.exitStatus(), 0);
+  }
+  RnsimChild organizer({"send", "--data", held, "--model", "11", "--baud", "0", "--wait", "20"});
+  EXPECT_EQ(runDiskTransfer(organizer.device(), false, dir.file("back.DXA")), LINK_DONE);
+  EXPECT_EQ(organizer.exitStatus(), 0);
+  const std::vector<std::string> back = recordLines(dir.file("back.DXA"));
+  EXPECT_EQ(back, recordLines(held));
+  EXPECT_EQ(linesOfTypes(back, kKeptAsTheyAre), linesOfTypes(recordLines(sample), kKeptAsTheyAre));
+  EXPECT_GT(back.size(), 30u);
+}
+
+// After its "!" the organizer stays on the line until the PC has closed the
+// port: ending at once would hang the line up and take back the "!" from a
+// PC that had not read it yet.
+TEST_F(RnsimProgram, TheAbortByteWaitsForAPcThatReadsLate) {
+  const std::string data = dir.write("one.txt", "category 9000\nrecord\ntext Smith\n");
+  RnsimChild organizer({"send", "--data", data, "--baud", "0", "--abort-at", "record:1", "--wait", "20", "--timeout", "5"});
+  PcEnd pc(organizer.device());
+  ASSERT_TRUE(pc.ok());
+  EXPECT_NE(pc.readUntil("\r\n", 3000).find("\r\n"), std::string::npos);
+  pc.write("\x11");
+  EXPECT_NE(pc.readUntil(categoryFrame(0x9000), 3000).find(categoryFrame(0x9000)), std::string::npos);
+  pc.write("#");
+  ::usleep(500000);  // a PC slow to look
+  EXPECT_EQ(pc.readFor(300), "!");
+  EXPECT_TRUE(organizer.running());
+  pc.close();
+  EXPECT_EQ(organizer.exitStatus(), 1);
+}
+
+TEST_F(RnsimProgram, AnOrganizerThatVanishesLeavesTheLineAtOnce) {
+  RnsimChild organizer({"receive", "--baud", "0", "--vanish-at", "category", "--wait", "20"});
+  PcEnd pc(organizer.device());
+  ASSERT_TRUE(pc.ok());
+  pc.write("\r\n");
+  EXPECT_EQ(pc.readUntil("\x11", 3000), "\x11");
+  pc.write(categoryFrame(0x9000));
+  EXPECT_EQ(organizer.exitStatus(), 1);
+  EXPECT_TRUE(pc.hungUpWithin(2000));
+}
+
 TEST_F(RnsimProgram, BadArgumentsAndDataEndWithStatus2) {
   const std::string bad = dir.write("bad.txt", "record\n");
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"send"}, {"send", "--data", bad}, {"receive", "--baud", "1200"}, {"receive", "--frobnicate", "1"}}) {
+           {"send"},
+           {"send", "--data", bad},
+           {"send", "--data", dir.file("missing.DXA")},
+           {"receive", "--baud", "1200"},
+           {"receive", "--frobnicate", "1"},
+           {"receive", "--abort-at", "middle"},
+           {"receive", "--vanish-at", "record:0"},
+           {"receive", "--error-at", "end:2"}}) {
     RnsimChild organizer(args);
     EXPECT_EQ(organizer.exitStatus(), 2) << args.back();
   }

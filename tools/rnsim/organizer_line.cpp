@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include "link/link_protocol.h"
+
 namespace mivora::rnsim {
 
 namespace {
@@ -25,8 +27,41 @@ void sleepUntilMicros(std::int64_t when) {
   }
 }
 
-OrganizerLine::OrganizerLine(platform::SerialPtyPair& pty, int baud)
-    : pty_(pty), byteMicros_(baud > 0 ? std::int64_t{kBitsPerByte} * 1000000 / baud : 0) {}
+OrganizerLine::OrganizerLine(platform::SerialPtyPair& pty, int baud, int maxHoldMs)
+    : pty_(pty), maxHoldMs_(maxHoldMs), byteMicros_(baud > 0 ? std::int64_t{kBitsPerByte} * 1000000 / baud : 0) {}
+
+int OrganizerLine::takeByte(int timeoutMs) {
+  const std::int64_t until = monotonicMicros() + std::int64_t{timeoutMs} * 1000;
+  for (;;) {
+    const int left = static_cast<int>(std::max<std::int64_t>(until - monotonicMicros() + 999, 0) / 1000);
+    int byte = pty_.readByte(left);
+    if (byte < 0) return byte == -2 ? kLineGone : kNoByte;
+    ++bytesReceived_;
+    if (byte == link::LINK_XOFF) {
+      if (!held_) ++holds_;
+      held_ = true;
+      continue;
+    }
+    if (byte == link::LINK_READY) held_ = false;
+    return byte;
+  }
+}
+
+bool OrganizerLine::awaitClearToSend() {
+  for (int byte = takeByte(0); byte >= 0; byte = takeByte(0)) arrived_.push_back(static_cast<std::uint8_t>(byte));
+  const std::int64_t giveUp = monotonicMicros() + std::int64_t{maxHoldMs_} * 1000;
+  while (held_) {
+    const std::int64_t now = monotonicMicros();
+    if (now >= giveUp) {
+      held_ = false;
+      break;
+    }
+    int byte = takeByte(static_cast<int>((giveUp - now + 999) / 1000));
+    if (byte == kLineGone) return false;
+    if (byte >= 0) arrived_.push_back(static_cast<std::uint8_t>(byte));
+  }
+  return true;
+}
 
 bool OrganizerLine::send(std::string_view bytes) {
   // The bytes of one call leave back to back on a fixed schedule: a sleep
@@ -35,7 +70,11 @@ bool OrganizerLine::send(std::string_view bytes) {
   std::int64_t slot = byteMicros_ > 0 ? std::max(monotonicMicros(), nextSendMicros_) : 0;
   while (!bytes.empty()) {
     std::string_view burst = bytes.substr(0, byteMicros_ > 0 ? kBurst : bytes.size());
+    const int holdsBefore = holds_;
+    if (!awaitClearToSend()) return false;
     if (byteMicros_ > 0) {
+      // A hold moves the schedule on: the line was idle, not late.
+      if (holds_ != holdsBefore) slot = std::max(slot, monotonicMicros());
       if (slot > monotonicMicros()) sleepUntilMicros(slot);
       slot += byteMicros_ * static_cast<std::int64_t>(burst.size());
     }
@@ -54,10 +93,15 @@ bool OrganizerLine::send(std::string_view bytes) {
 int OrganizerLine::receive(int timeoutMs) {
   // A byte that was already waiting came in right behind the one before it;
   // only a byte the line had to wait for arrives "now".
-  const bool waiting = pty_.hasBufferedInput();
-  int byte = pty_.readByte(timeoutMs);
-  if (byte < 0) return byte == -2 ? kLineGone : kNoByte;
-  ++bytesReceived_;
+  const bool waiting = !arrived_.empty() || pty_.hasBufferedInput();
+  int byte = kNoByte;
+  if (!arrived_.empty()) {
+    byte = arrived_.front();
+    arrived_.pop_front();
+  } else {
+    byte = takeByte(timeoutMs);
+    if (byte < 0) return byte;
+  }
   if (byteMicros_ > 0) {
     std::int64_t earliest = lastArrivalMicros_ + byteMicros_;
     std::int64_t arrival = waiting ? earliest : std::max(monotonicMicros(), earliest);
@@ -68,7 +112,8 @@ int OrganizerLine::receive(int timeoutMs) {
 }
 
 void OrganizerLine::discardInput() {
-  while (pty_.readByte(0) >= 0) {
+  arrived_.clear();
+  while (takeByte(0) >= 0) {
   }
 }
 

@@ -1,7 +1,9 @@
 #include "organizer_sim.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
+#include <utility>
 
 #include "link/device_categories.h"
 #include "link/frame.h"
@@ -19,9 +21,23 @@ constexpr int kInFrameTimeoutMs = 1000;
 // The LF of a hello follows its CR within this time.
 constexpr int kHelloLfMs = 100;
 
+// Text frames longer than the organizer's own frames (the PC may send 129
+// bytes) go out cut at 128, at the addresses their text offsets give.
+constexpr std::size_t kOwnFrameBytes = 128;
+
+bool isTextAddress(std::uint16_t address) {
+  return address >= kAddressTextBase && address < kAddressTextBase + 0x1000;
+}
+
 class Organizer {
  public:
-  Organizer(OrganizerLine& line, const SimOptions& options) : line_(line), options_(options) {}
+  Organizer(OrganizerLine& line, const SimOptions& options) : line_(line), options_(options) {
+    abortAt_ = options.abortAt;
+    if (abortAt_.stage == Stage::None && options.abortAtRecord > 0) abortAt_ = {Stage::Record, options.abortAtRecord};
+    silentAt_ = options.silentAt;
+    if (silentAt_.stage == Stage::None && options.silentAfterRecords > 0)
+      silentAt_ = {Stage::Record, options.silentAfterRecords + 1};
+  }
 
   SimReport run(const OrganizerData& data) {
     const std::int64_t start = monotonicMicros();
@@ -43,15 +59,24 @@ class Organizer {
 
   // Frames and replies; the hello goes straight to the line.
   bool transmit(std::string bytes, bool isFrame) {
-    if (isFrame && ++framesOut_ == options_.damageFrame) garble(bytes);
-    if (isFrame && options_.loseByte > 0 && bytesOut_ < options_.loseByte &&
-        bytesOut_ + static_cast<int>(bytes.size()) >= options_.loseByte) {
-      bytes.erase(static_cast<std::size_t>(options_.loseByte - bytesOut_ - 1), 1);
-      bytesOut_ += 1;
+    if (isFrame) {
+      if (++framesOut_ == options_.damageFrame) garble(bytes);
+      std::string onLine;
+      for (char c : bytes) {
+        ++bytesOut_;
+        if (bytesOut_ == options_.loseByte) continue;
+        if (bytesOut_ == options_.noiseByte) c = static_cast<char>(noise(static_cast<std::uint8_t>(c)));
+        onLine += c;
+        if (bytesOut_ == options_.duplicateByte) onLine += c;
+      }
+      bytes = std::move(onLine);
     }
-    if (isFrame) bytesOut_ += static_cast<int>(bytes.size());
     return line_.send(bytes);
   }
+
+  // A byte as a burst of noise leaves it: two bits flipped, so that a hex
+  // digit or a colon no longer is one.
+  static std::uint8_t noise(std::uint8_t byte) { return static_cast<std::uint8_t>(byte ^ 0x50); }
   bool transmitByte(std::uint8_t byte) { return line_.send(std::string(1, static_cast<char>(byte))); }
 
   // Flips one digit of the checksum: the frame keeps its length but no
@@ -62,13 +87,37 @@ class Organizer {
   }
 
   int nextByte(int timeoutMs) {
+    if (repeated_) return *std::exchange(repeated_, std::nullopt);
     for (;;) {
       int byte = line_.receive(timeoutMs);
       if (byte < 0) return byte;
       // Bytes count from the first frame on, as on the sending side.
-      if (countingIn_ && ++bytesIn_ == options_.loseByte) continue;
+      if (!countingIn_) return byte;
+      ++bytesIn_;
+      if (bytesIn_ == options_.loseByte) continue;
+      if (bytesIn_ == options_.noiseByte) byte = noise(static_cast<std::uint8_t>(byte));
+      if (bytesIn_ == options_.duplicateByte) repeated_ = byte;
       return byte;
     }
+  }
+
+  // The fault planned for this point of the transfer, carried out; empty
+  // when there is none and the transfer goes on.
+  std::optional<SimOutcome> strike(Stage stage, int number) {
+    auto at = [&](const FaultPoint& point) {
+      return point.stage == stage && (stage == Stage::Handshake || stage == Stage::End || point.number == number);
+    };
+    if (at(options_.vanishAt)) return SimOutcome::Vanished;
+    if (at(silentAt_)) return silence();
+    if (at(abortAt_)) {
+      transmitByte(LINK_ABORT);
+      return SimOutcome::AbortedHere;
+    }
+    if (at(options_.errorAt)) {
+      transmitByte(LINK_ERROR);
+      return SimOutcome::ErrorSentHere;
+    }
+    return std::nullopt;
   }
 
   // Waits for one of the reply bytes; others (a DC1) are passed over.
@@ -122,7 +171,9 @@ class Organizer {
   SimOutcome sendAll(const OrganizerData& data) {
     if (auto ended = handshakeAsSender()) return *ended;
     int recordNumber = 0;
+    int categoryNumber = 0;
     for (const OrganizerCategory& category : data.categories) {
+      if (auto ended = strike(Stage::Category, ++categoryNumber)) return *ended;
       int reply = sendCategory(category.code);
       if (auto ended = endingReply(reply)) return *ended;
       if (reply == LINK_SKIP) {
@@ -130,12 +181,7 @@ class Organizer {
         continue;
       }
       for (const OrganizerRecord& record : category.records) {
-        ++recordNumber;
-        if (recordNumber == options_.abortAtRecord) {
-          transmitByte(LINK_ABORT);
-          return SimOutcome::AbortedHere;
-        }
-        if (options_.silentAfterRecords > 0 && recordNumber > options_.silentAfterRecords) return silence();
+        if (auto ended = strike(Stage::Record, ++recordNumber)) return *ended;
         for (;;) {
           reply = sendRecord(record);
           if (auto ended = endingReply(reply)) return *ended;
@@ -150,6 +196,7 @@ class Organizer {
         ++report_.recordsSent;
       }
     }
+    if (auto ended = strike(Stage::End, 1)) return *ended;
     if (!transmit(endOfTransmissionFrame(), true)) return SimOutcome::LineGone;
     int reply = awaitReply();
     if (auto ended = endingReply(reply)) return *ended;
@@ -157,6 +204,7 @@ class Organizer {
   }
 
   std::optional<SimOutcome> handshakeAsSender() {
+    if (auto ended = strike(Stage::Handshake, 1)) return ended;
     const std::int64_t giveUp = monotonicMicros() + std::int64_t{options_.startWaitMs} * 1000;
     while (monotonicMicros() < giveUp) {
       if (!line_.send("\r\n")) return SimOutcome::LineGone;
@@ -183,13 +231,19 @@ class Organizer {
   }
 
   int sendRecord(const OrganizerRecord& record) {
-    std::string frames;
     for (const DataFrame& frame : record.frames) {
-      if (!transmit(frameText(FRAME_DATA, frame.address,
-                              std::span(reinterpret_cast<const std::uint8_t*>(frame.bytes.data()), frame.bytes.size())),
-                    true)) {
-        return kLineGone;
-      }
+      const bool text = isTextAddress(frame.address);
+      std::size_t at = 0;
+      do {
+        const std::size_t piece = text ? std::min(kOwnFrameBytes, frame.bytes.size() - at) : frame.bytes.size();
+        const auto address = static_cast<std::uint16_t>(frame.address + (text ? at : 0));
+        if (!transmit(frameText(FRAME_DATA, address,
+                                std::span(reinterpret_cast<const std::uint8_t*>(frame.bytes.data()) + at, piece)),
+                      true)) {
+          return kLineGone;
+        }
+        at += piece;
+      } while (at < frame.bytes.size());
     }
     if (!transmit(endOfRecordFrame(record.marked), true)) return kLineGone;
     return awaitReply();
@@ -204,6 +258,7 @@ class Organizer {
     bool resendDone = false;
     bool awaitingHello = false;
     int frameNumber = 0;
+    int categoryNumber = 0;
     for (;;) {
       int byte = nextByte(options_.replyTimeoutMs);
       if (byte == kLineGone) return SimOutcome::LineGone;
@@ -244,6 +299,7 @@ class Organizer {
       }
       switch (frame->type) {
         case FRAME_CATEGORY: {
+          if (auto ended = strike(Stage::Category, ++categoryNumber)) return *ended;
           std::uint16_t code = frame->data.size() >= 2 ? static_cast<std::uint16_t>(frame->data[0] << 8 | frame->data[1]) : 0;
           refusing = std::find(options_.refuseCategories.begin(), options_.refuseCategories.end(), code) !=
                          options_.refuseCategories.end() ||
@@ -269,11 +325,7 @@ class Organizer {
           if (!record) record.emplace();
           record->marked = (frame->address & kAddressMarkedRecord) != 0;
           const int recordNumber = static_cast<int>(report_.received.recordCount()) + 1;
-          if (recordNumber == options_.abortAtRecord) {
-            transmitByte(LINK_ABORT);
-            return SimOutcome::AbortedHere;
-          }
-          if (options_.silentAfterRecords > 0 && recordNumber > options_.silentAfterRecords) return silence();
+          if (auto ended = strike(Stage::Record, recordNumber)) return *ended;
           if (recordNumber == options_.resendRecord && !resendDone) {
             resendDone = true;
             ++report_.resendsAsked;
@@ -290,6 +342,7 @@ class Organizer {
           break;
         }
         case FRAME_END_OF_TRANSMISSION:
+          if (auto ended = strike(Stage::End, 1)) return *ended;
           transmitByte(LINK_ACK);
           return SimOutcome::Done;
         default:
@@ -305,6 +358,7 @@ class Organizer {
       if (byte == kLineGone) return SimOutcome::LineGone;
       if (byte == LINK_ABORT) return SimOutcome::CancelledByPc;
       if (byte == LINK_HELLO_CR && nextByte(kHelloLfMs) == LINK_HELLO_LF) {
+        if (auto ended = strike(Stage::Handshake, 1)) return ended;
         transmitByte(LINK_READY);
         countingIn_ = true;
         return std::nullopt;
@@ -364,6 +418,9 @@ class Organizer {
   int bytesOut_ = 0;
   int bytesIn_ = 0;
   bool countingIn_ = false;
+  std::optional<int> repeated_;  // a byte taken twice
+  FaultPoint abortAt_;
+  FaultPoint silentAt_;
 };
 
 }  // namespace
@@ -386,8 +443,45 @@ const char* simOutcomeName(SimOutcome outcome) {
       return "the line is gone";
     case SimOutcome::Silent:
       return "stayed silent";
+    case SimOutcome::ErrorSentHere:
+      return "ended by the organizer after an error";
+    case SimOutcome::Vanished:
+      return "left the line";
   }
   return "?";
+}
+
+bool parseFaultPoint(std::string_view text, FaultPoint& point) {
+  struct Name {
+    std::string_view name;
+    Stage stage;
+    bool numbered;
+  };
+  static constexpr Name kNames[] = {{"handshake", Stage::Handshake, false},
+                                    {"category", Stage::Category, true},
+                                    {"record", Stage::Record, true},
+                                    {"end", Stage::End, false}};
+  auto number = [](std::string_view digits, int& value) {
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc() && end == digits.data() + digits.size() && value > 0;
+  };
+  FaultPoint parsed;
+  if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
+    parsed.stage = Stage::Record;
+    if (!number(text, parsed.number)) return false;
+    point = parsed;
+    return true;
+  }
+  const std::size_t colon = text.find(':');
+  const std::string_view name = text.substr(0, colon);
+  for (const Name& n : kNames) {
+    if (n.name != name) continue;
+    parsed.stage = n.stage;
+    if (colon != std::string_view::npos && (!n.numbered || !number(text.substr(colon + 1), parsed.number))) return false;
+    point = parsed;
+    return true;
+  }
+  return false;
 }
 
 SimReport runOrganizer(OrganizerLine& line, const SimOptions& options, const OrganizerData& data) {

@@ -3,10 +3,12 @@
 // the sender it says hello until the PC is ready and sends its categories
 // and records, each answered; as the receiver it answers the PC's hello and
 // acknowledges what arrives.  Faults can be injected once each: a damaged
-// frame, a lost byte, "?" for a record, "$" for a category, "!" mid-transfer,
-// silence.
+// frame, a lost, duplicated or garbled byte, "?" for a record, "$" for a
+// category, and at any stage of the transfer "!", the double quote, silence
+// or vanishing from the line.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "organizer_data.h"
@@ -19,6 +21,21 @@ enum class OrganizerRole : std::uint8_t {
   Receive,  // the organizer receives: the PC transmits
 };
 
+// Where in a transfer a fault strikes: instead of the organizer's hello or
+// its answer to the PC's; instead of the Nth category frame or the answer to
+// it; instead of the Nth record or the answer to it; instead of the
+// end-of-transmission frame or the answer to it.
+enum class Stage : std::uint8_t { None, Handshake, Category, Record, End };
+
+struct FaultPoint {
+  Stage stage = Stage::None;
+  int number = 1;  // the Nth category or record (from 1)
+  bool operator==(const FaultPoint&) const = default;
+};
+// "handshake", "category", "category:N", "record", "record:N", "end", or a
+// bare number N for "record:N".  False for anything else.
+bool parseFaultPoint(std::string_view text, FaultPoint& point);
+
 struct SimOptions {
   OrganizerRole role = OrganizerRole::Receive;
   int baud = 9600;  // line-rate throttle; 0 for none
@@ -28,7 +45,13 @@ struct SimOptions {
 
   // Faults (record and frame numbers count from 1; 0 = none).
   int damageFrame = 0;    // garble this frame on the line (in the direction of the data)
-  int loseByte = 0;       // drop this byte of the data stream on the line
+  // Bytes of the data stream (the frames, counted from the first one) in the
+  // direction of the data: dropped, sent twice, or changed as line noise
+  // changes a byte (a pseudo-terminal raises no parity or framing flags, so
+  // noise is how a line error shows on it).
+  int loseByte = 0;
+  int duplicateByte = 0;
+  int noiseByte = 0;
   int resendRecord = 0;   // receiving: answer "?" to this record once
   std::vector<std::uint16_t> refuseCategories;  // receiving: answer "$" to these
   // Receiving as this organizer model (0..15): categories it lacks
@@ -37,6 +60,10 @@ struct SimOptions {
   int abortAtRecord = 0;  // send "!" instead of this record, or in answer to it
   bool silent = false;    // never answer, never send
   int silentAfterRecords = 0;  // go silent after this many records
+  FaultPoint abortAt;     // send "!" there
+  FaultPoint errorAt;     // send the double quote there
+  FaultPoint silentAt;    // from there on answer nothing, send nothing
+  FaultPoint vanishAt;    // leave the line there without a word
 
   int startWaitMs = 120000;   // how long to wait for the PC at the start
   int replyTimeoutMs = 10000; // how long to wait for any one answer
@@ -52,6 +79,8 @@ enum class SimOutcome : std::uint8_t {
   TimedOut,        // the PC stopped answering
   LineGone,        // the pseudo-terminal failed
   Silent,          // the organizer stayed silent as asked
+  ErrorSentHere,   // the organizer sent the double quote (fault injection)
+  Vanished,        // the organizer left the line (fault injection)
 };
 const char* simOutcomeName(SimOutcome outcome);
 

@@ -1,6 +1,7 @@
 // rnsim: plays a handheld organizer on a pseudo-terminal for one transfer.
 //   rnsim send --data FILE [options]     the organizer sends FILE's records
 //   rnsim receive [--out FILE] [options] the organizer takes what the PC sends
+// FILE is a line file of the organizer's frames, or a data file (".DXA").
 // The first line on standard output names the device to give Mivora.
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "organizer_data.h"
+#include "organizer_data_file.h"
 #include "organizer_line.h"
 #include "organizer_sim.h"
 #include "platform/serial_pty.h"
@@ -22,8 +24,10 @@ using namespace mivora::rnsim;
 
 constexpr const char* kUsage =
     "usage: rnsim send|receive [options]\n"
-    "  --data FILE          records the organizer sends (send)\n"
-    "  --out FILE           where received records go (receive; default: standard output)\n"
+    "  --data FILE          records the organizer sends (send): a line file, or a data\n"
+    "                       file (.DXA) as the organizer of --model holds it\n"
+    "  --out FILE           where received records go (receive; default: standard output);\n"
+    "                       a .DXA name writes a data file\n"
     "  --link PATH          also name the device by a symbolic link at PATH\n"
     "  --baud N             line rate 2400, 4800 or 9600 (default 9600; 0: unthrottled)\n"
     "  --max-count N        largest frame the organizer takes (default 129)\n"
@@ -31,8 +35,15 @@ constexpr const char* kUsage =
     "  --lose-byte N        drop the Nth byte of the frames on the line\n"
     "  --resend-record N    answer \"?\" to the Nth record (receive)\n"
     "  --refuse CODE        answer \"$\" to category CODE (hex; receive; repeatable)\n"
-    "  --model N            receive as organizer model N (0-15): refuse what it lacks\n"
-    "  --abort-at N         send \"!\" at the Nth record\n"
+    "  --model N            organizer model N (0-15): receiving, refuse what it lacks;\n"
+    "                       the model a data file is read and written for (default 11)\n"
+    "  --duplicate-byte N   send the Nth byte of the frames twice\n"
+    "  --noise-byte N       garble the Nth byte of the frames as line noise does\n"
+    "  --abort-at WHERE     send \"!\" there\n"
+    "  --error-at WHERE     send the double quote there\n"
+    "  --silent-at WHERE    fall silent there\n"
+    "  --vanish-at WHERE    leave the line there (rnsim ends at once)\n"
+    "                       WHERE: handshake, category[:N], record[:N], end, or N (record N)\n"
     "  --silent             never answer\n"
     "  --silent-after N     fall silent after N records\n"
     "  --wait SECONDS       how long to wait for the PC to start (default 120)\n"
@@ -55,6 +66,15 @@ bool parseNumber(const char* text, int& value, int base = 10) {
   return true;
 }
 
+// The model a data file is read and written for when --model is not given:
+// the one that holds every kind of record.
+constexpr int kDefaultFileModel = 11;
+
+// Outcomes after which the PC still has the organizer's last bytes to read.
+bool lingers(SimOutcome outcome) {
+  return outcome == SimOutcome::Done || outcome == SimOutcome::AbortedHere || outcome == SimOutcome::ErrorSentHere;
+}
+
 int fail(const std::string& message) {
   std::fprintf(stderr, "rnsim: %s\n", message.c_str());
   return 2;
@@ -70,6 +90,7 @@ int main(int argc, char** argv) {
   SimOptions options;
   options.role = std::strcmp(argv[1], "send") == 0 ? OrganizerRole::Send : OrganizerRole::Receive;
   std::string dataPath, outPath, linkPath;
+  int fileModel = kDefaultFileModel;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--silent") {
@@ -91,6 +112,7 @@ int main(int argc, char** argv) {
       options.refuseCategories.push_back(static_cast<std::uint16_t>(number));
     } else if (arg == "--model") {
       ok = parseNumber(value, options.model) && options.model < 16;
+      fileModel = options.model;
     } else if (arg == "--baud") {
       ok = parseNumber(value, options.baud) &&
            (options.baud == 0 || options.baud == 2400 || options.baud == 4800 || options.baud == 9600);
@@ -102,8 +124,18 @@ int main(int argc, char** argv) {
       ok = parseNumber(value, options.loseByte);
     } else if (arg == "--resend-record") {
       ok = parseNumber(value, options.resendRecord);
+    } else if (arg == "--duplicate-byte") {
+      ok = parseNumber(value, options.duplicateByte);
+    } else if (arg == "--noise-byte") {
+      ok = parseNumber(value, options.noiseByte);
     } else if (arg == "--abort-at") {
-      ok = parseNumber(value, options.abortAtRecord);
+      ok = parseFaultPoint(value, options.abortAt);
+    } else if (arg == "--error-at") {
+      ok = parseFaultPoint(value, options.errorAt);
+    } else if (arg == "--silent-at") {
+      ok = parseFaultPoint(value, options.silentAt);
+    } else if (arg == "--vanish-at") {
+      ok = parseFaultPoint(value, options.vanishAt);
     } else if (arg == "--silent-after") {
       ok = parseNumber(value, options.silentAfterRecords);
     } else if (arg == "--wait") {
@@ -122,8 +154,12 @@ int main(int argc, char** argv) {
   if (options.role == OrganizerRole::Send) {
     if (dataPath.empty()) return fail("send needs --data FILE");
     std::string text, error;
-    if (!readFile(dataPath, text)) return fail(dataPath + ": " + std::strerror(errno));
-    if (!parseOrganizerData(text, data, error)) return fail(dataPath + ": " + error);
+    if (isDataFilePath(dataPath)) {
+      if (!loadDataFile(dataPath, fileModel, data, error)) return fail(error);
+    } else {
+      if (!readFile(dataPath, text)) return fail(dataPath + ": " + std::strerror(errno));
+      if (!parseOrganizerData(text, data, error)) return fail(dataPath + ": " + error);
+    }
   }
 
   mivora::platform::SerialPtyPair pty;
@@ -134,10 +170,16 @@ int main(int argc, char** argv) {
 
   OrganizerLine line(pty, options.baud);
   SimReport report = runOrganizer(line, options, data);
+  // What the organizer said last must reach the PC: ending now would hang
+  // up the line and take back whatever the PC has not read yet.
+  if (lingers(report.outcome)) pty.awaitPeerClose(options.replyTimeoutMs);
 
   if (options.role == OrganizerRole::Receive) {
     std::string text = formatOrganizerData(report.received);
-    if (outPath.empty()) {
+    std::string error;
+    if (isDataFilePath(outPath)) {
+      if (!saveDataFile(outPath, fileModel, report.received, error)) return fail(error);
+    } else if (outPath.empty()) {
       std::fputs(text.c_str(), stdout);
     } else {
       std::ofstream out(outPath, std::ios::binary);
