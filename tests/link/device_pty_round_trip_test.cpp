@@ -3,16 +3,9 @@
 // an empty store: the link machines with the store's record callbacks.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <future>
-
 #include "files/free_file.h"
 #include "link/device_fixture.h"
-#include "link/link_session.h"
-#include "organizer_line.h"
-#include "organizer_sim.h"
-#include "platform/serial_pty.h"
-#include "platform/serial_termios.h"
+#include "pty_store_transfer.h"
 #include "support/temp_dir.h"
 
 namespace mivora::link::testing {
@@ -26,82 +19,29 @@ std::string appointment(std::string_view date, std::string_view start, std::stri
   return fields({date, start, "", alarm, description, end, code, repeatStart, city});
 }
 
-// The fixture's day, with time-outs on the real monotonic clock: the link
-// waits for bytes that another thread sends.
-class FixedDayClock final : public platform::Clock {
- public:
-  std::int64_t monotonicMs() const override {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-  platform::LocalDateTime now() const override { return {2026, 6, 15, 9, 30, 0, true}; }
-  // The day clock runs on from 09:30, so that waits counted in its ticks end.
-  std::int64_t msSinceMidnight() const override { return kStartOfDayMs + monotonicMs() - startMs_; }
-
- private:
-  static constexpr std::int64_t kStartOfDayMs = (9 * 60 + 30) * 60 * 1000;
-  std::int64_t startMs_ = monotonicMs();
-};
-
 class PtyStoreTransfer : public DeviceStoreTest {
  protected:
-  PtyStoreTransfer() {
-    platform::setClock(&dayClock_);
-    port_.setDevicePath(pty_.slavePath());
-  }
+  PtyStoreTransfer() { platform::setClock(&dayClock_); }
   ~PtyStoreTransfer() override { platform::setClock(&clock_); }
 
-  // One transfer with the store's record callbacks; the organizer holds or
-  // gets data.
   LinkResult run(bool sending, TransferState& state, rnsim::OrganizerData& data) {
-    rnsim::SimOptions options;
-    options.role = sending ? rnsim::OrganizerRole::Receive : rnsim::OrganizerRole::Send;
-    options.baud = 0;
-    options.startWaitMs = 5000;
-    options.replyTimeoutMs = 5000;
-    rnsim::OrganizerLine line(pty_, options.baud);
-    auto organizer = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, data); });
-    DeviceRecordCodec codec;
-    StoreRecordCallbacks callbacks(state, codec, model_);
-    session_.setSerialSettings(SerialSettings{});
-    session_.installRecordCallbacks(callbacks, codec);
-    LinkResult result = LINK_BUSY;
-    bool finished = false;
-    auto start = std::chrono::steady_clock::now();
-    while (!finished) {
-      LinkResult step = sending ? session_.sendStep(false, state.bytesDone, finished)
-                                : session_.receiveStep(false, state.bytesDone, finished);
-      if (finished) result = step;
-      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) {
-        session_.reset();
-        break;
-      }
-    }
-    rnsim::SimReport report = organizer.get();
-    EXPECT_EQ(report.outcome, rnsim::SimOutcome::Done)
-        << rnsim::simOutcomeName(report.outcome) << ", records " << report.recordsSent << ", resends "
-        << report.resendsAsked << ", refused " << report.categoriesRefused << ", PC stored " << state.recordsDone
-        << ", state " << static_cast<int>(session_.receiveState());
-    if (sending) data = report.received;
-    return result;
+    return link_.run(sending, model_, state, data);
   }
 
   FixedDayClock dayClock_;
-  platform::SerialPtyPair pty_;
-  platform::TermiosSerialPort port_;
-  LinkSession session_{port_};
+  PtyStoreLink link_;
 };
 
 TEST_F(PtyStoreTransfer, WhatTheOrganizerWasSentComesBackTheSame) {
-  ASSERT_TRUE(pty_.ok()) << pty_.failure();
+  ASSERT_TRUE(link_.ok()) << link_.failure();
   useModel(kRnX1);
   ::mivora::testing::TempDir dir;
   files::useFreeFileDirectoryOf(dir.file("sent.DXA"));
   addTo(store::TYPE_TELEPHONE, "Alice\t555-0101", true);
   addTo(store::TYPE_BUSINESS_CARD, "Acme Corp\tCarol Smith\t555-0103");
-  // Lines shorter than a frame: the simulator sends back the very frames it
-  // got, and a 129-byte one is more than a receiver takes.
-  addTo(store::TYPE_MEMO, std::string(100, 'm') + "\r" + std::string(200, 'n'));
+  // A line of 128 characters goes in a 129-byte frame; the organizer sends
+  // it back in frames of at most 128.
+  addTo(store::TYPE_MEMO, std::string(128, 'm') + "\r" + std::string(200, 'n'));
   addTo(store::TYPE_SCHEDULE, appointment("2026-06-20", "10:00", "07:30", "Lunch", "", "a", "", "0112"), true);
   addTo(store::TYPE_SCHEDULE, appointment("2026-06-17", "09:00", "", "Team", "2026-07-01", "c", "2026-06-17"));
   addTo(store::TYPE_SCHEDULE, appointment("2026-06-20", "", "", "Fair", "2026-06-22", "i", "2026-06-20"));

@@ -6,6 +6,7 @@
 
 #include "files/free_file.h"
 #include "link/device_fixture.h"
+#include "pty_store_transfer.h"
 #include "store/model_table.h"
 #include "support/temp_dir.h"
 
@@ -130,6 +131,39 @@ TEST_P(RoundTrip, RecordsComeBackAsTheyWereSent) {
   // Every record handed over is counted, repeats refused as duplicates too.
   EXPECT_EQ(state.recordsDone, recordsSent_);
   EXPECT_FALSE(state.highlightsChanged);
+}
+
+// The same records sent to the organizer simulator over a pseudo-terminal
+// pair (a cable that loops RTS to CTS, so unpaced) and received back from
+// it into an empty store.
+TEST_P(RoundTrip, RecordsComeBackFromTheOrganizerSimulator) {
+  FixedDayClock day;
+  platform::setClock(&day);
+  struct RestoreClock {
+    platform::Clock* clock;
+    ~RestoreClock() { platform::setClock(clock); }
+  } restore{&clock_};
+  PtyStoreLink link(true);
+  ASSERT_TRUE(link.ok()) << link.failure();
+  files::useFreeFileDirectoryOf(dir_.file("sent.DXA"));
+  fillStore();
+  std::vector<std::vector<std::string>> before;
+  for (std::uint16_t type : kStoreTypes) before.push_back(contents(type));
+
+  TransferState sent;
+  sent.transmit = true;
+  rnsim::OrganizerData organizer;
+  ASSERT_EQ(link.run(true, model_, sent, organizer), LINK_DONE);
+
+  store::resetStore();
+  files::useFreeFileDirectoryOf(dir_.file("back.DXA"));
+  TransferState received;
+  ASSERT_EQ(link.run(false, model_, received, organizer), LINK_DONE);
+  for (std::size_t i = 0; i < std::size(kStoreTypes); ++i)
+    EXPECT_EQ(contents(kStoreTypes[i]), before[i]) << "type " << std::hex << kStoreTypes[i];
+  EXPECT_EQ(filesIn(dir_.file("back.FRF")), filesIn(dir_.file("sent.FRF")));
+  EXPECT_EQ(received.recordsDone, sent.recordsDone);
+  EXPECT_FALSE(received.highlightsChanged);
 }
 
 constexpr int kOfferedModels[] = {0, 1, 2, 3, 4, 6, 9, 10, 11, 12, 13, 14, 15};

@@ -124,6 +124,12 @@ class FakeSerialPort final : public SerialPort {
   }
   int waits = 0;
 
+  // Whether a byte or a status flag has arrived, without taking either.
+  bool inputWaiting() {
+    arrive();
+    return !arrived_.empty() || status_ != 0;
+  }
+
   // Everything sent since the last call.
   std::string takeSent() { return std::exchange(sent, {}); }
 

@@ -212,7 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ErrorInsteadOfARecord", [](SimOptions& o) { o.errorAt = {rnsim::Stage::Record, 2}; },
                   LINK_CANCELLED, {LINK_CONNECTED}, SimOutcome::ErrorSentHere, {kSample[0]}, 0},
         FaultCase{"AbortInsteadOfTheEnd", [](SimOptions& o) { o.abortAt = {rnsim::Stage::End, 1}; }, LINK_CANCELLED,
-                  {LINK_CONNECTED}, SimOutcome::AbortedHere, kSample, 0}),
+                  {LINK_CONNECTED}, SimOutcome::AbortedHere, kSample, 0},
+        // The eighteenth frame is the end of transmission: it goes again.
+        FaultCase{"DamagedEnd", [](SimOptions& o) { o.damageFrame = 18; }, LINK_DONE, {LINK_CONNECTED},
+                  SimOutcome::Done, kSample, 1}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // --- with the organizer's record encoding ---

@@ -197,10 +197,15 @@ class Organizer {
       }
     }
     if (auto ended = strike(Stage::End, 1)) return *ended;
-    if (!transmit(endOfTransmissionFrame(), true)) return SimOutcome::LineGone;
-    int reply = awaitReply();
-    if (auto ended = endingReply(reply)) return *ended;
-    return SimOutcome::Done;
+    for (;;) {
+      if (!transmit(endOfTransmissionFrame(), true)) return SimOutcome::LineGone;
+      int reply = awaitReply();
+      if (auto ended = endingReply(reply)) return *ended;
+      if (reply != LINK_RESEND) return SimOutcome::Done;
+      // A damaged end goes again once the PC is ready.
+      ++report_.resendsAsked;
+      if (auto ended = awaitReady()) return *ended;
+    }
   }
 
   std::optional<SimOutcome> handshakeAsSender() {

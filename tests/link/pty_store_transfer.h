@@ -1,0 +1,100 @@
+#pragma once
+// Transfers between the store's record callbacks and the organizer
+// simulator (in a thread of the test) over a pseudo-terminal pair: the link
+// machines as a transfer dialog drives them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+
+#include "link/device_fixture.h"
+#include "link/link_session.h"
+#include "looped_cts_port.h"
+#include "organizer_line.h"
+#include "organizer_sim.h"
+#include "platform/serial_pty.h"
+#include "platform/serial_termios.h"
+
+namespace mivora::link::testing {
+
+// The fixture's day, with time-outs on the real monotonic clock: the link
+// waits for bytes that another thread sends.
+class FixedDayClock final : public platform::Clock {
+ public:
+  std::int64_t monotonicMs() const override {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  platform::LocalDateTime now() const override { return {2026, 6, 15, 9, 30, 0, true}; }
+  // The day clock runs on from 09:30, so that waits counted in its ticks end.
+  std::int64_t msSinceMidnight() const override { return kStartOfDayMs + monotonicMs() - startMs_; }
+
+ private:
+  static constexpr std::int64_t kStartOfDayMs = (9 * 60 + 30) * 60 * 1000;
+  std::int64_t startMs_ = monotonicMs();
+};
+
+// One pty pair for a test; each run() is one transfer.  With loopedCts the
+// cable loops RTS to CTS and the PC sends unpaced (fast); without it the PC
+// paces as on any line whose CTS does not follow RTS.
+class PtyStoreLink {
+ public:
+  explicit PtyStoreLink(bool loopedCts = false) {
+    if (loopedCts) {
+      port_ = std::make_unique<LoopedCtsPort>(pty_.slavePath());
+    } else {
+      auto termios = std::make_unique<platform::TermiosSerialPort>();
+      termios->setDevicePath(pty_.slavePath());
+      port_ = std::move(termios);
+    }
+    session_ = std::make_unique<LinkSession>(*port_);
+  }
+
+  bool ok() const { return pty_.ok(); }
+  const std::string& failure() const { return pty_.failure(); }
+
+  // The PC transmits (sending) or receives with the store's callbacks for
+  // model; the organizer holds or gets data.  The organizer's outcome is
+  // checked to be done.
+  LinkResult run(bool sending, int model, TransferState& state, rnsim::OrganizerData& data) {
+    rnsim::SimOptions options;
+    options.role = sending ? rnsim::OrganizerRole::Receive : rnsim::OrganizerRole::Send;
+    options.baud = 0;
+    options.startWaitMs = 5000;
+    options.replyTimeoutMs = 5000;
+    options.helloIntervalMs = 100;
+    rnsim::OrganizerLine line(pty_, options.baud);
+    auto organizer = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, data); });
+    DeviceRecordCodec codec;
+    StoreRecordCallbacks callbacks(state, codec, model);
+    session_->setSerialSettings(SerialSettings{});
+    session_->installRecordCallbacks(callbacks, codec);
+    LinkResult result = LINK_BUSY;
+    bool finished = false;
+    auto start = std::chrono::steady_clock::now();
+    while (!finished) {
+      LinkResult step = sending ? session_->sendStep(false, state.bytesDone, finished)
+                                : session_->receiveStep(false, state.bytesDone, finished);
+      if (finished) result = step;
+      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) {
+        session_->reset();
+        break;
+      }
+    }
+    rnsim::SimReport report = organizer.get();
+    EXPECT_EQ(report.outcome, rnsim::SimOutcome::Done)
+        << rnsim::simOutcomeName(report.outcome) << ", records " << report.recordsSent << ", resends "
+        << report.resendsAsked << ", refused " << report.categoriesRefused << ", PC stored " << state.recordsDone
+        << ", state " << static_cast<int>(session_->receiveState());
+    if (sending) data = report.received;
+    return result;
+  }
+
+ private:
+  platform::SerialPtyPair pty_;
+  std::unique_ptr<SerialPort> port_;
+  std::unique_ptr<LinkSession> session_;
+};
+
+}  // namespace mivora::link::testing
