@@ -268,7 +268,7 @@ TEST(PtyTransferCancel, ReceivingTellsTheOrganizer) {
 // --- the line rate ---
 
 TEST(PtyTransferLineRate, AThrottledTransferTakesAtLeastItsLineTime) {
-  PtyTransfer t;
+  PtyTransfer t(true);
   t.records = ListRecords(kSample);
   SimOptions options = organizer(OrganizerRole::Receive);
   options.baud = 2400;
