@@ -242,7 +242,16 @@ void BM_ReceiveFromOrganizer(benchmark::State& state) {
   unlink(name);
 }
 
-BENCHMARK(BM_TransmitToOrganizer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_ReceiveFromOrganizer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// Named under "link/" so that "./dev.sh bench link" picks them out.
+BENCHMARK(BM_TransmitToOrganizer)
+    ->Name("link/TransmitToOrganizer")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_ReceiveFromOrganizer)
+    ->Name("link/ReceiveFromOrganizer")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
