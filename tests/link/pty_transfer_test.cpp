@@ -121,7 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {}, SimOutcome::ErrorSentHere, {kSample[0]}, 0},
         // The PC has finished when it has sent the end of transmission.
         FaultCase{"ErrorForTheEnd", [](SimOptions& o) { o.errorAt = {rnsim::Stage::End, 1}; }, LINK_DONE, {},
-                  SimOutcome::ErrorSentHere, kSample, 0}),
+                  SimOutcome::ErrorSentHere, kSample, 0},
+        FaultCase{"SilentAtTheEnd", [](SimOptions& o) {
+                    o.silentAt = {rnsim::Stage::End, 1};
+                    o.replyTimeoutMs = 1000;  // silent until the line has been quiet this long
+                  }, LINK_DONE, {},
+                  SimOutcome::Silent, kSample, 0},
+        FaultCase{"VanishedAtTheEnd", [](SimOptions& o) { o.vanishAt = {rnsim::Stage::End, 1}; }, LINK_DONE, {},
+                  SimOutcome::Vanished, kSample, 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A field of exactly 128 characters followed by another goes in one frame
