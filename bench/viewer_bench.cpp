@@ -32,11 +32,13 @@ constexpr std::uint16_t kEsc = 0x011B;
 constexpr std::uint16_t kEnter = 0x1C0D;
 constexpr std::uint16_t kSlash = 0x352F;
 
-// Lines of varied length, written once per run of the program.
-const std::string& bigFile() {
-  static const std::string path = [] {
-    const std::string p = (std::filesystem::temp_directory_path() / ("mivora_viewer_bench_" + std::to_string(getpid()) + ".txt")).string();
-    std::FILE* f = std::fopen(p.c_str(), "wb");
+// Lines of varied length, written once per run of the program and removed
+// at its end.
+struct BigFile {
+  std::string path;
+  BigFile() {
+    path = (std::filesystem::temp_directory_path() / ("mivora_viewer_bench_" + std::to_string(getpid()) + ".txt")).string();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
     std::string line;
     std::size_t written = 0;
     std::uint32_t seed = 7;
@@ -51,10 +53,15 @@ const std::string& bigFile() {
     }
     std::fputs("the last words: zebra crossing\n", f);
     std::fclose(f);
-    std::atexit([] { std::filesystem::remove(bigFile()); });
-    return p;
-  }();
-  return path;
+  }
+  ~BigFile() { std::filesystem::remove(path); }
+  BigFile(const BigFile&) = delete;
+  BigFile& operator=(const BigFile&) = delete;
+};
+
+const std::string& bigFile() {
+  static const BigFile file;
+  return file.path;
 }
 
 // A headless window system for one viewFile run on a script of keys.
@@ -87,7 +94,6 @@ void BM_ViewFileOpenAndEnd(benchmark::State& state) {
     s.key(kEsc);
     benchmark::DoNotOptimize(rud::viewFile(path));
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileSize));
 }
 BENCHMARK(BM_ViewFileOpenAndEnd)->Unit(benchmark::kMillisecond);
 
