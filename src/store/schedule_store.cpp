@@ -62,8 +62,14 @@ bool planOccurrences(const Appointment& appointment, Occurrences& plan) {
   try {
     for (Date day = first; format::compareDates(day, last) <= 0;) {
       plan.days.push_back(day);
-      format::addDays(day, 1);
-      day = nextOccurrence(appointment.code, day, appointment.start);
+      Date next = day;
+      format::addDays(next, 1);
+      next = nextOccurrence(appointment.code, next, appointment.start);
+      // Past the last date a Date holds (a damaged date read from a file)
+      // the calendar wraps to year 0: the walk ends there instead of going
+      // round every year again.
+      if (format::compareDates(next, day) <= 0) break;
+      day = next;
     }
   } catch (const std::bad_alloc&) {
     return false;

@@ -61,6 +61,22 @@ TEST_F(ScheduleTest, RepeatEndingBeforeTodayKeepsOneOccurrenceOnItsStart) {
   EXPECT_EQ(visibleDates(), (std::vector<std::string>{"2025-01-06"}));
 }
 
+// A damaged date from a file can lie at the end of what a date holds
+// (digits beyond the year's range saturate at 65535): the repeat keeps its
+// one occurrence on its start instead of walking round the calendar again.
+TEST_F(ScheduleTest, RepeatStartingAtTheEndOfTheCalendarKeepsOneOccurrence) {
+  for (std::string_view code : {"b", "c", "e", "g"}) {
+    SCOPED_TRACE(code);
+    resetStore();
+    selectType(TYPE_SCHEDULE);
+    int status = -1;
+    add(appointment("", "18:00", "19:30", "", "Choir", "", code, "200000000026"), &status);
+    EXPECT_TRUE(status == ST_OK || status == ST_REMARK) << status;
+    EXPECT_EQ(countDefinitions(0), 1u);
+    EXPECT_LE(countRecords(COUNT_OCCURRENCES), 1u);
+  }
+}
+
 TEST_F(ScheduleTest, OldAppointmentsAreFlaggedAndRemoved) {
   settings::optSet(settings::OPT_DELETE_OLD_DATA, 1);
   settings::optSet(settings::OPT_OLD_DATA_MONTHS, 2);
