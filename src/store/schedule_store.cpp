@@ -56,8 +56,13 @@ bool planOccurrences(const Appointment& appointment, Occurrences& plan) {
   Date last = today();
   format::addMonths(last, settings::optGet(settings::OPT_REPEAT_MONTHS));
   if (format::compareDates(appointment.end, last) < 0) last = appointment.end;
-  first = nextOccurrence(appointment.code, first, appointment.start);
-  if (format::compareDates(first, last) > 0) first = last = appointment.start;
+  Date from = first;
+  first = nextOccurrence(appointment.code, from, appointment.start);
+  // An occurrence before the day it was looked for from is a date that
+  // wrapped round the calendar (a damaged date at the end of what a Date
+  // holds): there is none in the window then, as for one beyond it.
+  if (format::compareDates(first, from) < 0 || format::compareDates(first, last) > 0)
+    first = last = appointment.start;
   plan.windowStart = first;
   try {
     for (Date day = first; format::compareDates(day, last) <= 0;) {

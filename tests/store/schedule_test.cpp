@@ -65,12 +65,13 @@ TEST_F(ScheduleTest, RepeatEndingBeforeTodayKeepsOneOccurrenceOnItsStart) {
 // (digits beyond the year's range saturate at 65535): the repeat keeps its
 // one occurrence on its start instead of walking round the calendar again.
 TEST_F(ScheduleTest, RepeatStartingAtTheEndOfTheCalendarKeepsOneOccurrence) {
+  for (std::string_view start : {"200000000026", "200000000044"})
   for (std::string_view code : {"b", "c", "e", "g"}) {
-    SCOPED_TRACE(code);
+    SCOPED_TRACE(std::string(code) + " from " + std::string(start));
     resetStore();
     selectType(TYPE_SCHEDULE);
     int status = -1;
-    add(appointment("", "18:00", "19:30", "", "Choir", "", code, "200000000026"), &status);
+    add(appointment("", "18:00", "19:30", "", "Choir", "", code, start), &status);
     EXPECT_TRUE(status == ST_OK || status == ST_REMARK) << status;
     EXPECT_EQ(countDefinitions(0), 1u);
     EXPECT_LE(countRecords(COUNT_OCCURRENCES), 1u);
