@@ -10,6 +10,7 @@
 #include "cpmsrc/default_window_proc.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/keyboard.h"
+#include "cpmsrc/menus.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/window_system.h"
@@ -184,6 +185,34 @@ TEST(FrameWindows, StatusLineTakesTheLastRowInsideOrOnTheEdge) {
     EXPECT_TRUE(ui.screenShows(c.x, c.y, {" Ready"})) << c.name;
     destroyWindow(frame);
   }
+}
+
+TEST(FrameWindows, AFrameWhoseMenuCannotBeBuiltIsNotMadeAndLeavesNothing) {
+  testing::RudHarness ui;
+  const std::uint16_t clientClass = registerClass(CLASS_WINDOW, clientProc);
+  // Room for the frame, its client and the bar, not for the main menu's
+  // six pull-downs.
+  std::vector<WindowHandle> fillers;
+  while (windowsInUse() < kWindowCount - 5) {
+    const WindowHandle f = createWindow(kDesktop, CLASS_WINDOW, 1, 0, "", makeRect(0, 0, 0, 0), 0, kInsertLast, 0);
+    ASSERT_NE(f, kNoWindow);
+    fillers.push_back(f);
+  }
+  const int before = windowsInUse();
+  ui.clearFatalErrors();
+  WindowHandle client = kNoWindow;
+  EXPECT_EQ(createFrameWindow(kDesktop, clientClass, WS_VISIBLE | FS_BORDER | FS_MENU, "M", makeRect(0, 0, 79, 20),
+                              kMainMenuSet, &client, 0),
+            kNoWindow);
+  EXPECT_EQ(windowsInUse(), before);
+  for (const WindowHandle f : fillers) destroyWindow(f);
+
+  // With room it is made, with its bar.
+  const WindowHandle frame = createFrameWindow(kDesktop, clientClass, WS_VISIBLE | FS_BORDER | FS_MENU, "M",
+                                               makeRect(0, 0, 79, 20), kMainMenuSet, &client, 0);
+  ASSERT_NE(frame, kNoWindow);
+  EXPECT_NE(windowFromId(frame, ID_MENU), kNoWindow);
+  destroyWindow(frame);
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ bool touchesEdge(const Rect& frame, const Rect& area) {
          area.y + area.yExtent >= frame.y + frame.yExtent;
 }
 
-void createFrameControls(WindowHandle frame) {
+// False when the frame's menu bar could not be built.
+bool createFrameControls(WindowHandle frame) {
   WindowRecord* f = windowRecord(frame);
   const std::uint32_t style = f->style;
   const Rect r = f->rect;
@@ -75,9 +76,10 @@ void createFrameControls(WindowHandle frame) {
   }
   if ((style & FS_MENU) != 0) {
     const Rect bar = hasBorder(style) ? makeRect(1, 1, r.xExtent - 2, 0) : makeRect(0, 0, r.xExtent, 0);
-    createMenuBar(frame, bar, f->templateId);
+    if (createMenuBar(frame, bar, f->templateId) == kNoWindow) return false;
   }
   if (isWindowInUse(frame)) windowRecord(frame)->style |= FS_INACTIVE;
+  return true;
 }
 
 void paintFrame(WindowHandle frame) {
@@ -160,8 +162,12 @@ WindowHandle gCaptureBeforePress = kNoWindow;
 MResult frameWindowProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
   switch (msg) {
     case MSG_CREATE:
-      // Not passed on: the template's items belong to the client.
-      createFrameControls(hwnd);
+      // Not passed on: the template's items belong to the client.  A frame
+      // whose menu cannot be built is not made.
+      if (!createFrameControls(hwnd)) {
+        destroyWindow(hwnd);
+        return 0;
+      }
       return 1;
     case MSG_COMMAND:
     case MSG_HELP:
@@ -215,7 +221,8 @@ WindowHandle createFrameWindow(WindowHandle parent, std::uint16_t clientClass, s
                                std::string_view title, const Rect& rect, std::uint16_t templateId,
                                WindowHandle* client, MParam clientCreateParam) {
   const WindowHandle frame = createWindow(parent, CLASS_FRAME, -1, style, title, rect, templateId, kInsertFirst, 0);
-  if (frame == kNoWindow) return kNoWindow;
+  // A frame that could not build its controls has destroyed itself.
+  if (frame == kNoWindow || !isWindowInUse(frame)) return kNoWindow;
   const WindowHandle c = createWindow(frame, clientClass, ID_CLIENT, style | WS_GROUP, title,
                                       makeRect(0, 0, rect.xExtent, rect.yExtent), templateId, kInsertLast,
                                       clientCreateParam);
