@@ -53,7 +53,8 @@ TEST(DialogBox, ReturnsTheDismissValueAndRestoresFocusCaptureAndModalWindow) {
   f.ui.key(kEnter);  // on OK, the default button
   const MessageHook previous = setMessageHook(recordFocus);
   const int result = dialogBox(kDesktop, before, plainDialogProc, 0, kTestTemplate, 0);
-  setMessageHook(previous);
+  // The caller's hook is its own again once the dialog is over.
+  EXPECT_EQ(setMessageHook(previous), recordFocus);
   EXPECT_EQ(result, DID_OK);
   // The dialog opened on its first tab stop; Tab moved on to OK.
   EXPECT_EQ(focusAtKeys(), (std::vector<std::int16_t>{11, DID_OK}));

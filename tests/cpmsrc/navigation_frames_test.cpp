@@ -310,5 +310,31 @@ TEST(DialogFromAnOpenMenu, LeavesNoHiddenPulldownAsTheModalWindow) {
   destroyMenuBar(bar);
 }
 
+TEST(DialogFromAnOpenMenu, LeavesNoPictureOfThePulldownBehind) {
+  Frames f;
+  const WindowHandle bar = setDesktopMenu(kMainMenuSet);
+  ASSERT_NE(bar, kNoWindow);
+  // The frame stands clear of the pull-down, which opens over the desktop.
+  WindowHandle client = kNoWindow;
+  f.frame("A", 50, &client);
+  setFocus(client);
+  f.ui.runUntilIdle();
+  std::vector<std::string> before;
+  for (int y = 0; y < platform::kScreenRows; ++y) before.push_back(f.ui.row(y));
+  f.ui.key(kAltF, KF_ALT);
+  f.ui.runUntilIdle();
+  const Rect pulldown = windowRecord(pulldownOf(bar, MENU_FILE))->rect;
+  const int firstRow = pulldown.y + 1;
+  const int lastRow = pulldown.y + pulldown.yExtent;
+  ASSERT_NE(f.ui.row(firstRow), before[firstRow]) << "the pull-down shows its entries";
+
+  f.ui.key(kCtrlShiftV, KF_CTRL | KF_SHIFT);
+  f.ui.key(KEY_ENTER, 0, 100);
+  f.ui.runUntilIdle();
+  // What was there before the menu opened, also outside the box's own area.
+  for (int y = firstRow; y <= lastRow; ++y) EXPECT_EQ(f.ui.row(y), before[y]) << "row " << y;
+  destroyMenuBar(bar);
+}
+
 }  // namespace
 }  // namespace mivora::rud

@@ -6,6 +6,7 @@
 #include "cpmsrc/menus.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
+#include "cpmsrc/paint.h"
 #include "cpmsrc/rect.h"
 #include "cpmsrc/window_table.h"
 #include "cpmsrc/windows.h"
@@ -45,6 +46,10 @@ int dialogBox(WindowHandle parent, WindowHandle owner, WindowProc proc, int /*re
   // restored afterwards is taken once the menu has given them back.  The
   // menu closes now: a dialog is never the press a menu waits for.
   closeMenusAtOnce();
+  // Repaint where the pull-down was now: once the dialog is the modal
+  // window, screen updates reach only the dialog, and that area would keep
+  // the closed menu's picture until something else repainted it.
+  updateScreen();
   const WindowHandle savedFocus = queryFocus();
   const WindowHandle savedClient = queryActiveClient();
   const WindowHandle savedModal = queryModalWindow();
@@ -81,6 +86,9 @@ int dialogBox(WindowHandle parent, WindowHandle owner, WindowProc proc, int /*re
   if ((header->style & FS_MODAL) != 0) setModalWindow(frame);
 
   const int result = runModalLoop(hook);
+  // The loop put back the hook it found (none); the caller's own loop, a
+  // dialog or viewer of its own, keeps its hook after a nested dialog.
+  setMessageHook(hook);
 
   setActiveClient(savedClient);
   setCapture(savedCapture);
