@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 # Everything the build, the tests and the benchmarks use, as Debian packages.
 PACKAGES="cmake g++ make ninja-build pkg-config git googletest libgtest-dev libgmock-dev
 libbenchmark-dev libncurses-dev ncurses-term tmux locales ccache clang libclang-rt-dev
-libical-dev python3-icalendar"
+libical-dev python3-icalendar python3-vobject"
 
 install_missing() {
   missing=""

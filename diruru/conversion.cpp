@@ -13,6 +13,7 @@
 #include "output_file.h"
 #include "platform/paths.h"
 #include "startup/errors.h"
+#include "store/store_api.h"
 #include "store_files.h"
 
 namespace mivora::diruru {
@@ -98,6 +99,13 @@ bool openTarget(const std::string& path, std::string& description) {
   return !result.cancelled;
 }
 
+bool typeIsActive(std::uint16_t type) {
+  std::uint16_t previous = store::currentTypeCode();
+  bool active = store::selectType(type) == store::ST_OK;
+  store::selectType(previous);
+  return active;
+}
+
 std::string plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -113,6 +121,7 @@ int exportRecords(const ExportRequest& request, const Confirmation& confirm) {
 
   convert::ExportSource source;
   source.records = convert::storeRecords(types);
+  source.types = types;
   source.fieldName = convert::storeFieldNamer();
   std::string dataFile = request.dataFile;
   source.freeFileText = [dataFile](std::string_view dosName) { return freeFileText(dataFile, dosName); };
@@ -124,8 +133,8 @@ int exportRecords(const ExportRequest& request, const Confirmation& confirm) {
   }
 
   if (confirm) {
-    std::string preview = plural(source.records.size(), "record", "records") + " to write as " +
-                          std::string(format->name) + (request.output ? " to " + *request.output : "");
+    std::string preview = "Write " + plural(source.records.size(), "record", "records") + " as " +
+                          std::string(format->name) + (request.output ? " to " + *request.output : "") + "?";
     if (!confirm(preview)) {
       say("Nothing written.");
       return kExitOk;
@@ -149,6 +158,7 @@ int importRecords(const ImportRequest& request, const Confirmation& confirm) {
   if (format == nullptr) return kExitUsage;
   convert::ImportContext context;
   context.fieldName = convert::storeFieldNamer();
+  context.hasType = [](std::uint16_t type) { return typeIsActive(type); };
   if (request.typeName) {
     std::vector<std::uint16_t> types = typesOf(*format, request.typeName);
     if (types.empty()) return kExitUsage;

@@ -101,11 +101,7 @@ int runInteractive() {
   std::optional<std::string> typeName;
   if (!type->empty()) typeName = *type;
 
-  Confirmation confirm = [](const std::string& preview) {
-    std::puts(preview.c_str());
-    std::optional<bool> yes = askYesNo("Go ahead?");
-    return yes.value_or(false);
-  };
+  Confirmation confirm = [](const std::string& question) { return askYesNo(question).value_or(false); };
   if (*exporting) {
     std::optional<std::string> output = askFor("Write to file: ");
     if (!output) return noAnswer();

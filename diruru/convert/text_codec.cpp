@@ -146,6 +146,13 @@ std::string cp437FromUtf8(std::string_view text, Unmapped& unmapped) {
   return out;
 }
 
+bool isUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size())
+    if (decodeUtf8(text, i) < 0) return false;
+  return true;
+}
+
 std::string utf8FromLatin1(std::string_view text, bool windows1252) {
   std::string out;
   out.reserve(text.size() + text.size() / 4);

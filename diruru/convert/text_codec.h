@@ -25,6 +25,9 @@ struct Unmapped {
 // without a code page 437 form "?", which unmapped lists.
 std::string cp437FromUtf8(std::string_view text, Unmapped& unmapped);
 
+// Whether text is well-formed UTF-8.
+bool isUtf8(std::string_view text);
+
 // The UTF-8 form of a text in ISO 8859-1 or Windows-1252 (older vCards).
 std::string utf8FromLatin1(std::string_view text, bool windows1252);
 

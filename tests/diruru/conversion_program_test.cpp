@@ -80,7 +80,7 @@ TEST_F(ConversionProgramTest, WithoutArgumentsItAsksLineByLineAndWritesOnlyAfter
     EXPECT_EQ(platform::pathExists(cwd_.file("out.txt")), c.written) << c.name;
     EXPECT_NE(run.out.find("Data file: "), std::string::npos) << c.name;
     if (c.written) {
-      EXPECT_NE(run.out.find("2 records to write as text to out.txt"), std::string::npos) << c.name << run.out;
+      EXPECT_NE(run.out.find("Write 2 records as text to out.txt? (y/n): "), std::string::npos) << c.name << run.out;
       EXPECT_EQ(cwd_.read("out.txt"), "First memo\nsecond line\n\nCaf\u00e9 au lait\n") << c.name;
     }
   }

@@ -1,0 +1,321 @@
+// vCard: Telephone and Business Card records out as vCard 3.0, and cards of
+// versions 2.1, 3.0 and 4.0 in.  The name "Last, First" is N's family and
+// given name; a Number or Fax of several lines is one TEL each; the address
+// is both ADR (with the PO Box of a business card) and LABEL; the telex and
+// the six free fields, with the user's names for them, go in X- properties
+// so that they come back.
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "convert/format_entries.h"
+#include "convert/record_text.h"
+#include "convert/text_codec.h"
+#include "convert/vcard_lines.h"
+#include "store/record_types.h"
+
+namespace mivora::diruru::convert {
+
+namespace {
+
+constexpr std::string_view kNameSeparator = ", ";
+constexpr std::string_view kTelexProperty = "X-MIVORA-TELEX";
+constexpr std::string_view kFreeProperty = "X-MIVORA-FREE";  // followed by 1-6
+constexpr std::string_view kFreeNameParameter = "X-NAME";
+constexpr int kFreeFields = 6;
+constexpr int kPhoneFirstFree = 3;
+constexpr int kCardFirstFree = 9;
+constexpr char kCr = '\r';
+
+enum CardField : int {
+  CARD_POSITION = 3,
+  CARD_DEPARTMENT = 4,
+  CARD_PO_BOX = 5,
+  CARD_ADDRESS = 6,
+  CARD_TELEX = 7,
+  CARD_FAX = 8,
+};
+constexpr int kPhoneAddress = 2;
+
+// ADR's parts.
+enum AddressPart : std::size_t { ADR_PO_BOX, ADR_EXTENDED, ADR_STREET, ADR_LOCALITY, ADR_REGION, ADR_POSTAL, ADR_COUNTRY };
+constexpr std::size_t kAddressParts = 7;
+
+// Properties that say nothing a record could keep, and are dropped quietly.
+constexpr std::array<std::string_view, 6> kIgnored = {"PRODID", "REV", "UID", "X-ABLABEL", "KIND", "SOURCE"};
+
+int firstFree(std::uint16_t type) { return type == store::TYPE_BUSINESS_CARD ? kCardFirstFree : kPhoneFirstFree; }
+
+std::string field(const std::vector<std::string>& fields, int index) {
+  return static_cast<std::size_t>(index) < fields.size() ? utf8FromCp437(fields[static_cast<std::size_t>(index)])
+                                                         : std::string();
+}
+
+std::vector<std::string> linesOf(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = text.find('\n', start);
+    std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (!line.empty()) lines.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string quotedParameter(std::string_view value) {
+  std::string clean;
+  for (char c : value)
+    if (c != '"' && c != '\n' && c != '\r') clean.push_back(c);
+  return "\"" + clean + "\"";
+}
+
+void put(std::string& out, std::string_view name, std::string_view value) {
+  appendContentLine(out, std::string(name) + ":" + std::string(value));
+}
+
+// "Smith, Anna" is family Smith, given Anna; a name without ", " is all
+// family name (a company, or a name written as it is said).
+void putName(std::string& out, const std::string& name) {
+  std::string family = name;
+  std::string given;
+  if (std::size_t comma = name.find(kNameSeparator); comma != std::string::npos && comma > 0) {
+    family = name.substr(0, comma);
+    given = name.substr(comma + kNameSeparator.size());
+  }
+  std::string formatted = given.empty() ? family : given + " " + family;
+  put(out, "FN", escapeText(formatted));
+  put(out, "N", escapeText(family) + ";" + escapeText(given) + ";;;");
+}
+
+void putNumbers(std::string& out, std::string_view property, const std::string& numbers) {
+  for (const std::string& number : linesOf(numbers)) put(out, property, escapeText(number));
+}
+
+void putAddress(std::string& out, std::string_view property, const std::string& poBox, const std::string& address) {
+  if (poBox.empty() && address.empty()) return;
+  put(out, property, escapeText(poBox) + ";;" + escapeText(address) + ";;;;");
+  if (!address.empty()) put(out, "LABEL" + std::string(property.substr(3)), escapeText(address));
+}
+
+void exportRecord(std::string& out, const StoreRecord& record, const FieldNamer& namer) {
+  std::vector<std::string> fields = splitText(record.text);
+  bool card = record.type == store::TYPE_BUSINESS_CARD;
+  out += "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+  putName(out, field(fields, card ? int{store::CARD_NAME} : int{store::PHONE_NAME}));
+  if (card) {
+    std::string employer = field(fields, store::CARD_EMPLOYER);
+    std::string department = field(fields, CARD_DEPARTMENT);
+    put(out, "ORG", escapeText(employer) + (department.empty() ? "" : ";" + escapeText(department)));
+    if (std::string position = field(fields, CARD_POSITION); !position.empty()) put(out, "TITLE", escapeText(position));
+    putNumbers(out, "TEL;TYPE=WORK,VOICE", field(fields, store::CARD_NUMBER));
+    putNumbers(out, "TEL;TYPE=WORK,FAX", field(fields, CARD_FAX));
+    putAddress(out, "ADR;TYPE=WORK", field(fields, CARD_PO_BOX), field(fields, CARD_ADDRESS));
+    if (std::string telex = field(fields, CARD_TELEX); !telex.empty()) put(out, kTelexProperty, escapeText(telex));
+  } else {
+    putNumbers(out, "TEL;TYPE=VOICE", field(fields, store::PHONE_NUMBER));
+    putAddress(out, "ADR", "", field(fields, kPhoneAddress));
+  }
+  for (int free = 0; free < kFreeFields; ++free) {
+    int index = firstFree(record.type) + free;
+    std::string value = field(fields, index);
+    if (value.empty()) continue;
+    std::string name = utf8FromCp437(namer ? namer(record.type, index) : builtInFieldName(record.type, index));
+    put(out,
+        std::string(kFreeProperty) + std::to_string(free + 1) + ";" + std::string(kFreeNameParameter) + "=" +
+            quotedParameter(name),
+        escapeText(value));
+  }
+  out += "END:VCARD\r\n";
+}
+
+// ---- Reading -------------------------------------------------------------
+
+std::string joinNonEmpty(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (const std::string& part : parts) {
+    if (part.empty()) continue;
+    if (!out.empty()) out += separator;
+    out += part;
+  }
+  return out;
+}
+
+std::string partOf(const std::vector<std::string>& parts, std::size_t index) {
+  return index < parts.size() ? parts[index] : std::string();
+}
+
+std::string appendLine(const std::string& text, const std::string& line) {
+  if (line.empty()) return text;
+  return text.empty() ? line : text + "\n" + line;
+}
+
+// The name as the organizer keeps it: "Family, Given Additional" from N,
+// else FN.
+std::string nameOf(const VcardCard& card) {
+  for (const VcardProperty& property : card.properties) {
+    if (property.name != "N") continue;
+    std::vector<std::string> parts = splitStructured(property.value, card.version);
+    std::string family = partOf(parts, 0);
+    std::string given = joinNonEmpty({partOf(parts, 3), partOf(parts, 1), partOf(parts, 2), partOf(parts, 4)}, " ");
+    if (!family.empty() && !given.empty()) return family + std::string(kNameSeparator) + given;
+    if (!family.empty() || !given.empty()) return family + given;
+  }
+  for (const VcardProperty& property : card.properties)
+    if (property.name == "FN") return unescapeText(property.value, card.version);
+  return {};
+}
+
+// What one card gives, before it becomes a record text.
+struct CardValues {
+  std::string name;
+  std::string employer;
+  std::string department;
+  std::string position;
+  std::string numbers;  // lines
+  std::string faxes;    // lines
+  std::string poBox;
+  std::string address;
+  std::string telex;
+  std::array<std::string, kFreeFields> free;
+  std::vector<std::string> notKept;
+  bool business = false;  // something only a business card holds
+};
+
+std::string addressOf(const VcardProperty& property, const VcardCard& card, std::string& poBox,
+                      const std::string& label) {
+  std::vector<std::string> parts = splitStructured(property.value, card.version);
+  parts.resize(kAddressParts);
+  poBox = parts[ADR_PO_BOX];
+  if (!label.empty()) return label;
+  std::string town = joinNonEmpty({parts[ADR_LOCALITY], joinNonEmpty({parts[ADR_REGION], parts[ADR_POSTAL]}, " ")}, ", ");
+  return joinNonEmpty({parts[ADR_EXTENDED], parts[ADR_STREET], town, parts[ADR_COUNTRY]}, "\n");
+}
+
+// 4.0 writes numbers as "tel:" URIs.
+std::string telValue(const VcardProperty& property, const VcardCard& card) {
+  std::string value = unescapeText(property.value, card.version);
+  bool uri = card.version == "4.0" || parameter(property, "VALUE") == "uri" || parameter(property, "VALUE") == "URI";
+  constexpr std::string_view kScheme = "tel:";
+  if (uri && value.size() >= kScheme.size() && std::equal(kScheme.begin(), kScheme.end(), value.begin(), [](char a, char b) {
+        return a == std::tolower(static_cast<unsigned char>(b));
+      }))
+    value.erase(0, kScheme.size());
+  return value;
+}
+
+CardValues valuesOf(const VcardCard& card) {
+  CardValues values;
+  values.name = nameOf(card);
+  std::string label;
+  for (const VcardProperty& property : card.properties)
+    if (property.name == "LABEL" && label.empty()) label = unescapeText(property.value, card.version);
+  bool addressTaken = false;
+  for (const VcardProperty& property : card.properties) {
+    const std::string& name = property.name;
+    if (name == "N" || name == "FN" || name == "LABEL") continue;
+    if (std::find(kIgnored.begin(), kIgnored.end(), name) != kIgnored.end()) continue;
+    if (name == "ORG") {
+      std::vector<std::string> parts = splitStructured(property.value, card.version);
+      values.employer = partOf(parts, 0);
+      std::vector<std::string> units(parts.size() > 1 ? parts.begin() + 1 : parts.end(), parts.end());
+      values.department = joinNonEmpty(units, ", ");
+      values.business = values.business || !values.employer.empty();
+    } else if (name == "TITLE") {
+      values.position = unescapeText(property.value, card.version);
+      values.business = true;
+    } else if (name == "TEL") {
+      std::string number = telValue(property, card);
+      if (hasType(property, "FAX"))
+        values.faxes = appendLine(values.faxes, number);
+      else
+        values.numbers = appendLine(values.numbers, number);
+    } else if (name == "ADR" && !addressTaken) {
+      addressTaken = true;
+      std::string adrLabel = parameter(property, "LABEL");
+      values.address =
+          addressOf(property, card, values.poBox, !adrLabel.empty() ? unescapeText(adrLabel, card.version) : label);
+      if (!values.poBox.empty()) values.business = true;
+    } else if (name == kTelexProperty) {
+      values.telex = unescapeText(property.value, card.version);
+      values.business = true;
+    } else if (name.size() == kFreeProperty.size() + 1 && name.compare(0, kFreeProperty.size(), kFreeProperty) == 0 &&
+               name.back() >= '1' && name.back() <= '6') {
+      values.free[static_cast<std::size_t>(name.back() - '1')] = unescapeText(property.value, card.version);
+    } else if (std::find(values.notKept.begin(), values.notKept.end(), name) == values.notKept.end()) {
+      values.notKept.push_back(name);
+    }
+  }
+  return values;
+}
+
+ImportedRecord recordOf(const CardValues& values, std::uint16_t type) {
+  ImportedRecord imported;
+  imported.record.type = type;
+  bool card = type == store::TYPE_BUSINESS_CARD;
+  std::vector<std::string> outside(static_cast<std::size_t>(fieldCountOf(type)));
+  auto set = [&outside](int index, const std::string& value) { outside[static_cast<std::size_t>(index)] = value; };
+  std::vector<std::string> lost = values.notKept;
+  if (card) {
+    set(store::CARD_EMPLOYER, values.employer);
+    set(store::CARD_NAME, values.name);
+    set(store::CARD_NUMBER, values.numbers);
+    set(CARD_POSITION, values.position);
+    set(CARD_DEPARTMENT, values.department);
+    set(CARD_PO_BOX, values.poBox);
+    set(CARD_ADDRESS, values.address);
+    set(CARD_TELEX, values.telex);
+    set(CARD_FAX, values.faxes);
+  } else {
+    set(store::PHONE_NAME, values.name);
+    // A telephone entry has one number field: faxes are further lines of it.
+    set(store::PHONE_NUMBER, appendLine(values.numbers, values.faxes));
+    std::string address = values.address;
+    if (!values.poBox.empty()) address = appendLine("PO Box " + values.poBox, address);
+    set(kPhoneAddress, address);
+    for (auto [text, property] : {std::pair{values.employer, "ORG"}, std::pair{values.position, "TITLE"},
+                                  std::pair{values.telex, "X-MIVORA-TELEX"}})
+      if (!text.empty()) lost.emplace_back(property);
+  }
+  for (int free = 0; free < kFreeFields; ++free) set(firstFree(type) + free, values.free[static_cast<std::size_t>(free)]);
+
+  Unmapped unmapped;
+  std::vector<std::string> fields;
+  for (const std::string& value : outside) fields.push_back(cp437FromUtf8(value, unmapped));
+  imported.record.text = joinFields(fields);
+  if (!lost.empty()) imported.notes.push_back("not kept: " + joinNonEmpty(lost, ", "));
+  if (!unmapped.empty()) imported.notes.push_back(unmapped.note());
+  return imported;
+}
+
+}  // namespace
+
+ExportResult exportVcard(const ExportSource& source) {
+  ExportResult result;
+  for (const StoreRecord& record : source.records) {
+    if (record.type != store::TYPE_TELEPHONE && record.type != store::TYPE_BUSINESS_CARD) continue;
+    exportRecord(result.output, record, source.fieldName);
+  }
+  return result;
+}
+
+ImportResult importVcard(std::string_view input, const ImportContext& context) {
+  ImportResult result;
+  VcardFile file = readVcards(input);
+  result.notes = file.notes;
+  if (file.cards.empty()) {
+    result.problem = "no vCard in it (BEGIN:VCARD)";
+    return result;
+  }
+  bool cardsHeld = !context.hasType || context.hasType(store::TYPE_BUSINESS_CARD);
+  for (const VcardCard& card : file.cards) {
+    CardValues values = valuesOf(card);
+    std::uint16_t type = values.business && cardsHeld ? store::TYPE_BUSINESS_CARD : store::TYPE_TELEPHONE;
+    if (context.typeGiven) type = context.type;
+    result.records.push_back(recordOf(values, type));
+  }
+  return result;
+}
+
+}  // namespace mivora::diruru::convert

@@ -1,0 +1,116 @@
+// diruru import: the report of what happens to each record, the dry run, and
+// the data file the records are merged into.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cpmsrc/string_ids.h"
+#include "cpmsrc/strings.h"
+#include "platform/paths.h"
+#include "program_run.h"
+#include "support/temp_dir.h"
+
+namespace mivora::diruru {
+namespace {
+
+using mivora::testing::TempDir;
+using testing::binDir;
+using testing::ProgramRun;
+using testing::runDiruru;
+
+constexpr std::string_view kHeader = "# QUILLMORE SOFTWARE DATA\r\n! MIVORA VANTO DEXA\r\n?Contacts\r\n";
+
+std::string dataFile(int count, const std::string& lines) {
+  std::string digits = std::to_string(count);
+  return std::string(kHeader) + "@ " + std::string(6 - digits.size(), '0') + digits + "\r\n" + lines;
+}
+
+class ImportProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (binDir().empty()) GTEST_SKIP() << "MIVORA_BIN_DIR is not set";
+    cwd_.write("in.DXA", original_);
+    cwd_.write("contacts.csv", "Name,Number\r\n\"Smith, Anna\",555-1234\r\n\"Doe, Jane\",555-9999\r\n,555-0000\r\n");
+  }
+
+  std::string report() const {
+    return "Telephone \"Smith, Anna\": duplicate of Telephone \"Smith, Anna\"\n"
+           "Telephone \"Doe, Jane\": add\n"
+           "Telephone \"(empty)\": skipped: " +
+           rud::formatString(rud::getString(rud::STR_FIELD_REQUIRES_DATA), {"Name"}) +
+           "\n"
+           "1 record to add, 1 duplicate, 1 skipped.\n";
+  }
+
+  TempDir cwd_;
+  std::string original_ = dataFile(1, ":0000Smith, Anna\t555-1234\r\n");
+};
+
+TEST_F(ImportProgramTest, DryRunReportsEachRecordAndChangesNothing) {
+  ProgramRun run = runDiruru({"import", "in.DXA", "--from", "csv", "--dry-run", "contacts.csv"}, cwd_);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, report() + "Dry run: in.DXA not changed.\n");
+  EXPECT_EQ(cwd_.read("in.DXA"), original_);
+}
+
+TEST_F(ImportProgramTest, ImportMergesAsMergeDoesKeepingDuplicates) {
+  ProgramRun run = runDiruru({"import", "in.DXA", "--from", "csv", "contacts.csv"}, cwd_);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, report());
+  EXPECT_EQ(cwd_.read("in.DXA"),
+            dataFile(3, ":0000Doe, Jane\t555-9999\r\n:0000Smith, Anna\t555-1234\r\n:0000Smith, Anna\t555-1234\r\n"));
+}
+
+TEST_F(ImportProgramTest, AMissingDataFileIsCreated) {
+  ProgramRun run = runDiruru({"import", "new.DXA", "--from", "csv", "contacts.csv"}, cwd_);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Telephone \"Smith, Anna\": add\n"), std::string::npos) << run.out;
+  EXPECT_EQ(cwd_.read("new.DXA").substr(0, 27), "# QUILLMORE SOFTWARE DATA\r\n");
+  EXPECT_NE(cwd_.read("new.DXA").find(":0000Doe, Jane\t555-9999\r\n"), std::string::npos);
+}
+
+TEST_F(ImportProgramTest, InputsThatCannotBeReadChangeNothing) {
+  cwd_.write("letter.csv", "Dear Sir,\r\nthank you\r\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"missing input", {"import", "in.DXA", "--from", "csv", "contacts.csv", "gone.csv"},
+       rud::formatString(rud::getString(rud::ERR_FILE_OPEN), {"gone.csv"}) + "\n"},
+      {"not csv of records", {"import", "in.DXA", "--from", "csv", "contacts.csv", "letter.csv"},
+       "diruru: letter.csv: the header row names no field of any record type\n"},
+      {"not vcard", {"import", "in.DXA", "--from", "vcard", "contacts.csv"},
+       "diruru: contacts.csv: no vCard in it (BEGIN:VCARD)\n"},
+      {"not a data file", {"import", "contacts.csv", "--from", "csv", "contacts.csv"},
+       rud::formatString(rud::getString(rud::ERR_NOT_A_DATA_FILE), {"contacts.csv"}) + "\n"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run = runDiruru(c.words, cwd_);
+    EXPECT_EQ(run.status, 2) << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(cwd_.read("in.DXA"), original_) << c.name;
+  }
+}
+
+TEST_F(ImportProgramTest, WithoutArgumentsThePreviewComesBeforeTheQuestion) {
+  ProgramRun declined = runDiruru({}, cwd_, "in.DXA\ni\ncsv\n\ncontacts.csv\nn\n");
+  EXPECT_EQ(declined.status, 0) << declined.err;
+  std::size_t preview = declined.out.find(report());
+  std::size_t question = declined.out.find("Apply these changes to in.DXA? (y/n): ");
+  ASSERT_NE(preview, std::string::npos) << declined.out;
+  ASSERT_NE(question, std::string::npos) << declined.out;
+  EXPECT_LT(preview, question);
+  EXPECT_EQ(cwd_.read("in.DXA"), original_);
+
+  ProgramRun agreed = runDiruru({}, cwd_, "in.DXA\ni\ncsv\n\ncontacts.csv\ny\n");
+  EXPECT_EQ(agreed.status, 0) << agreed.err;
+  EXPECT_NE(cwd_.read("in.DXA").find("Doe, Jane"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mivora::diruru

@@ -1,0 +1,124 @@
+// Reading vCards of every version into Telephone and Business Card records,
+// and the vCard 3.0 Mivora writes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "convert/format_entries.h"
+#include "convert/record_text.h"
+#include "store/store_fixture.h"
+
+namespace mivora::diruru::convert {
+namespace {
+
+using store::testing::fields;
+
+class VcardTest : public store::testing::StoreTest {};
+
+TEST_F(VcardTest, CardsOfEveryVersionBecomeRecords) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::uint16_t type;
+    std::string text;
+    std::vector<std::string> notes;
+  };
+  const std::vector<Case> cases = {
+      {"2.1 quoted-printable in Latin-1, bare types, line breaks",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;J=FCrgen\r\n"
+       "TEL;WORK;FAX:+49 30 1234\r\nTEL;CELL:+49 170 5555\r\n"
+       "ADR;HOME;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=DFe 5=0D=0A=\r\nHinterhaus;Berlin;;10115;Germany\r\nEND:VCARD\r\n",
+       store::TYPE_TELEPHONE,
+       fields({"M\x81ller, J\x81rgen", "+49 170 5555\r+49 30 1234",
+               "Hauptstra\xE1" "e 5\rHinterhaus\rBerlin, 10115\rGermany"}),
+       {}},
+      {"2.1 without a character set, written in Windows-1252",
+       "BEGIN:VCARD\nVERSION:2.1\nFN:Jos\xE9 Garc\xED" "a\nEND:VCARD\n", store::TYPE_TELEPHONE, "Jos\x82 Garc\xA1" "a", {}},
+      {"3.0 folded lines and escapes",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna Smith\r\nN:Smith;Anna;;;\r\nNOTE:call\\, after six\r\n"
+       "ADR:;;12 High St\\nLakeside;;;;\r\nLABEL:12 High St\\nLake\r\n side\r\nEMAIL:anna@example.com\r\nEND:VCARD\r\n",
+       store::TYPE_TELEPHONE, fields({"Smith, Anna", "", "12 High St\rLakeside"}), {"not kept: NOTE, EMAIL"}},
+      {"4.0 telephone URIs and an ADR label",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Yuki Chen\r\nTEL;VALUE=uri;TYPE=voice:tel:+1-555-2000\r\n"
+       "ADR;LABEL=\"1 Main St\\nSpringfield\":;;1 Main St;Springfield;;;\r\nEND:VCARD\r\n",
+       store::TYPE_TELEPHONE, fields({"Yuki Chen", "+1-555-2000", "1 Main St\rSpringfield"}), {}},
+      {"ORG and TITLE make a business card with fax, PO box and department",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Chen;Yuki;;Dr.;\r\nORG:Quillmore;Sales;East\r\nTITLE:Director\r\n"
+       "TEL;TYPE=WORK:555-2000\r\nTEL;TYPE=FAX:555-2001\r\nADR:PO 77;;1 Main St;Springfield;IL;62701;\r\n"
+       "X-MIVORA-TELEX:77-123\r\nitem1.X-MIVORA-FREE2;X-NAME=\"E-mail\":y@example.com\r\nEND:VCARD\r\n",
+       store::TYPE_BUSINESS_CARD,
+       fields({"Quillmore", "Chen, Dr. Yuki", "555-2000", "Director", "Sales, East", "PO 77",
+               "1 Main St\rSpringfield, IL 62701", "77-123", "555-2001", "", "y@example.com"}),
+       {}},
+      {"characters without a code page 437 form", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zo\u00eb \u2603 \u20ac5\r\nEND:VCARD\r\n",
+       store::TYPE_TELEPHONE, "Zo\x89 ? ?5", {"no code page 437 form, written as \"?\": \u2603 \u20ac"}},
+  };
+  for (const Case& c : cases) {
+    ImportResult result = importVcard(c.input, {});
+    ASSERT_EQ(result.problem, "") << c.name;
+    ASSERT_EQ(result.records.size(), 1U) << c.name;
+    const ImportedRecord& record = result.records.front();
+    EXPECT_EQ(record.record.type, c.type) << c.name;
+    EXPECT_EQ(record.record.text, c.text) << c.name;
+    EXPECT_EQ(record.notes, c.notes) << c.name;
+  }
+}
+
+TEST_F(VcardTest, ATelephoneEntryReportsWhatOnlyABusinessCardCouldHold) {
+  ImportContext context;
+  context.type = store::TYPE_TELEPHONE;
+  context.typeGiven = true;
+  ImportResult result = importVcard(
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Chen;Yuki\r\nORG:Quillmore\r\nADR:77;;1 Main St;;;;\r\n"
+      "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQ\r\n AAAQABAAD\r\nEND:VCARD\r\n",
+      context);
+  ASSERT_EQ(result.records.size(), 1U);
+  EXPECT_EQ(result.records[0].record.text, fields({"Chen, Yuki", "", "PO Box 77\r1 Main St"}));
+  EXPECT_EQ(result.records[0].notes, std::vector<std::string>{"not kept: PHOTO, ORG"});
+}
+
+TEST_F(VcardTest, InputWithoutCardsIsNotAVcardFile) {
+  for (std::string input : {"", "Name,Number\r\nSmith,555\r\n", "VERSION:3.0\r\nFN:x\r\n"})
+    EXPECT_NE(importVcard(input, {}).problem, "") << input;
+  ImportResult unfinished = importVcard("BEGIN:VCARD\r\nFN:Anna\r\n", {});
+  ASSERT_EQ(unfinished.records.size(), 1U);
+  EXPECT_EQ(unfinished.notes, std::vector<std::string>{"the last card has no END:VCARD"});
+}
+
+TEST_F(VcardTest, BusinessCardsGoOutAsVcard3WithTheirFreeFieldNames) {
+  ExportSource source;
+  source.records = {{store::TYPE_BUSINESS_CARD,
+                     fields({"Quillmore; Ltd", "Chen, Yuki", "555-2000\r555-2002", "Director", "Sales", "PO 77",
+                             "1 Main St\rSpringfield", "77-123", "555-2001", "", "", "", "", "y@example.com"})}};
+  source.fieldName = [](std::uint16_t type, int field) {
+    return field == 13 ? std::string("E-mail") : builtInFieldName(type, field);
+  };
+  EXPECT_EQ(exportVcard(source).output,
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Yuki Chen\r\nN:Chen;Yuki;;;\r\nORG:Quillmore\\; Ltd;Sales\r\n"
+            "TITLE:Director\r\nTEL;TYPE=WORK,VOICE:555-2000\r\nTEL;TYPE=WORK,VOICE:555-2002\r\n"
+            "TEL;TYPE=WORK,FAX:555-2001\r\nADR;TYPE=WORK:PO 77;;1 Main St\\nSpringfield;;;;\r\n"
+            "LABEL;TYPE=WORK:1 Main St\\nSpringfield\r\nX-MIVORA-TELEX:77-123\r\n"
+            "X-MIVORA-FREE5;X-NAME=\"E-mail\":y@example.com\r\nEND:VCARD\r\n");
+}
+
+TEST_F(VcardTest, LongLinesAreFoldedBetweenCharacters) {
+  ExportSource source;
+  source.records = {{store::TYPE_TELEPHONE, fields({"Name", "", std::string(70, 'a') + "\x82\x82\x82\x82"})}};
+  std::string out = exportVcard(source).output;
+  // Every physical line is at most 75 octets and no UTF-8 sequence is cut.
+  std::size_t start = 0;
+  while (start < out.size()) {
+    std::size_t end = out.find("\r\n", start);
+    std::string line = out.substr(start, end - start);
+    EXPECT_LE(line.size(), 75U) << line;
+    EXPECT_NE(static_cast<unsigned char>(line.back()), 0xC3) << line;
+    start = end + 2;
+  }
+  ImportResult back = importVcard(out, {});
+  ASSERT_EQ(back.records.size(), 1U);
+  EXPECT_EQ(back.records[0].record.text, source.records[0].text);
+}
+
+}  // namespace
+}  // namespace mivora::diruru::convert
