@@ -150,8 +150,16 @@ ImportResult importCsv(std::string_view input, const ImportContext& context) {
         break;
       }
     }
+    if (type == store::TYPE_CALENDAR && imported.skipped.empty()) {
+      // A month without marked days is a month with none.
+      if (fields[store::CAL_MONTH].empty())
+        imported.skipped = "no Month";
+      else if (fields[store::CAL_MASK].empty())
+        fields[store::CAL_MASK] = "00000000";
+    }
     if (imported.skipped.empty()) imported.skipped = fieldsProblem(type, fields);
     imported.record.text = joinFields(fields);
+    if (imported.skipped.empty() && imported.record.text.empty()) imported.skipped = "no value in any known column";
     if (!unmapped.empty()) imported.notes.push_back(unmapped.note());
     result.records.push_back(std::move(imported));
   }

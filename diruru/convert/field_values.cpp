@@ -184,6 +184,10 @@ bool insideValue(std::uint16_t type, int field, std::string_view value, std::str
     return true;
   }
   if (isMaskField(type, field)) {
+    if (trimmed(value).empty()) {
+      out.clear();
+      return true;
+    }
     if (!maskOfDays(value, out)) {
       problem = "\"" + std::string(value) + "\" is no list of days";
       return false;

@@ -41,8 +41,44 @@ constexpr int kPhoneAddress = 2;
 enum AddressPart : std::size_t { ADR_PO_BOX, ADR_EXTENDED, ADR_STREET, ADR_LOCALITY, ADR_REGION, ADR_POSTAL, ADR_COUNTRY };
 constexpr std::size_t kAddressParts = 7;
 
+// Properties other programs keep what users write in a free field in, with
+// the field names (the user's own, letter case ignored) that stand for them.
+struct FreeFieldProperty {
+  std::string_view property;
+  std::array<std::string_view, 4> names;
+};
+constexpr std::array<FreeFieldProperty, 5> kFreeFieldProperties = {{
+    {"EMAIL", {"e-mail", "email", "mail", "e-mail address"}},
+    {"URL", {"url", "web", "website", "web site"}},
+    {"BDAY", {"birthday", "bday", "birth date", "born"}},
+    {"NOTE", {"note", "notes", "remark", "remarks"}},
+    {"NICKNAME", {"nickname", "nick", "", ""}},
+}};
+
 // Properties that say nothing a record could keep, and are dropped quietly.
 constexpr std::array<std::string_view, 6> kIgnored = {"PRODID", "REV", "UID", "X-ABLABEL", "KIND", "SOURCE"};
+
+std::string folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The property a free field's name stands for, or null.
+const FreeFieldProperty* propertyForFieldName(std::string_view fieldName) {
+  std::string name = folded(fieldName);
+  if (name.empty()) return nullptr;
+  for (const FreeFieldProperty& known : kFreeFieldProperties)
+    for (std::string_view candidate : known.names)
+      if (candidate == name) return &known;
+  return nullptr;
+}
+
+const FreeFieldProperty* freeFieldProperty(std::string_view property) {
+  for (const FreeFieldProperty& known : kFreeFieldProperties)
+    if (known.property == property) return &known;
+  return nullptr;
+}
 
 int firstFree(std::uint16_t type) { return type == store::TYPE_BUSINESS_CARD ? kCardFirstFree : kPhoneFirstFree; }
 
@@ -126,6 +162,8 @@ void exportRecord(std::string& out, const StoreRecord& record, const FieldNamer&
         std::string(kFreeProperty) + std::to_string(free + 1) + ";" + std::string(kFreeNameParameter) + "=" +
             quotedParameter(name),
         escapeText(value));
+    // Other programs see it under their own property too.
+    if (const FreeFieldProperty* known = propertyForFieldName(name)) put(out, known->property, escapeText(value));
   }
   out += "END:VCARD\r\n";
 }
@@ -180,6 +218,7 @@ struct CardValues {
   std::string telex;
   std::array<std::string, kFreeFields> free;
   std::vector<std::string> notKept;
+  std::vector<std::pair<std::string, std::string>> forFreeFields;  // property, value
   bool business = false;  // something only a business card holds
 };
 
@@ -243,6 +282,8 @@ CardValues valuesOf(const VcardCard& card) {
     } else if (name.size() == kFreeProperty.size() + 1 && name.compare(0, kFreeProperty.size(), kFreeProperty) == 0 &&
                name.back() >= '1' && name.back() <= '6') {
       values.free[static_cast<std::size_t>(name.back() - '1')] = unescapeText(property.value, card.version);
+    } else if (freeFieldProperty(name) != nullptr) {
+      values.forFreeFields.emplace_back(name, unescapeText(property.value, card.version));
     } else if (std::find(values.notKept.begin(), values.notKept.end(), name) == values.notKept.end()) {
       values.notKept.push_back(name);
     }
@@ -250,7 +291,30 @@ CardValues valuesOf(const VcardCard& card) {
   return values;
 }
 
-ImportedRecord recordOf(const CardValues& values, std::uint16_t type) {
+void addOnce(std::vector<std::string>& list, const std::string& name) {
+  if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+}
+
+// EMAIL, URL and the like go to the free field the user named for them,
+// when it is still empty.
+void placeInFreeFields(CardValues& values, std::uint16_t type, const FieldNamer& namer) {
+  for (const auto& [property, value] : values.forFreeFields) {
+    bool placed = false;
+    for (int free = 0; free < kFreeFields && !placed; ++free) {
+      int index = firstFree(type) + free;
+      std::string name = utf8FromCp437(namer ? namer(type, index) : builtInFieldName(type, index));
+      const FreeFieldProperty* known = propertyForFieldName(name);
+      if (known == nullptr || known->property != property) continue;
+      std::string& slot = values.free[static_cast<std::size_t>(free)];
+      if (slot.empty()) slot = value;
+      placed = slot == value;
+    }
+    if (!placed) addOnce(values.notKept, property);
+  }
+}
+
+ImportedRecord recordOf(CardValues values, std::uint16_t type, const FieldNamer& namer) {
+  placeInFreeFields(values, type, namer);
   ImportedRecord imported;
   imported.record.type = type;
   bool card = type == store::TYPE_BUSINESS_CARD;
@@ -313,7 +377,7 @@ ImportResult importVcard(std::string_view input, const ImportContext& context) {
     CardValues values = valuesOf(card);
     std::uint16_t type = values.business && cardsHeld ? store::TYPE_BUSINESS_CARD : store::TYPE_TELEPHONE;
     if (context.typeGiven) type = context.type;
-    result.records.push_back(recordOf(values, type));
+    result.records.push_back(recordOf(values, type, context.fieldName));
   }
   return result;
 }

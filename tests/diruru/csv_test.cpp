@@ -104,6 +104,30 @@ TEST_F(CsvFormatTest, ValuesThatCannotBeTheFieldsSkipTheRecord) {
   }
 }
 
+TEST_F(CsvFormatTest, RowsWithNothingToStoreAreSkippedAndAMonthWithoutDaysHasNone) {
+  struct Case {
+    std::string input;
+    std::vector<std::string> texts;
+    std::vector<std::string> skipped;
+  };
+  const std::vector<Case> cases = {
+      {"Month,Marked Days\r\n2026-07-01,\r\n,\"1, 2\"\r\n", {fields({"2026-07-01", "00000000"}), "\t00000003"},
+       {"", "no Month"}},
+      {"Name,Colour\r\n,red\r\nSmith,blue\r\n", {"", "Smith"}, {"no value in any known column", ""}},
+  };
+  for (const Case& c : cases) {
+    ImportResult result = importCsv(c.input, {});
+    std::vector<std::string> texts;
+    std::vector<std::string> skipped;
+    for (const ImportedRecord& record : result.records) {
+      texts.push_back(record.record.text);
+      skipped.push_back(record.skipped);
+    }
+    EXPECT_EQ(texts, c.texts) << c.input;
+    EXPECT_EQ(skipped, c.skipped) << c.input;
+  }
+}
+
 TEST_F(CsvFormatTest, FilesWithoutAKnownHeaderAreNotCsvOfRecords) {
   for (std::string input : {"", "\r\n", "Colour,Shape\r\nred,round\r\n"})
     EXPECT_NE(importCsv(input, {}).problem, "") << input;

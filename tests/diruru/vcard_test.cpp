@@ -78,6 +78,20 @@ TEST_F(VcardTest, ATelephoneEntryReportsWhatOnlyABusinessCardCouldHold) {
   EXPECT_EQ(result.records[0].notes, std::vector<std::string>{"not kept: PHOTO, ORG"});
 }
 
+TEST_F(VcardTest, EmailAndTheLikeGoToTheFreeFieldTheUserNamedForThem) {
+  store::setFieldNameOf(store::TYPE_TELEPHONE, 4, "E-Mail");
+  store::setFieldNameOf(store::TYPE_TELEPHONE, 5, "Birthday");
+  ImportContext context;
+  context.fieldName = storeFieldNamer();
+  ImportResult result = importVcard(
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\nEMAIL;TYPE=HOME:anna@home.example\r\n"
+      "EMAIL;TYPE=WORK:anna@work.example\r\nBDAY:1970-03-02\r\nURL:https://anna.example\r\nEND:VCARD\r\n",
+      context);
+  ASSERT_EQ(result.records.size(), 1U);
+  EXPECT_EQ(result.records[0].record.text, fields({"Anna", "", "", "", "anna@home.example", "1970-03-02"}));
+  EXPECT_EQ(result.records[0].notes, std::vector<std::string>{"not kept: EMAIL, URL"});
+}
+
 TEST_F(VcardTest, InputWithoutCardsIsNotAVcardFile) {
   for (std::string input : {"", "Name,Number\r\nSmith,555\r\n", "VERSION:3.0\r\nFN:x\r\n"})
     EXPECT_NE(importVcard(input, {}).problem, "") << input;
@@ -99,7 +113,7 @@ TEST_F(VcardTest, BusinessCardsGoOutAsVcard3WithTheirFreeFieldNames) {
             "TITLE:Director\r\nTEL;TYPE=WORK,VOICE:555-2000\r\nTEL;TYPE=WORK,VOICE:555-2002\r\n"
             "TEL;TYPE=WORK,FAX:555-2001\r\nADR;TYPE=WORK:PO 77;;1 Main St\\nSpringfield;;;;\r\n"
             "LABEL;TYPE=WORK:1 Main St\\nSpringfield\r\nX-MIVORA-TELEX:77-123\r\n"
-            "X-MIVORA-FREE5;X-NAME=\"E-mail\":y@example.com\r\nEND:VCARD\r\n");
+            "X-MIVORA-FREE5;X-NAME=\"E-mail\":y@example.com\r\nEMAIL:y@example.com\r\nEND:VCARD\r\n");
 }
 
 TEST_F(VcardTest, LongLinesAreFoldedBetweenCharacters) {
