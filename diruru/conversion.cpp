@@ -81,7 +81,10 @@ std::optional<std::string> freeFileText(const std::string& dataFile, std::string
 }
 
 // Reads the data file an import goes into; a missing file starts empty.
-bool openTarget(const std::string& path, std::string& description) {
+// dropsRecords: the file holds records of a type the model lacks, which a
+// save would leave out.
+bool openTarget(const std::string& path, std::string& description, bool& dropsRecords) {
+  dropsRecords = false;
   if (!platform::pathExists(path)) return true;
   files::LoadResult result = files::loadDataFile(path);
   if (!result.opened) {
@@ -92,6 +95,7 @@ bool openTarget(const std::string& path, std::string& description) {
   description = result.description;
   // A file without records is a fine place to import into.
   int pending = startup::takePending(false);
+  dropsRecords = pending == rud::ERR_UNSUPPORTED_TYPE;
   if (pending == rud::ERR_FILE_NO_DATA)
     startup::takePending(true);
   else
@@ -166,7 +170,13 @@ int importRecords(const ImportRequest& request, const Confirmation& confirm) {
     context.typeGiven = true;
   }
   std::string description;
-  if (!openTarget(request.dataFile, description)) return kExitFile;
+  bool dropsRecords = false;
+  if (!openTarget(request.dataFile, description, dropsRecords)) return kExitFile;
+  // Saving would lose them: the import stops before anything is read.
+  if (dropsRecords && !request.dryRun) {
+    warn(request.dataFile + " not changed: saving it with this organizer model would drop records (choose the model with --model)");
+    return kExitFile;
+  }
 
   // Every input is read and understood before anything is stored.
   std::vector<convert::ImportResult> results;

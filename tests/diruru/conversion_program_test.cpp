@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/directory.h"
 #include "platform/paths.h"
 #include "program_run.h"
 #include "support/temp_dir.h"
@@ -58,6 +59,17 @@ TEST_F(ConversionProgramTest, TextExportWritesMemosInUtf8) {
   ProgramRun run = runDiruru({"export", "in.DXA", "--to", "text", "-o", "memos.txt"}, cwd_);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(cwd_.read("memos.txt"), "First memo\nsecond line\n\nCaf\u00e9 au lait\n");
+}
+
+TEST_F(ConversionProgramTest, TextExportWritesFreeFilesUnderTheirLongNames) {
+  cwd_.write("ff.DXA", std::string(kHeader) + ":0200A memo\r\n:0700Trip notes\tTRIP.TXT\t30\t2026-05-01\r\n" +
+                           ":0700Lost file\tGONE.TXT\t30\t2026-05-01\r\n");
+  platform::makeDirectory(cwd_.file("ff.FRF"));
+  cwd_.write("ff.FRF/TRIP.TXT", "Name: Trip notes Marked: N\r\nPack the tent\r\nCaf\x82 stop\r\n");
+  ProgramRun run = runDiruru({"export", "ff.DXA", "--to", "text", "--model", "N"}, cwd_);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "A memo\n\nTrip notes\n==========\nPack the tent\nCaf\u00e9 stop\n");
+  EXPECT_EQ(run.err, "diruru: free file \"Lost file\": its text could not be read\n");
 }
 
 TEST_F(ConversionProgramTest, WithoutArgumentsItAsksLineByLineAndWritesOnlyAfterYes) {

@@ -97,6 +97,22 @@ TEST_F(ImportProgramTest, InputsThatCannotBeReadChangeNothing) {
   }
 }
 
+TEST_F(ImportProgramTest, AFileWithRecordsTheModelLacksIsNotSavedWithoutThem) {
+  std::string withToDo = dataFile(2, ":0000Smith, Anna\t555-1234\r\n:0600Buy milk\r\n");
+  cwd_.write("in.DXA", withToDo);
+  // The built-in model has no to-do list: saving would drop "Buy milk".
+  ProgramRun refused = runDiruru({"import", "in.DXA", "--from", "csv", "contacts.csv"}, cwd_);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("in.DXA not changed"), std::string::npos) << refused.err;
+  EXPECT_EQ(cwd_.read("in.DXA"), withToDo);
+
+  ProgramRun withModel = runDiruru({"import", "in.DXA", "--from", "csv", "--model", "N", "contacts.csv"}, cwd_);
+  EXPECT_EQ(withModel.status, 0) << withModel.err;
+  EXPECT_NE(cwd_.read("in.DXA").find(":0600Buy milk\r\n"), std::string::npos);
+  EXPECT_NE(cwd_.read("in.DXA").find("Doe, Jane"), std::string::npos);
+}
+
 TEST_F(ImportProgramTest, WithoutArgumentsThePreviewComesBeforeTheQuestion) {
   ProgramRun declined = runDiruru({}, cwd_, "in.DXA\ni\ncsv\n\ncontacts.csv\nn\n");
   EXPECT_EQ(declined.status, 0) << declined.err;
