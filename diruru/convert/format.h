@@ -30,11 +30,11 @@ using FieldNamer = std::function<std::string(std::uint16_t type, int field)>;
 
 struct ExportSource {
   std::vector<StoreRecord> records;  // in store order, type by type
-  std::vector<std::uint16_t> types;  // the types asked for (records may lack some)
   FieldNamer fieldName;
   // The text of a free file (code page 437, lines ending in line feeds),
   // without its header; nothing when it cannot be read.
   std::function<std::optional<std::string>(std::string_view dosName)> freeFileText;
+  std::vector<std::uint16_t> types{};  // the types asked for (records may lack some)
 };
 
 struct ExportResult {
@@ -53,10 +53,10 @@ struct ImportedRecord {
 
 struct ImportContext {
   FieldNamer fieldName;
-  // Whether the organizer model has records of a type (none: every type).
-  std::function<bool(std::uint16_t type)> hasType;
   std::uint16_t type = 0;  // the record type asked for (--type)
   bool typeGiven = false;
+  // Whether the organizer model has records of a type (none: every type).
+  std::function<bool(std::uint16_t type)> hasType{};
 };
 
 struct ImportResult {
