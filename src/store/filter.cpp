@@ -12,24 +12,24 @@ namespace {
 // Criteria with an empty text share this one instead of a block of their own.
 char sharedEmptyText[1] = "";
 
-int addCriterion(TypeDescriptor& type, const SearchSpec& spec) {
+int addCriterion(TypeDescriptor& type, const SearchSpec& search) {
   FilterSettings& filter = type.filter;
   filter.filterOn = 1;
   if (filter.criterionCount >= kMaxCriteria) return ST_FILTER_FULL;
   // Criterion texts are byte-counted.
-  std::string_view text = std::string_view(spec.text).substr(0, 255);
+  std::string_view text = std::string_view(search.text).substr(0, 255);
   char* copy = text.empty() ? sharedEmptyText : allocateText(text);
   int status = ST_OK;
   if (copy != nullptr) {
     FilterCriterion& criterion = filter.criteria[filter.criterionCount++];
     criterion.text = copy;
     criterion.length = static_cast<std::uint8_t>(text.size());
-    criterion.prefix = (spec.options & SEARCH_PREFIX) != 0;
-    criterion.field = static_cast<std::uint8_t>(spec.number & 0xFF);
+    criterion.prefix = (search.options & SEARCH_PREFIX) != 0;
+    criterion.field = static_cast<std::uint8_t>(search.number & 0xFF);
   } else {
     status = ST_NO_MEMORY;
   }
-  filter.requiredFlags |= spec.requiredFlags;
+  filter.requiredFlags |= search.requiredFlags;
   reevaluateFilter(type);
   return status;
 }
@@ -68,7 +68,7 @@ void reevaluateFilter(TypeDescriptor& type) {
   type.index.recount();
 }
 
-int filterOp(TypeDescriptor& current, std::uint16_t subOp, SearchSpec* spec) {
+int filterOp(TypeDescriptor& current, std::uint16_t subOp, SearchSpec* search) {
   FilterSettings& filter = current.filter;
   switch (subOp) {
     case FILTER_ON:
@@ -81,8 +81,8 @@ int filterOp(TypeDescriptor& current, std::uint16_t subOp, SearchSpec* spec) {
       clearFilter(current);
       return ST_OK;
     case FILTER_ADD:
-      if (spec == nullptr) return ST_NO_RECORD;
-      return addCriterion(current, *spec);
+      if (search == nullptr) return ST_NO_RECORD;
+      return addCriterion(current, *search);
     case FILTER_SUSPEND_ALL:
       forEveryType([](TypeDescriptor& type) {
         type.filter.savedFilterOn = type.filter.filterOn;

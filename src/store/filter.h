@@ -14,6 +14,6 @@ void clearCriteria(FilterSettings& filter);
 void reevaluateFilter(TypeDescriptor& type);
 // filterOp (op 15) on the current type, or on every type for the sub-ops that
 // say so; the result of sub-op 0 is the filter-on flag.
-int filterOp(TypeDescriptor& current, std::uint16_t subOp, SearchSpec* spec);
+int filterOp(TypeDescriptor& current, std::uint16_t subOp, SearchSpec* search);
 
 }  // namespace mivora::store

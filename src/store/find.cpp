@@ -29,8 +29,8 @@ std::vector<int> searchedFields(const TypeDescriptor& type, bool mainOnly) {
 
 // A search of the leading text fields for a text without TABs can look at the
 // text of those fields in one piece: no match can cross a field's end.
-bool searchInOnePiece(const TypeDescriptor& type, const std::vector<int>& fields, const SearchSpec& spec) {
-  if ((spec.options & SEARCH_PREFIX) || spec.text.empty() || spec.text.find(kFieldSeparator) != std::string::npos)
+bool searchInOnePiece(const TypeDescriptor& type, const std::vector<int>& fields, const SearchSpec& search) {
+  if ((search.options & SEARCH_PREFIX) || search.text.empty() || search.text.find(kFieldSeparator) != std::string::npos)
     return false;
   for (std::size_t i = 0; i < fields.size(); ++i)
     if (fields[i] != static_cast<int>(i) || type.fields[i].kind != FIELD_TEXT) return false;
@@ -50,19 +50,19 @@ std::string_view leadingFields(std::string_view text, std::size_t n) {
 
 }  // namespace
 
-int findRecord(TypeDescriptor& type, std::string* line, SearchSpec* spec) {
+int findRecord(TypeDescriptor& type, std::string* line, SearchSpec* search) {
   RecordStore& store = recordStore();
-  if (line == nullptr || spec == nullptr) return ST_NO_RECORD;
+  if (line == nullptr || search == nullptr) return ST_NO_RECORD;
   RecordNode* after = store.recordOf(*line);
-  std::uint32_t counter = after != nullptr ? spec->number + 1 : 0;
+  std::uint32_t counter = after != nullptr ? search->number + 1 : 0;
   RecordNode* record = after != nullptr ? after->next : type.first;
   // A definition named by a line of the save listing is not in this list.
   if (after != nullptr && after->type != type.id) record = type.first;
 
-  std::vector<int> fields = searchedFields(type, (spec->options & SEARCH_MAIN_FIELDS) != 0);
-  int table = (spec->options & SEARCH_IGNORE_CASE) ? format::kCollateFoldCase : format::kCollateKeepCase;
-  FieldPattern pattern(spec->text, (spec->options & SEARCH_PREFIX) != 0, table);
-  bool onePiece = searchInOnePiece(type, fields, *spec);
+  std::vector<int> fields = searchedFields(type, (search->options & SEARCH_MAIN_FIELDS) != 0);
+  int table = (search->options & SEARCH_IGNORE_CASE) ? format::kCollateFoldCase : format::kCollateKeepCase;
+  FieldPattern pattern(search->text, (search->options & SEARCH_PREFIX) != 0, table);
+  bool onePiece = searchInOnePiece(type, fields, *search);
   std::optional<format::DisplayFormat> display;
   for (int field : fields) {
     std::uint16_t kind = type.fields[field].kind;
@@ -93,7 +93,7 @@ int findRecord(TypeDescriptor& type, std::string* line, SearchSpec* spec) {
   }
   if (found == nullptr) return ST_NO_RECORD;
   store.writeLine(type, found, *line);
-  spec->number = counter;
+  search->number = counter;
   return ST_OK;
 }
 

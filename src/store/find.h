@@ -7,6 +7,6 @@
 
 namespace mivora::store {
 
-int findRecord(TypeDescriptor& type, std::string* line, SearchSpec* spec);
+int findRecord(TypeDescriptor& type, std::string* line, SearchSpec* search);
 
 }  // namespace mivora::store

@@ -168,12 +168,12 @@ class FilterTest : public StoreTest {
   }
   int addCriterion(std::uint32_t field, const std::string& text, std::uint16_t options,
                    std::uint16_t requiredFlags = 0) {
-    SearchSpec spec;
-    spec.number = field;
-    spec.options = options;
-    spec.requiredFlags = requiredFlags;
-    spec.text = text;
-    return filterOp(FILTER_ADD, &spec);
+    SearchSpec search;
+    search.number = field;
+    search.options = options;
+    search.requiredFlags = requiredFlags;
+    search.text = text;
+    return filterOp(FILTER_ADD, &search);
   }
   std::string smith, smiley, jones;
 };
