@@ -8,42 +8,21 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "support/temp_dir.h"
+#include "support/tmux_server.h"
 
 namespace mivora {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::string runCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buf[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  ::pclose(pipe);
-  return out;
-}
-
-std::string programDir() {
-  char path[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return ".";
-  std::string s(path, static_cast<std::size_t>(n));
-  return s.substr(0, s.rfind('/'));
-}
-
-bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+using testing::contains;
+using testing::programDir;
+using testing::runCommand;
+using Tmux = testing::TmuxServer;
 
 // The cell (column, row) where text starts in a capture, counting
 // characters, not bytes (the desktop pattern is not ASCII); {-1, -1} if absent.
@@ -73,49 +52,6 @@ std::string sgrMouse(int x, int y, bool press) {
   }
   return hex;
 }
-
-class Tmux {
- public:
-  Tmux() {
-    static std::atomic<int> counter{0};
-    socket_ = "mivora-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  }
-  ~Tmux() { tmux("kill-server"); }
-  Tmux(const Tmux&) = delete;
-  Tmux& operator=(const Tmux&) = delete;
-
-  std::string tmux(const std::string& args) const {
-    return runCommand("tmux -L " + socket_ + " -f /dev/null " + args + " 2>&1");
-  }
-  std::string screen() const { return tmux("capture-pane -p"); }
-  // The pane with its history: tmux moves a dead pane's lines there.
-  std::string history() const { return tmux("capture-pane -p -S -"); }
-  std::string format(const std::string& f) const {
-    std::string s = tmux("display-message -p '" + f + "'");
-    while (!s.empty() && s.back() == '\n') s.pop_back();
-    return s;
-  }
-
-  // Polls until the condition holds, or twenty seconds pass (generous: the
-  // suite runs beside other builds).
-  bool waitFor(const std::function<bool()>& condition) const {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    for (;;) {
-      if (condition()) return true;
-      if (Clock::now() >= deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  bool waitForText(const std::string& text) const {
-    return waitFor([&] { return contains(screen(), text); });
-  }
-  bool waitForGone(const std::string& text) const {
-    return waitFor([&] { return !contains(screen(), text); });
-  }
-
- private:
-  std::string socket_;
-};
 
 constexpr const char* kMenuBar = "File  Edit  Transfer  Search  Options";
 constexpr const char* kExitMarker = "mivora-exit-status=";

@@ -5,79 +5,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
-#include <cstdio>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include "platform/terminal_writer.h"
+#include "support/tmux_server.h"
 
 namespace mivora {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::string runCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buf[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  ::pclose(pipe);
-  return out;
-}
-
-std::string programDir() {
-  char path[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return ".";
-  std::string s(path, static_cast<std::size_t>(n));
-  return s.substr(0, s.rfind('/'));
-}
-
-bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
-
-class TmuxServer {
- public:
-  TmuxServer() {
-    static std::atomic<int> counter{0};
-    socket_ = "mivora-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  }
-  ~TmuxServer() { tmux("kill-server"); }
-  TmuxServer(const TmuxServer&) = delete;
-  TmuxServer& operator=(const TmuxServer&) = delete;
-
-  std::string tmux(const std::string& args) const {
-    return runCommand("tmux -L " + socket_ + " -f /dev/null " + args + " 2>&1");
-  }
-  std::string screen() const { return tmux("capture-pane -p"); }
-  std::string screenWithAttributes() const { return tmux("capture-pane -p -e"); }
-  std::string format(const std::string& f) const {
-    std::string s = tmux("display-message -p '" + f + "'");
-    while (!s.empty() && s.back() == '\n') s.pop_back();
-    return s;
-  }
-
-  // Polls until the condition holds on the screen text, or twenty seconds pass
-  // (generous: the suite runs beside other builds).
-  bool waitFor(const std::function<bool(const std::string&)>& condition) const {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    for (;;) {
-      if (condition(screen())) return true;
-      if (Clock::now() >= deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  bool waitForText(const std::string& text) const {
-    return waitFor([&](const std::string& s) { return contains(s, text); });
-  }
-
- private:
-  std::string socket_;
-};
+using testing::contains;
+using testing::programDir;
+using testing::runCommand;
+using testing::TmuxServer;
 
 // The line of a capture that contains text.
 std::string lineWith(const std::string& capture, const std::string& text) {
@@ -134,18 +73,17 @@ TEST_P(ConsoleDemoInTmux, KeysMouseTextBreakAndResizeThenTheTerminalIsNormalAgai
   server.tmux("resize-window -x 70 -y 20");
   ASSERT_TRUE(server.waitForText(std::string(platform::kTooSmallMessage.substr(0, 40)))) << server.screen();
   server.tmux("resize-window -x 100 -y 30");
-  ASSERT_TRUE(server.waitFor([](const std::string& s) {
+  ASSERT_TRUE(server.waitFor([&] {
+    const std::string s = server.screen();
     return contains(s, "Last: resize") && contains(s, "Item 10") && contains(s, "Typed: hé");
   })) << server.screen();
 
   // Esc ends the program; the terminal is back in its normal state.
   server.tmux("send-keys Escape");
-  ASSERT_TRUE(server.waitFor([&](const std::string&) {
-    return contains(server.tmux("capture-pane -p -S -"), "demo-exit-status=");
-  })) << server.tmux("capture-pane -p -S -");
+  ASSERT_TRUE(server.waitFor([&] { return contains(server.history(), "demo-exit-status="); })) << server.history();
   EXPECT_EQ(server.format("#{alternate_on} #{mouse_any_flag} #{mouse_button_flag} #{mouse_sgr_flag}"), "0 0 0 0");
   // The whole pane with its history: tmux moves a dead pane's lines there.
-  const std::string normalScreen = server.tmux("capture-pane -p -S -");
+  const std::string normalScreen = server.history();
   EXPECT_TRUE(contains(normalScreen, "demo-exit-status=0")) << normalScreen;
   EXPECT_TRUE(contains(normalScreen, "consoledemo: item 5 chosen")) << normalScreen;
   EXPECT_FALSE(contains(normalScreen, "Mivora console demo")) << normalScreen;
