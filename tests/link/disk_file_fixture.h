@@ -101,4 +101,16 @@ class DiskFileTest : public DeviceStoreTest {
   ::mivora::testing::TempDir dir_;
 };
 
+// Record types and the mark as data file lines write them.
+inline constexpr std::uint8_t kPhone = 0x00, kCard = 0x01, kMemo = 0x02, kSchedule = 0x03, kCalendar = 0x04,
+                              kToDo = 0x06, kFreeFile = 0x07;
+inline constexpr std::uint8_t kMarked = 0x01;
+
+// A Schedule record's text from its fields.
+inline std::string appointment(std::string_view date, std::string_view start, std::string_view alarm,
+                               std::string_view description, std::string_view end = "", std::string_view code = "a",
+                               std::string_view repeatStart = "", std::string_view city = "0000") {
+  return store::testing::fields({date, start, "", alarm, description, end, code, repeatStart, city});
+}
+
 }  // namespace mivora::link::testing

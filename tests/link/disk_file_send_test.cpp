@@ -17,16 +17,6 @@ namespace {
 
 using store::testing::fields;
 
-constexpr std::uint8_t kPhone = 0x00, kCard = 0x01, kMemo = 0x02, kSchedule = 0x03, kCalendar = 0x04, kToDo = 0x06,
-                       kFreeFile = 0x07;
-constexpr std::uint8_t kMarked = 0x01;
-
-std::string appointment(std::string_view date, std::string_view start, std::string_view alarm,
-                        std::string_view description, std::string_view end = "", std::string_view code = "a",
-                        std::string_view repeatStart = "", std::string_view city = "0000") {
-  return fields({date, start, "", alarm, description, end, code, repeatStart, city});
-}
-
 // A file of every record the model holds, with a repeat of every kind.
 std::vector<FileLine> everyRecordOf(int model) {
   std::vector<FileLine> lines = {

@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "platform/serial_pty.h"
 #include "platform/serial_termios.h"
+#include "pty_store_transfer.h"
 #include "store/model_table.h"
 #include "support/temp_dir.h"
 
@@ -24,22 +25,6 @@ namespace mivora::link::testing {
 namespace {
 
 using store::testing::fields;
-
-// The fixture's day, with time-outs on the real monotonic clock: the link
-// waits for bytes that another thread sends.
-class FixedDayClock final : public platform::Clock {
- public:
-  std::int64_t monotonicMs() const override {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-  platform::LocalDateTime now() const override { return {2026, 6, 15, 9, 30, 0, true}; }
-  std::int64_t msSinceMidnight() const override { return kStartOfDayMs + monotonicMs() - startMs_; }
-
- private:
-  static constexpr std::int64_t kStartOfDayMs = (9 * 60 + 30) * 60 * 1000;
-  std::int64_t startMs_ = monotonicMs();
-};
 
 class SynchronizeTest : public DeviceStoreTest {
  protected:
