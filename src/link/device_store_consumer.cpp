@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "files/data_file.h"
 #include "format/date_text.h"
 #include "link/conversion_fields.h"
 #include "link/conversions.h"
@@ -84,6 +85,10 @@ int StoreRecordCallbacks::storeReceived(const std::string& text, bool attributeF
     refuseDuplicatesOnce = scheduleFromDevice(record) == 1;
   else if (category->kind == WIRE_TODO)
     toDoFromDevice(record);
+  // Kept as a data file keeps it: an empty last field or a CR ending a field
+  // would make the record differ from a stored one only until it is saved, and
+  // opening the saved file would then lose one of the two.
+  files::trimRecordText(record);
   if (store::currentTypeCode() != category->type) store::selectType(category->type);
 
   bool accepted = store::acceptDuplicates();

@@ -264,6 +264,21 @@ TEST_F(Receive, SameDataTwiceKeepsOneCopyAndCountsEveryRecord) {
   EXPECT_FALSE(store::acceptDuplicates());
 }
 
+// A record differing from a stored one only in what a data file does not keep
+// (an empty last field, a CR ending a field) is that record: kept twice, one
+// of them would be lost when the saved file is opened.
+TEST_F(Receive, RecordsAreStoredAsADataFileKeepsThem) {
+  TransferState state;
+  beginReceive(state, ReceivePolicy{true, true});
+  ASSERT_EQ(receiveAll({wire(WIRE_TELEPHONE, "Smith, Anna\t", true), wire(WIRE_TELEPHONE, "Smith, Anna"),
+                        wire(WIRE_TELEPHONE, "Bo\r\t5-1234"), wire(WIRE_TELEPHONE, "Bo\t5-1234")},
+                       state),
+            0);
+  EXPECT_EQ(state.recordsDone, 4u);
+  EXPECT_EQ(contents(store::TYPE_TELEPHONE),
+            (std::vector<std::string>{"Bo\t5-1234", "Smith, Anna [marked]"}));
+}
+
 TEST_F(Receive, OccurrencesComeBackAsOneRepeatWhateverTheDuplicatesPolicy) {
   useModel(kRn110);
   addTo(store::TYPE_SCHEDULE, appointment("2026-06-18", "12:00", "Weekly", "2026-07-02", "c", "2026-06-18"));
