@@ -93,11 +93,22 @@ std::string textOf(icalcomponent* c, icalproperty_kind kind) {
 
 // The record's text from SUMMARY and DESCRIPTION, undoing how they are
 // written: DESCRIPTION then holds the whole text.
+// libical drops the blanks that end a line, so a SUMMARY written from a first
+// line ending in a blank comes back without it while DESCRIPTION, whose line
+// goes on, keeps it: the two are compared without those blanks.
 std::string describedText(icalcomponent* c) {
   std::string summary = textOf(c, ICAL_SUMMARY_PROPERTY);
   std::string description = textOf(c, ICAL_DESCRIPTION_PROPERTY);
   if (description.empty()) return summary;
-  if (summary.empty() || description.rfind(summary + "\n", 0) == 0) return description;
+  auto withoutEndBlanks = [](std::string_view text) {
+    std::size_t end = text.find_last_not_of(" \t");
+    return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+  };
+  std::size_t lineEnd = description.find('\n');
+  if (summary.empty() ||
+      (lineEnd != std::string::npos &&
+       withoutEndBlanks(std::string_view(description).substr(0, lineEnd)) == withoutEndBlanks(summary)))
+    return description;
   return summary + "\n" + description;
 }
 

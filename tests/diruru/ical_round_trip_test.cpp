@@ -50,6 +50,7 @@ const std::vector<RecordCase>& recordCases() {
       {"ToDoDone", TYPE_TODO, "Return library books\t*\t2026-12-02\t10:15"},
       {"ToDoDoneNoTime", TYPE_TODO, "Send holiday cards\t*\t2026-12-09"},
       {"ToDoLines", TYPE_TODO, "Pack\rpassport\rtickets"},
+      {"FirstLineEndingInABlank", TYPE_TODO, "Pack \rpassport"},
       {"Calendar", TYPE_CALENDAR, "2026-12-01\t41820000"},
       {"CalendarMonthEnds", TYPE_CALENDAR, "2027-01-01\t40000001"},
       {"CalendarMarked", TYPE_CALENDAR, "2027-02-01\t00002000"},
