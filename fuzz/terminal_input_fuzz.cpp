@@ -20,7 +20,7 @@ using platform::InputEvent;
 constexpr std::int64_t kStart = 1000;
 constexpr std::uint8_t kKnownShiftFlags = platform::kShiftFlag | platform::kCtrlFlag | platform::kAltFlag;
 
-platform::InputDecoderOptions optionsFrom(std::uint8_t flags) {
+platform::InputDecoderOptions makeOptions(std::uint8_t flags) {
   platform::InputDecoderOptions options;
   options.utf8 = (flags & 1) == 0;
   options.linuxConsole = (flags & 2) != 0;
@@ -29,6 +29,12 @@ platform::InputDecoderOptions optionsFrom(std::uint8_t flags) {
     options.singleByteCharset[static_cast<std::size_t>(b)] =
         static_cast<std::int16_t>(b < 0x80 ? -1 : platform::cp437FromUnicode(static_cast<char32_t>(b)));
   return options;
+}
+
+// Made once: building the character table for every input slowed the run several times over.
+const platform::InputDecoderOptions& optionsFrom(std::uint8_t flags) {
+  static const platform::InputDecoderOptions kOptions[] = {makeOptions(0), makeOptions(1), makeOptions(2), makeOptions(3)};
+  return kOptions[flags & 3];
 }
 
 void checkEvents(const std::vector<InputEvent>& events) {

@@ -1,5 +1,9 @@
 #include "platform/terminal_keys.h"
 
+#include <array>
+#include <cstdint>
+#include <iterator>
+
 #include "platform/console.h"
 
 namespace mivora::platform {
@@ -69,18 +73,37 @@ constexpr std::uint8_t kAltDigitRowScan[] = {0x78, 0x79, 0x7A, 0x7B, 0x7C, 0x7D,
 
 std::uint16_t code(std::uint8_t scan, std::uint8_t ch) { return static_cast<std::uint16_t>(scan << 8 | ch); }
 
-const TypingKey* typingKeyFor(std::uint8_t ch, bool& upper) {
-  for (const auto& k : kTypingKeys) {
-    if (static_cast<std::uint8_t>(k.lower) == ch) {
-      upper = false;
-      return &k;
-    }
-    if (static_cast<std::uint8_t>(k.upper) == ch) {
-      upper = ch != ' ';
-      return &k;
-    }
+// Each character's key in kTypingKeys (-1: none), and whether it is the
+// key's shifted character; looked up for every character typed.
+struct TypingKeyIndex {
+  std::array<std::int8_t, 256> key{};
+  std::array<bool, 256> upper{};
+};
+
+constexpr TypingKeyIndex makeTypingKeyIndex() {
+  TypingKeyIndex index;
+  index.key.fill(-1);
+  // From the last key to the first, so that the first key holding a
+  // character wins, and a key's own lower character before its upper one.
+  for (int i = static_cast<int>(std::size(kTypingKeys)) - 1; i >= 0; --i) {
+    const TypingKey& k = kTypingKeys[i];
+    auto upperChar = static_cast<std::uint8_t>(k.upper);
+    auto lowerChar = static_cast<std::uint8_t>(k.lower);
+    index.key[upperChar] = static_cast<std::int8_t>(i);
+    index.upper[upperChar] = upperChar != ' ';
+    index.key[lowerChar] = static_cast<std::int8_t>(i);
+    index.upper[lowerChar] = false;
   }
-  return nullptr;
+  return index;
+}
+
+constexpr TypingKeyIndex kTypingKeyIndex = makeTypingKeyIndex();
+
+const TypingKey* typingKeyFor(std::uint8_t ch, bool& upper) {
+  const int key = kTypingKeyIndex.key[ch];
+  if (key < 0) return nullptr;
+  upper = kTypingKeyIndex.upper[ch];
+  return &kTypingKeys[key];
 }
 
 }  // namespace
