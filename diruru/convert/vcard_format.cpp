@@ -219,7 +219,6 @@ struct CardValues {
   std::array<std::string, kFreeFields> free;
   std::vector<std::string> notKept;
   std::vector<std::pair<std::string, std::string>> forFreeFields;  // property, value
-  bool business = false;  // something only a business card holds
 };
 
 std::string addressOf(const VcardProperty& property, const VcardCard& card, std::string& poBox,
@@ -260,10 +259,8 @@ CardValues valuesOf(const VcardCard& card) {
       values.employer = partOf(parts, 0);
       std::vector<std::string> units(parts.size() > 1 ? parts.begin() + 1 : parts.end(), parts.end());
       values.department = joinNonEmpty(units, ", ");
-      values.business = values.business || !values.employer.empty();
     } else if (name == "TITLE") {
       values.position = unescapeText(property.value, card.version);
-      values.business = true;
     } else if (name == "TEL") {
       std::string number = telValue(property, card);
       if (hasType(property, "FAX"))
@@ -275,10 +272,8 @@ CardValues valuesOf(const VcardCard& card) {
       std::string adrLabel = parameter(property, "LABEL");
       values.address =
           addressOf(property, card, values.poBox, !adrLabel.empty() ? unescapeText(adrLabel, card.version) : label);
-      if (!values.poBox.empty()) values.business = true;
     } else if (name == kTelexProperty) {
       values.telex = unescapeText(property.value, card.version);
-      values.business = true;
     } else if (name.size() == kFreeProperty.size() + 1 && name.compare(0, kFreeProperty.size(), kFreeProperty) == 0 &&
                name.back() >= '1' && name.back() <= '6') {
       values.free[static_cast<std::size_t>(name.back() - '1')] = unescapeText(property.value, card.version);
@@ -338,7 +333,7 @@ ImportedRecord recordOf(CardValues values, std::uint16_t type, const FieldNamer&
     std::string address = values.address;
     if (!values.poBox.empty()) address = appendLine("PO Box " + values.poBox, address);
     set(kPhoneAddress, address);
-    for (auto [text, property] : {std::pair{values.employer, "ORG"}, std::pair{values.position, "TITLE"},
+    for (auto [text, property] : {std::pair{values.employer + values.department, "ORG"}, std::pair{values.position, "TITLE"},
                                   std::pair{values.telex, "X-MIVORA-TELEX"}})
       if (!text.empty()) lost.emplace_back(property);
   }
@@ -375,7 +370,11 @@ ImportResult importVcard(std::string_view input, const ImportContext& context) {
   bool cardsHeld = !context.hasType || context.hasType(store::TYPE_BUSINESS_CARD);
   for (const VcardCard& card : file.cards) {
     CardValues values = valuesOf(card);
-    std::uint16_t type = values.business && cardsHeld ? store::TYPE_BUSINESS_CARD : store::TYPE_TELEPHONE;
+    // A business card cannot be stored without its employer: a card with a
+    // title, telex or PO box but no ORG is a telephone entry that reports what
+    // it could not keep.
+    bool business = !values.employer.empty();
+    std::uint16_t type = business && cardsHeld ? store::TYPE_BUSINESS_CARD : store::TYPE_TELEPHONE;
     if (context.typeGiven) type = context.type;
     result.records.push_back(recordOf(values, type, context.fieldName));
   }

@@ -51,6 +51,14 @@ TEST_F(VcardTest, CardsOfEveryVersionBecomeRecords) {
        fields({"Quillmore", "Chen, Dr. Yuki", "555-2000", "Director", "Sales, East", "PO 77",
                "1 Main St\rSpringfield, IL 62701", "77-123", "555-2001", "", "y@example.com"}),
        {}},
+      {"title, telex, PO box and department without an employer: a telephone entry",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Yuki Chen\r\nORG:;Sales\r\nTITLE:Director\r\nX-MIVORA-TELEX:77-123\r\n"
+       "ADR:PO 77;;1 Main St;;;;\r\nEND:VCARD\r\n",
+       store::TYPE_TELEPHONE, fields({"Yuki Chen", "", "PO Box PO 77\r1 Main St"}),
+       {"not kept: ORG, TITLE, X-MIVORA-TELEX"}},
+      {"an empty TITLE or telex says nothing of a business",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna Smith\r\nTITLE:\r\nX-MIVORA-TELEX:\r\nEND:VCARD\r\n",
+       store::TYPE_TELEPHONE, "Anna Smith", {}},
       {"characters without a code page 437 form", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zo\u00eb \u2603 \u20ac5\r\nEND:VCARD\r\n",
        store::TYPE_TELEPHONE, "Zo\x89 ? ?5", {"no code page 437 form, written as \"?\": \u2603 \u20ac"}},
   };
