@@ -93,23 +93,32 @@ std::string textOf(icalcomponent* c, icalproperty_kind kind) {
 
 // The record's text from SUMMARY and DESCRIPTION, undoing how they are
 // written: DESCRIPTION then holds the whole text.
-// libical drops the blanks that end a line, so a SUMMARY written from a first
-// line ending in a blank comes back without it while DESCRIPTION, whose line
-// goes on, keeps it: the two are compared without those blanks.
+// libical drops the blanks that begin or end a value, so a SUMMARY written
+// from a first line ending in a blank comes back without it while
+// DESCRIPTION, whose line goes on, keeps it: the two are compared without
+// those blanks, and the text is taken without them at its ends, as it would
+// come back from any file written of it.
+std::string_view withoutEndBlanks(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t";
+  std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
 std::string describedText(icalcomponent* c) {
   std::string summary = textOf(c, ICAL_SUMMARY_PROPERTY);
   std::string description = textOf(c, ICAL_DESCRIPTION_PROPERTY);
-  if (description.empty()) return summary;
-  auto withoutEndBlanks = [](std::string_view text) {
-    std::size_t end = text.find_last_not_of(" \t");
-    return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
-  };
   std::size_t lineEnd = description.find('\n');
-  if (summary.empty() ||
-      (lineEnd != std::string::npos &&
-       withoutEndBlanks(std::string_view(description).substr(0, lineEnd)) == withoutEndBlanks(summary)))
-    return description;
-  return summary + "\n" + description;
+  std::string text;
+  if (description.empty())
+    text = summary;
+  else if (summary.empty() ||
+           (lineEnd != std::string::npos &&
+            withoutEndBlanks(std::string_view(description).substr(0, lineEnd)) == withoutEndBlanks(summary)))
+    text = description;
+  else
+    text = summary + "\n" + description;
+  return std::string(withoutEndBlanks(text));
 }
 
 // A time as the user's clock reads it: floating times and dates as they

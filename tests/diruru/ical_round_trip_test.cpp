@@ -104,6 +104,25 @@ TEST_F(IcalRoundTripTest, ControlCharactersGoOutAsQuestionMarksWithANote) {
   EXPECT_EQ(storedRecords(), (std::vector<TypedText>{{TYPE_TODO, "Page? break"}}));
 }
 
+// A value loses the blanks at its ends in any iCalendar file, so a text comes
+// in without them: imported again after export, it is the same.
+TEST_F(IcalRoundTripTest, BlanksAtTheEndsOfATextAreLeftOut) {
+  ImportResult first = importIntoStore(
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//EN\r\nBEGIN:VTODO\r\nUID:t1\r\n"
+      "SUMMARY:\\t Tabbed\r\nEND:VTODO\r\nBEGIN:VTODO\r\nUID:t2\r\nSUMMARY:Lines\r\n"
+      "DESCRIPTION:\\t Lines \\nsecond\\t\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+  ASSERT_TRUE(first.problem.empty());
+  std::vector<TypedText> before = storedRecords();
+  for (const TypedText& record : before) {
+    EXPECT_NE(record.second.front(), ' ');
+    EXPECT_NE(record.second.back(), ' ');
+  }
+  ExportResult exported = exportStore();
+  store::resetStore();
+  importIntoStore(exported.output);
+  EXPECT_EQ(storedRecords(), before) << exported.output;
+}
+
 TEST_F(IcalRoundTripTest, OnlyTheChosenTypeIsExported) {
   addRecord(TYPE_SCHEDULE, appointment("2026-12-18", "14:30", "", "", "Dentist"));
   addRecord(TYPE_TODO, "Buy gifts");
