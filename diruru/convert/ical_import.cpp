@@ -91,13 +91,6 @@ std::string textOf(icalcomponent* c, icalproperty_kind kind) {
   return v != nullptr ? v : "";
 }
 
-// The record's text from SUMMARY and DESCRIPTION, undoing how they are
-// written: DESCRIPTION then holds the whole text.
-// libical drops the blanks that begin or end a value, so a SUMMARY written
-// from a first line ending in a blank comes back without it while
-// DESCRIPTION, whose line goes on, keeps it: the two are compared without
-// those blanks, and the text is taken without them at its ends, as it would
-// come back from any file written of it.
 std::string_view withoutEndBlanks(std::string_view text) {
   constexpr std::string_view kBlanks = " \t";
   std::size_t first = text.find_first_not_of(kBlanks);
@@ -105,6 +98,12 @@ std::string_view withoutEndBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
+// The record's text from SUMMARY and DESCRIPTION, undoing how they are
+// written: DESCRIPTION then holds the whole text.  libical drops the blanks
+// that begin or end a value, so a SUMMARY written from a first line ending in
+// a blank comes back without it while DESCRIPTION, whose line goes on, keeps
+// it: the two are compared without those blanks, and the text is taken
+// without them at its ends, as it would come back from any file written of it.
 std::string describedText(icalcomponent* c) {
   std::string summary = textOf(c, ICAL_SUMMARY_PROPERTY);
   std::string description = textOf(c, ICAL_DESCRIPTION_PROPERTY);
