@@ -95,6 +95,15 @@ class MivoraInTmux : public ::testing::Test {
     EXPECT_FALSE(contains(tmux_.history(), kMenuBar)) << "the program's screen is gone\n" << tmux_.history();
   }
 
+  // Ctrl+C asks whether to exit; Enter takes the default Yes.
+  void quitWithCtrlCAndYes() const {
+    tmux_.tmux("send-keys C-c");
+    ASSERT_TRUE(tmux_.waitForText("Do you want to exit the program?")) << tmux_.screen();
+    tmux_.tmux("send-keys Enter");
+    EXPECT_EQ(exitStatus(), "0") << tmux_.history();
+    expectTerminalRestored();
+  }
+
   void click(const std::pair<int, int>& cell) const {
     tmux_.tmux("send-keys -H " + sgrMouse(cell.first, cell.second, true));
     tmux_.tmux("send-keys -H " + sgrMouse(cell.first, cell.second, false));
@@ -117,11 +126,7 @@ TEST_F(MivoraInTmux, StartsOnTheDesktopShowsHelpAndEndsOnYes) {
   tmux_.tmux("send-keys Escape");
   ASSERT_TRUE(tmux_.waitForGone("List of Topics")) << tmux_.screen();
 
-  tmux_.tmux("send-keys C-c");
-  ASSERT_TRUE(tmux_.waitForText("Do you want to exit the program?")) << tmux_.screen();
-  tmux_.tmux("send-keys Enter");
-  EXPECT_EQ(exitStatus(), "0") << tmux_.history();
-  expectTerminalRestored();
+  quitWithCtrlCAndYes();
 }
 
 TEST_F(MivoraInTmux, MenusByKeyboardAndMouse) {
@@ -153,11 +158,7 @@ TEST_F(MivoraInTmux, MenusByKeyboardAndMouse) {
   tmux_.tmux("send-keys Escape");
   ASSERT_TRUE(tmux_.waitForGone("List of Topics")) << tmux_.screen();
 
-  tmux_.tmux("send-keys C-c");
-  ASSERT_TRUE(tmux_.waitForText("Do you want to exit the program?")) << tmux_.screen();
-  tmux_.tmux("send-keys Enter");
-  EXPECT_EQ(exitStatus(), "0") << tmux_.history();
-  expectTerminalRestored();
+  quitWithCtrlCAndYes();
 }
 
 struct EndingSignal {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fake_serial_port.h"
+#include "forwarding_port.h"
 #include "link/frame.h"
 #include "link/link_protocol.h"
 #include "link_test_codec.h"
@@ -50,27 +51,14 @@ inline bool isByteFault(FaultClass f) {
 // whenever the link waits (so that it can repeat its hello or give up on a
 // frame that stopped half way).
 template <typename Organizer>
-class TickingPort final : public SerialPort {
+class TickingPort final : public ForwardingPort {
  public:
-  TickingPort(FakeSerialPort& port, Organizer& organizer) : port_(port), organizer_(organizer) {}
+  TickingPort(FakeSerialPort& port, Organizer& organizer) : ForwardingPort(port), port_(port), organizer_(organizer) {}
   int open(int p, std::uint16_t r, std::uint16_t t, std::uint16_t i, std::uint16_t b) override {
-    int result = port_.open(p, r, t, i, b);
+    int result = ForwardingPort::open(p, r, t, i, b);
     organizer_.lineOpened();
     return result;
   }
-  std::string openFailureText() const override { return port_.openFailureText(); }
-  bool isOpen() const override { return port_.isOpen(); }
-  int setParameter(SerialParameter p, int v) override { return port_.setParameter(p, v); }
-  std::uint8_t readModemStatus() override { return port_.readModemStatus(); }
-  void discardReceiveQueue() override { port_.discardReceiveQueue(); }
-  void discardTransmitQueue() override { port_.discardTransmitQueue(); }
-  int sendByte(std::uint8_t byte) override { return port_.sendByte(byte); }
-  int transmitPending() override { return port_.transmitPending(); }
-  int receivePending(std::uint8_t& status) override { return port_.receivePending(status); }
-  int readByte(std::uint8_t& byte, int& remaining, std::uint8_t& status) override {
-    return port_.readByte(byte, remaining, status);
-  }
-  void close() override { port_.close(); }
   void waitFor(LineEvent event, int timeoutMs) override {
     // Wait in short slices, so that the organizer's own timers run.
     const std::int64_t until = organizer_.now() + std::max(timeoutMs, 1);
