@@ -35,6 +35,10 @@ constexpr std::uint16_t SC_F8 = 0x4200;
 constexpr std::uint16_t SC_F9 = 0x4300;
 constexpr std::uint16_t SC_F10 = 0x4400;
 constexpr std::uint16_t SC_DEL = 0x5300;
+// Ctrl+F4 has a scan code of its own.
+constexpr std::uint16_t SC_CTRL_F4 = 0x6100;
+// Closes the view that has the focus.
+constexpr CommandId CMD_CLOSE_VIEW = 105;
 
 constexpr AcceleratorEntry header(std::uint16_t count) { return {count, 0, 0, -1}; }
 constexpr AcceleratorEntry ctrl(std::uint16_t key, CommandId command) { return {0, AK_CTRL, key, command}; }
@@ -48,8 +52,8 @@ constexpr std::array<AcceleratorEntry, 16> kCommonKeys{{
     plain(SC_F7, FN_CALENDAR), plain(SC_F8, FN_FREEFILE), plain(SC_F9, FN_SPREADSHEET), plain(SC_F10, CMD_F10),
 }};
 
-constexpr std::array<AcceleratorEntry, 103> kAccelerators = [] {
-  std::array<AcceleratorEntry, 103> t{};
+constexpr std::array<AcceleratorEntry, 107> kAccelerators = [] {
+  std::array<AcceleratorEntry, 107> t{};
   std::size_t n = 0;
   auto table = [&](std::initializer_list<AcceleratorEntry> added) {
     t[n++] = header(static_cast<std::uint16_t>(kCommonKeys.size() + added.size()));
@@ -59,16 +63,18 @@ constexpr std::array<AcceleratorEntry, 103> kAccelerators = [] {
   t[n++] = header(0);
   // 1: the expanded view.
   table({plain(SC_DEL, CMD_EDIT_CLEAR), ctrl(SC_M, CMD_EDIT_SELECT_MODE), ctrl(SC_N, CMD_NEW_RECORD),
-         ctrl(SC_E, CMD_EDIT_RECORD), ctrl(SC_D, CMD_DELETE_RECORD), ctrl(SC_F, CMD_FIND), ctrl(SC_A, CMD_FIND_AGAIN)});
-  // 25: the summary view.
+         ctrl(SC_E, CMD_EDIT_RECORD), ctrl(SC_D, CMD_DELETE_RECORD), ctrl(SC_F, CMD_FIND), ctrl(SC_A, CMD_FIND_AGAIN),
+         ctrl(SC_CTRL_F4, CMD_CLOSE_VIEW)});
+  // 26: the summary view.
   table({ctrl(SC_N, CMD_NEW_RECORD), ctrl(SC_E, CMD_EDIT_RECORD), ctrl(SC_D, CMD_DELETE_RECORD), ctrl(SC_F, CMD_FIND),
-         ctrl(SC_A, CMD_FIND_AGAIN)});
-  // 47: the main window.
+         ctrl(SC_A, CMD_FIND_AGAIN), ctrl(SC_CTRL_F4, CMD_CLOSE_VIEW)});
+  // 49: the main window.
   table({});
-  // 64: the one-month view.
-  table({ctrl(SC_N, CMD_NEW_RECORD), ctrl(SC_E, CMD_EDIT_RECORD), ctrl(SC_D, CMD_DELETE_RECORD)});
-  // 84: the two-month view.
-  table({ctrl(SC_N, CMD_NEW_RECORD), ctrl(SC_E, CMD_EDIT_RECORD)});
+  // 66: the one-month view.
+  table({ctrl(SC_N, CMD_NEW_RECORD), ctrl(SC_E, CMD_EDIT_RECORD), ctrl(SC_D, CMD_DELETE_RECORD),
+         ctrl(SC_CTRL_F4, CMD_CLOSE_VIEW)});
+  // 87: the two-month view.
+  table({ctrl(SC_N, CMD_NEW_RECORD), ctrl(SC_E, CMD_EDIT_RECORD), ctrl(SC_CTRL_F4, CMD_CLOSE_VIEW)});
   return t;
 }();
 
@@ -84,8 +90,8 @@ constexpr bool tablesChain() {
   return i == kAccelerators.size();
 }
 static_assert(tablesChain());
-static_assert(kAccelerators[1].count == 23 && kAccelerators[25].count == 21 && kAccelerators[47].count == 16 &&
-              kAccelerators[64].count == 19 && kAccelerators[84].count == 18);
+static_assert(kAccelerators[1].count == 24 && kAccelerators[26].count == 22 && kAccelerators[49].count == 16 &&
+              kAccelerators[66].count == 20 && kAccelerators[87].count == 19);
 
 }  // namespace
 

@@ -131,7 +131,7 @@ MResult changeFlags(WindowHandle hwnd, ListBox& lb, int index, std::uint8_t bits
 
 MResult visibleRange(WindowHandle hwnd, const ListBox& lb) {
   const int last = std::min(lb.top + listGeometry(hwnd).visible(), lb.count) - 1;
-  return makePair(lb.top, last);
+  return makeIndexPair(lb.top, last);
 }
 
 int storageTextLength(WindowHandle hwnd, int given) { return given > 0 ? given : record(hwnd).rect.xExtent - 1; }
@@ -196,7 +196,7 @@ MResult listMessage(WindowHandle hwnd, ListBox& lb, MessageId msg, MParam mp1, M
       return item != nullptr ? item->flags : 0;
     }
     case MSG_LIST_SETFLAGS:
-      return changeFlags(hwnd, lb, lowWord(mp1), static_cast<std::uint8_t>(highWord(mp1)), mp2 != 0);
+      return changeFlags(hwnd, lb, pairIndex(mp1), static_cast<std::uint8_t>(pairCount(mp1)), mp2 != 0);
     case MSG_LIST_QUERYSELCOUNT: return selectedCount(hwnd, lb);
     case MSG_LIST_QUERYCURRENT: return lb.current;
     case MSG_LIST_SETCOMPARE: lb.compare = reinterpret_cast<ListCompare>(mp1); return 1;
@@ -208,7 +208,7 @@ MResult listMessage(WindowHandle hwnd, ListBox& lb, MessageId msg, MParam mp1, M
     }
     case MSG_LIST_FILL:
       if (!owner) return 0;
-      fillItems(lb, lowWord(mp1), highWord(mp1), reinterpret_cast<const char* const*>(mp2));
+      fillItems(lb, pairIndex(mp1), pairCount(mp1), reinterpret_cast<const char* const*>(mp2));
       invalidate(hwnd);
       return 1;
     case MSG_LIST_QUERYVISIBLE: return visibleRange(hwnd, lb);

@@ -58,7 +58,7 @@ void extendSelection(WindowHandle hwnd, ListBox& lb, int from, int to) {
     if (((item->flags & LIF_SELECTED) != 0) == want) continue;
     item->flags = static_cast<std::uint8_t>(want ? (item->flags | LIF_SELECTED) : (item->flags & ~LIF_SELECTED));
     invalidateItem(hwnd, lb, i);
-    notifyParent(hwnd, LN_SELECT, makePair(i, want ? 1 : 0));
+    notifyParent(hwnd, LN_SELECT, makeIndexPair(i, want ? 1 : 0));
     if (!stillThere(hwnd, lb)) return;
   }
 }
@@ -85,7 +85,7 @@ void toggleSelection(WindowHandle hwnd, ListBox& lb, int index) {
   item->flags ^= LIF_SELECTED;
   lb.anchor = index;
   invalidateItem(hwnd, lb, index);
-  notifyParent(hwnd, LN_SELECT, makePair(index, (item->flags & LIF_SELECTED) != 0 ? 1 : 0));
+  notifyParent(hwnd, LN_SELECT, makeIndexPair(index, (item->flags & LIF_SELECTED) != 0 ? 1 : 0));
 }
 
 // A page up or down; the top moves by a page too, so the current item keeps
@@ -179,8 +179,20 @@ void reportSelect(WindowHandle hwnd, ListBox& lb, int index) {
     const ListItem* item = itemAt(hwnd, lb, index);
     flag = item != nullptr && (item->flags & LIF_SELECTED) != 0 ? 1 : 0;
   }
-  notifyParent(hwnd, LN_SELECT, makePair(index, flag));
+  notifyParent(hwnd, LN_SELECT, makeIndexPair(index, flag));
 }
+
+namespace {
+
+// The scroll bar counts in 16 bits: a longer list is shown to scale.
+MParam scrollPosition(int count, int position) {
+  constexpr int kMostSteps = 0x7FFF;
+  if (count <= kMostSteps) return makePair(count, position);
+  const int factor = count / kMostSteps + 1;
+  return makePair(count / factor, position / factor);
+}
+
+}  // namespace
 
 void syncScrollBar(WindowHandle hwnd, ListBox& lb) {
   if (lb.scrollBar == kNoWindow || !isWindowInUse(lb.scrollBar)) return;
@@ -188,9 +200,9 @@ void syncScrollBar(WindowHandle hwnd, ListBox& lb) {
   const bool needed = hasStyle(hwnd, WS_VISIBLE) && lb.count > g.visible();
   if (hasStyle(lb.scrollBar, WS_VISIBLE) != needed) sendMessage(lb.scrollBar, MSG_SHOW, needed ? 1 : 0, 0);
   if (isViewOnly(hwnd)) {
-    sendMessage(lb.scrollBar, MSG_SCROLL_SETPOS, makePair(maxTop(lb, g) + 1, lb.top), 0);
+    sendMessage(lb.scrollBar, MSG_SCROLL_SETPOS, scrollPosition(maxTop(lb, g) + 1, lb.top), 0);
   } else {
-    sendMessage(lb.scrollBar, MSG_SCROLL_SETPOS, makePair(lb.count, lb.current), 0);
+    sendMessage(lb.scrollBar, MSG_SCROLL_SETPOS, scrollPosition(lb.count, lb.current), 0);
   }
 }
 

@@ -107,7 +107,7 @@ void requestItems(WindowHandle hwnd, ListBox& lb) {
   const int v = listGeometry(hwnd).visible();
   const int rows = lb.rows;
   const int firstVisible = lb.top;
-  const auto ask = [&](int start, int n) { postToParent(hwnd, LN_NEEDITEMS, makePair(start, n)); };
+  const auto ask = [&](int start, int n) { postToParent(hwnd, LN_NEEDITEMS, makeIndexPair(start, n)); };
   if (!lb.anyLoaded) {
     // Nothing to extend: the rows around the current item.
     const int start = std::max(0, std::min(lb.current - v, lb.count - rows));

@@ -80,13 +80,13 @@ enum ControlMessage : MessageId {
   MSG_LIST_SETCURRENT = 367,     // mp1 index
   MSG_LIST_SORT = 369,           // mp1 (order, first index), mp2 (column offset, maximum characters)
   MSG_LIST_QUERYFLAGS = 370,     // mp1 index
-  MSG_LIST_SETFLAGS = 371,       // mp1 (index, bits), mp2 1 set / 0 clear
+  MSG_LIST_SETFLAGS = 371,       // mp1 makeIndexPair(index, bits), mp2 1 set / 0 clear
   MSG_LIST_QUERYSELCOUNT = 372,
   MSG_LIST_QUERYCURRENT = 373,
   MSG_LIST_SETCOMPARE = 374,     // mp1 ListCompare
   MSG_LIST_SETSTORAGE = 375,     // mp1 (rows, text length), mp2 storage or 0
-  MSG_LIST_FILL = 376,           // mp1 (first index, count), mp2 pointer to count text pointers
-  MSG_LIST_QUERYVISIBLE = 377,   // (first visible, last visible)
+  MSG_LIST_FILL = 376,           // mp1 makeIndexPair(first index, count), mp2 pointer to count text pointers
+  MSG_LIST_QUERYVISIBLE = 377,   // makeIndexPair(first visible, last visible)
   MSG_LIST_STORAGESIZE = 384,    // mp1 (rows, text length)
   MSG_LIST_SETCOUNT = 385,       // mp1 count
   MSG_SCROLL_SETPOS = 417,       // mp1 (count, position), mp2 1 repaint now / 0 with the next update
@@ -98,10 +98,10 @@ enum ControlNotification : int {
   BN_CLICKED = 1,     // mp2 0, or the new state of a check box
   EN_ENTER = 3,
   EN_CHANGE = 4,
-  LN_SELECT = 1,      // mp2 (index, selected flag)
+  LN_SELECT = 1,      // mp2 makeIndexPair(index, selected flag)
   LN_CURSOR = 4,      // mp2 current index
   LN_ENTER = 5,       // mp2 current index
-  LN_NEEDITEMS = 6,   // posted; mp2 (first index, count), the count negative when moving up
+  LN_NEEDITEMS = 6,   // posted; mp2 makeIndexPair(first index, count), the count negative when moving up
 };
 
 // MSG_VSCROLL codes (mp2 high word).  The position (mp2 low word) is the

@@ -37,6 +37,20 @@ constexpr std::uint16_t highWord(MParam value) { return static_cast<std::uint16_
 constexpr std::int16_t lowSigned(MParam value) { return static_cast<std::int16_t>(lowWord(value)); }
 constexpr std::int16_t highSigned(MParam value) { return static_cast<std::int16_t>(highWord(value)); }
 
+// A list index with a count or flag, for lists that hold more items than 16
+// bits can number: the index in the low 32 bits, the signed count in the next 32.
+static_assert(sizeof(MParam) >= 8, "index pairs need 64-bit message parameters");
+constexpr MParam makeIndexPair(int index, int count) {
+  return static_cast<MParam>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(count)) << 32) |
+                             static_cast<std::uint32_t>(index));
+}
+constexpr int pairIndex(MParam value) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) & 0xFFFFFFFFu));
+}
+constexpr int pairCount(MParam value) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> 32));
+}
+
 using WindowProc = MResult (*)(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2);
 
 // The queue element and what getMessage hands out.  msg 0 marks a purged slot.

@@ -85,7 +85,7 @@ void fillList(WindowHandle list, const std::vector<std::string>& rows) {
   texts.reserve(rows.size());
   for (const std::string& row : rows) texts.push_back(row.c_str());
   if (!texts.empty()) {
-    rud::sendMessage(list, rud::MSG_LIST_FILL, rud::makePair(0, static_cast<int>(texts.size())),
+    rud::sendMessage(list, rud::MSG_LIST_FILL, rud::makeIndexPair(0, static_cast<int>(texts.size())),
                      reinterpret_cast<MParam>(texts.data()));
   }
   rud::sendMessage(list, rud::MSG_LIST_SETCOUNT, static_cast<MParam>(texts.size()), 0);

@@ -4,6 +4,7 @@
 // readable screen copy.  The window system sees only this interface.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace mivora::platform {
@@ -78,6 +79,10 @@ class Console {
   // The desktop pattern's cell: a device larger than the screen shows its
   // colour around the screen.
   virtual void setDesktopPattern(Cell pattern) { static_cast<void>(pattern); }
+
+  // The title of the terminal's window while the program runs; the title it
+  // had before comes back when the console stops.
+  virtual void setTitle(const std::string& title) { static_cast<void>(title); }
 
   virtual void beep(int durationMs) = 0;
   virtual bool hasMouse() const = 0;

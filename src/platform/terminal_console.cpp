@@ -65,6 +65,7 @@ bool TerminalConsole::start() {
 
 void TerminalConsole::stop() {
   if (fd_ < 0) return;
+  restoreTitle();
   // Restore before the handlers go, so that no signal can end the program
   // in between with the terminal still in Mivora's modes.
   session_->restore();
@@ -76,7 +77,9 @@ void TerminalConsole::stop() {
 }
 
 void TerminalConsole::suspend() {
-  if (session_ != nullptr) session_->restore();
+  if (session_ == nullptr) return;
+  restoreTitle();
+  session_->restore();
 }
 
 void TerminalConsole::resume() {
@@ -93,6 +96,41 @@ void TerminalConsole::afterSetUp() {
   writer_->invalidate();
   refreshSize();
   repaintAll();
+  if (!title_.empty()) showTitle();
+}
+
+namespace {
+
+// Window titles are one line of printable text: control characters would end
+// the sequence early or be taken as commands by the terminal.
+std::string printableTitle(const std::string& title) {
+  std::string out;
+  out.reserve(title.size());
+  for (unsigned char c : title) out += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
+  return out;
+}
+
+}  // namespace
+
+void TerminalConsole::setTitle(const std::string& title) {
+  title_ = printableTitle(title);
+  if (isUp()) showTitle();
+}
+
+// xterm's title stack keeps the title the window had before ours (terminals
+// without one ignore the push and pop).
+void TerminalConsole::showTitle() {
+  std::string bytes;
+  if (!titlePushed_) bytes += "\x1b[22;2t";
+  titlePushed_ = true;
+  bytes += "\x1b]2;" + title_ + "\x07";
+  send(bytes);
+}
+
+void TerminalConsole::restoreTitle() {
+  if (!titlePushed_ || !isUp()) return;
+  titlePushed_ = false;
+  send("\x1b[23;2t");
 }
 
 void TerminalConsole::refreshSize() {

@@ -52,6 +52,7 @@ class TerminalConsole final : public Console {
   std::uint8_t shiftFlags() const override;
 
   void setDesktopPattern(Cell pattern) override;
+  void setTitle(const std::string& title) override;
   void beep(int durationMs) override;
   bool hasMouse() const override { return caps_.mouse; }
   bool isMonochrome() const override { return caps_.writer.colours == ColourDepth::Monochrome; }
@@ -70,6 +71,8 @@ class TerminalConsole final : public Console {
   void queue(const InputEvent& e);
   void queueResize();
   void send(const std::string& bytes);
+  void showTitle();
+  void restoreTitle();
 
   TerminalConsoleOptions options_;
   int fd_ = -1;
@@ -90,6 +93,8 @@ class TerminalConsole final : public Console {
   std::vector<InputEvent> decoded_;
   std::string out_;
   int beepMs_ = kDefaultBeepMs;
+  std::string title_;
+  bool titlePushed_ = false;
 };
 
 }  // namespace mivora::platform

@@ -1,5 +1,7 @@
 #include "startup/screen_services.h"
 
+#include "app/app.h"
+#include "app/file_commands.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/display_settings.h"
 #include "cpmsrc/menus.h"
@@ -11,6 +13,7 @@
 #include "cpmsrc/window_system.h"
 #include "cpmsrc/windows.h"
 #include "files/city_file.h"
+#include "files/free_file.h"
 #include "help/help_system.h"
 #include "settings/options.h"
 #include "startup/desktop_window.h"
@@ -61,6 +64,15 @@ StartupServices screenServices(platform::Console& console) {
     rud::showPointer(true);
   };
   services.applyDisplayOptions = [] { rud::applyDisplayOptions(); };
+  services.createMainWindow = [] { app::startApplication(); };
+  services.clearFind = app::clearFind;
+  services.runModelDialog = app::runFirstStartModelDialog;
+  services.setCurrentDataFile = app::setStartupFile;
+  services.postOpenFile = app::postOpenCurrentFile;
+  services.scanFreeFiles = [] {
+    if (app::freeFilesInUse()) files::scanFreeFiles();
+  };
+  services.openInitialView = app::openInitialView;
   services.setCityFilePath = [](const std::string& path) { files::setCityFilePath(path); };
   // Linux has no mouse driver to ask for a serial mouse: none is found.
   services.serialMouseIrq = [] { return 0; };
@@ -71,6 +83,7 @@ StartupServices screenServices(platform::Console& console) {
     setMessageBoxHook(nullptr);
     rud::setShowHelpHook(nullptr);
     help::setHelpMemoryProvider(nullptr);
+    app::stopApplication();
     destroyDesktopWindows();
     rud::termWindowSystem();
     help::closeHelpFile();

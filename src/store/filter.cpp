@@ -85,12 +85,17 @@ int filterOp(TypeDescriptor& current, std::uint16_t subOp, SearchSpec* search) {
       return addCriterion(current, *search);
     case FILTER_SUSPEND_ALL:
       forEveryType([](TypeDescriptor& type) {
-        type.filter.savedFilterOn = type.filter.filterOn;
-        type.filter.filterOn = 0;
+        if (type.filter.suspendDepth++ == 0) {
+          type.filter.savedFilterOn = type.filter.filterOn;
+          type.filter.filterOn = 0;
+        }
       });
       return ST_OK;
     case FILTER_RESUME_ALL:
-      forEveryType([](TypeDescriptor& type) { type.filter.filterOn = type.filter.savedFilterOn; });
+      forEveryType([](TypeDescriptor& type) {
+        if (type.filter.suspendDepth == 0) return;
+        if (--type.filter.suspendDepth == 0) type.filter.filterOn = type.filter.savedFilterOn;
+      });
       return ST_OK;
     case FILTER_CLEAR_ALL:
       forEveryType(clearFilter);

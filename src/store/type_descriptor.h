@@ -62,6 +62,9 @@ struct FilterSettings {
   std::uint16_t requiredFlags = 0;
   std::uint16_t filterOn = 0;
   std::uint16_t savedFilterOn = 0;
+  // Suspensions nest (a save inside a command that suspended them already):
+  // only the outermost resume turns the filter back on.
+  std::uint16_t suspendDepth = 0;
 };
 
 struct TypeDescriptor {

@@ -10,10 +10,10 @@ namespace mivora::rud {
 namespace {
 
 constexpr int kExpanded = 1;
-constexpr int kSummary = 25;
-constexpr int kMain = 47;
-constexpr int kOneMonth = 64;
-constexpr int kTwoMonth = 84;
+constexpr int kSummary = 26;
+constexpr int kMain = 49;
+constexpr int kOneMonth = 66;
+constexpr int kTwoMonth = 87;
 
 struct KeyCase {
   const char* name;
@@ -51,6 +51,11 @@ TEST(AcceleratorCommand, KeysToCommands) {
       {"Enter is not Ctrl+M", kExpanded, 0x1C00, 0, 0},
       {"the character byte is not looked at", kMain, 0x180F, KF_CTRL, CMD_FILE_OPEN},
       {"no table", 0, 0x1800, KF_CTRL, 0},
+      {"Ctrl+F4 closes the expanded view", kExpanded, 0x6100, KF_CTRL, 105},
+      {"Ctrl+F4 closes the summary view", kSummary, 0x6100, KF_CTRL, 105},
+      {"Ctrl+F4 closes the one-month view", kOneMonth, 0x6100, KF_CTRL, 105},
+      {"Ctrl+F4 closes the two-month view", kTwoMonth, 0x6100, KF_CTRL, 105},
+      {"the main window is no view to close", kMain, 0x6100, KF_CTRL, 0},
   };
   for (const KeyCase& c : cases) EXPECT_EQ(acceleratorCommand(c.table, c.scan, c.flags), c.expected) << c.name;
 }

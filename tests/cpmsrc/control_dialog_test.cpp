@@ -126,7 +126,7 @@ TEST_F(ControlsInADialog, EnterInTheListReportsThenPressesTheDefaultButton) {
   keys({kTab, kDown, kEnter});
   EXPECT_EQ(run(), DID_OK);
   EXPECT_EQ(gLog.focusAtKeys, (std::vector<std::int16_t>{kName, kItems, kItems}));
-  EXPECT_EQ(gLog.controls, (std::vector<std::string>{"30 1 65537", "30 4 1", "30 5 1", "-5 1 0"}))
+  EXPECT_EQ(gLog.controls, (std::vector<std::string>{"30 1 " + std::to_string(makeIndexPair(1, 1)), "30 4 1", "30 5 1", "-5 1 0"}))
       << "LN_SELECT and LN_CURSOR for the move, LN_ENTER, then OK's click once";
 }
 

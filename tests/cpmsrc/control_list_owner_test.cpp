@@ -36,7 +36,7 @@ class OwnerList : public ControlTest {
     for (int i = 0; i < count; ++i) texts.push_back(itemText(first + i));
     std::vector<const char*> pointers;
     for (const std::string& t : texts) pointers.push_back(t.c_str());
-    sendMessage(list, MSG_LIST_FILL, makePair(first, count), reinterpret_cast<MParam>(pointers.data()));
+    sendMessage(list, MSG_LIST_FILL, makeIndexPair(first, count), reinterpret_cast<MParam>(pointers.data()));
   }
   // Answers each request as a record view does: moving down a block from the
   // first index, moving up one item at a time from the last downwards.
@@ -51,7 +51,7 @@ class OwnerList : public ControlTest {
   }
   std::pair<int, int> loaded() const { return {listOf(list)->firstLoaded, listOf(list)->lastLoaded}; }
   std::vector<Report> requests() const { return recorder().of(kList, LN_NEEDITEMS); }
-  static Report need(int first, int count) { return control(kList, LN_NEEDITEMS, makePair(first, count)); }
+  static Report need(int first, int count) { return control(kList, LN_NEEDITEMS, makeIndexPair(first, count)); }
   int current() const { return static_cast<int>(sendMessage(list, MSG_LIST_QUERYCURRENT, 0, 0)); }
 
   WindowHandle list = kNoWindow;
@@ -165,8 +165,8 @@ TEST_F(OwnerList, AnOwnerAnsweringRequestsKeepsTheRightTextsOnScreen) {
   const auto shownRight = [&] {
     ui.runUntilIdle();
     const auto visible = sendMessage(list, MSG_LIST_QUERYVISIBLE, 0, 0);
-    for (int i = lowWord(visible); i <= highWord(visible); ++i) {
-      const std::string shown = ui.text(4, 3 + i - lowWord(visible), 8);
+    for (int i = pairIndex(visible); i <= pairCount(visible); ++i) {
+      const std::string shown = ui.text(4, 3 + i - pairIndex(visible), 8);
       if (shown != itemText(i)) return ::testing::AssertionFailure() << "row of item " << i << " shows " << shown;
     }
     return ::testing::AssertionSuccess();
@@ -199,7 +199,7 @@ TEST_F(OwnerList, AnOwnerAnsweringRequestsKeepsTheRightTextsOnScreen) {
 TEST_F(OwnerList, SelectionFlagsComeWithEachFill) {
   makeOwnerList(12, 100, LS_MULTIPLE);
   fill(0, 12);
-  sendMessage(list, MSG_LIST_SETFLAGS, makePair(3, LIF_SELECTED), 1);
+  sendMessage(list, MSG_LIST_SETFLAGS, makeIndexPair(3, LIF_SELECTED), 1);
   EXPECT_EQ(sendMessage(list, MSG_LIST_QUERYSELCOUNT, 0, 0), 1);
   fill(3, 1);
   EXPECT_EQ(sendMessage(list, MSG_LIST_QUERYFLAGS, 3, 0), 0) << "a fresh text comes without the old flags";

@@ -125,9 +125,9 @@ TEST_F(ListBoxes, MovesReportCursorAndSingleSelectionAlsoSelect) {
   setFocus(single);
   type({kDown, kDown, kDown, kUp});
   EXPECT_EQ(recorder().reports,
-            (std::vector<Report>{control(40, LN_SELECT, makePair(1, 1)), control(40, LN_CURSOR, 1),
-                                 control(40, LN_SELECT, makePair(2, 1)), control(40, LN_CURSOR, 2),
-                                 control(40, LN_SELECT, makePair(1, 1)), control(40, LN_CURSOR, 1)}))
+            (std::vector<Report>{control(40, LN_SELECT, makeIndexPair(1, 1)), control(40, LN_CURSOR, 1),
+                                 control(40, LN_SELECT, makeIndexPair(2, 1)), control(40, LN_CURSOR, 2),
+                                 control(40, LN_SELECT, makeIndexPair(1, 1)), control(40, LN_CURSOR, 1)}))
       << "the third Down moved nothing and reported nothing";
 
   recorder().reports.clear();
@@ -188,7 +188,7 @@ TEST_F(ListBoxes, PageKeysQueuedDuringAPageMoveAreDropped) {
   ui.key(kPgDn);
   ui.runUntilIdle();
   EXPECT_EQ(current(list), 4);
-  EXPECT_EQ(sendMessage(list, MSG_LIST_QUERYVISIBLE, 0, 0), makePair(4, 7));
+  EXPECT_EQ(sendMessage(list, MSG_LIST_QUERYVISIBLE, 0, 0), makeIndexPair(4, 7));
   // A press after the marker came back pages again; so does another key.
   ui.key(kPgDn, 0, 100);
   ui.runUntilIdle();
@@ -210,10 +210,10 @@ TEST_F(ListBoxes, PageEndAndHomeMoves) {
   ui.key(kPgDn, 0, 100);
   ui.runUntilIdle();
   EXPECT_EQ(current(list), 9);
-  EXPECT_EQ(sendMessage(list, MSG_LIST_QUERYVISIBLE, 0, 0), makePair(6, 9));
+  EXPECT_EQ(sendMessage(list, MSG_LIST_QUERYVISIBLE, 0, 0), makeIndexPair(6, 9));
   type({kHome});
   EXPECT_EQ(current(list), 0);
-  EXPECT_EQ(sendMessage(list, MSG_LIST_QUERYVISIBLE, 0, 0), makePair(0, 3));
+  EXPECT_EQ(sendMessage(list, MSG_LIST_QUERYVISIBLE, 0, 0), makeIndexPair(0, 3));
   type({kEnd});
   EXPECT_EQ(current(list), 9);
 }
@@ -223,7 +223,7 @@ TEST_F(ListBoxes, SpaceAndShiftArrowsSelectInMultipleSelectionLists) {
   insertEach(list, {"a", "b", "c", "d", "e"});
   setFocus(list);
   type({kSpace});
-  EXPECT_EQ(recorder().of(40, LN_SELECT), (std::vector<Report>{control(40, LN_SELECT, makePair(0, 1))}));
+  EXPECT_EQ(recorder().of(40, LN_SELECT), (std::vector<Report>{control(40, LN_SELECT, makeIndexPair(0, 1))}));
   recorder().reports.clear();
   type({kDown, kDown});
   ui.key(kDown, kShift);
@@ -232,8 +232,8 @@ TEST_F(ListBoxes, SpaceAndShiftArrowsSelectInMultipleSelectionLists) {
   // The anchor is the item where the Shift selection started.
   EXPECT_EQ(sendMessage(list, MSG_LIST_QUERYSELCOUNT, 0, 0), 4);
   EXPECT_EQ(recorder().of(40, LN_SELECT),
-            (std::vector<Report>{control(40, LN_SELECT, makePair(2, 1)), control(40, LN_SELECT, makePair(3, 1)),
-                                 control(40, LN_SELECT, makePair(4, 1))}));
+            (std::vector<Report>{control(40, LN_SELECT, makeIndexPair(2, 1)), control(40, LN_SELECT, makeIndexPair(3, 1)),
+                                 control(40, LN_SELECT, makeIndexPair(4, 1))}));
   ui.key(kUp, kShift);
   ui.runUntilIdle();
   EXPECT_EQ(sendMessage(list, MSG_LIST_QUERYFLAGS, 4, 0), 0) << "moving back gives up the far item";
@@ -310,8 +310,8 @@ TEST_F(ListBoxes, SetCurrentScrollsIntoViewAndReportsSelect) {
   for (int i = 0; i < 20; ++i) insert(list, {"item"});
   sendMessage(list, MSG_LIST_SETCURRENT, 12, 0);
   EXPECT_EQ(current(list), 12);
-  EXPECT_EQ(sendMessage(list, MSG_LIST_QUERYVISIBLE, 0, 0), makePair(9, 12));
-  EXPECT_EQ(recorder().of(40, LN_SELECT), (std::vector<Report>{control(40, LN_SELECT, makePair(12, 1))}));
+  EXPECT_EQ(sendMessage(list, MSG_LIST_QUERYVISIBLE, 0, 0), makeIndexPair(9, 12));
+  EXPECT_EQ(recorder().of(40, LN_SELECT), (std::vector<Report>{control(40, LN_SELECT, makeIndexPair(12, 1))}));
 }
 
 TEST_F(ListBoxes, ClickSelectsAndFocusesAndDoubleClickEnters) {
@@ -370,9 +370,9 @@ TEST_F(ListBoxes, ViewOnlyListsScrollWithoutACurrentItemBar) {
   type({kDown});
   EXPECT_TRUE(ui.screenShows(3, 3, {" line 1", " line 2", " line 3", " line 4"}));
   type({kDown, kDown, kDown});
-  EXPECT_EQ(sendMessage(list, MSG_LIST_QUERYVISIBLE, 0, 0), makePair(2, 5)) << "the view stops at the last page";
+  EXPECT_EQ(sendMessage(list, MSG_LIST_QUERYVISIBLE, 0, 0), makeIndexPair(2, 5)) << "the view stops at the last page";
   type({kHome});
-  EXPECT_EQ(sendMessage(list, MSG_LIST_QUERYVISIBLE, 0, 0), makePair(0, 3));
+  EXPECT_EQ(sendMessage(list, MSG_LIST_QUERYVISIBLE, 0, 0), makeIndexPair(0, 3));
 }
 
 TEST_F(ListBoxes, ScrollBarStepsMoveTheList) {

@@ -21,7 +21,7 @@ MResult parentProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
       theRecorder.sequence.push_back("control " + std::to_string(r.id) + " " + std::to_string(r.code));
       if (theRecorder.onReport) theRecorder.onReport(r);
       if (r.code == LN_NEEDITEMS && theRecorder.needItems) {
-        theRecorder.needItems(windowFromId(hwnd, static_cast<std::int16_t>(r.id)), lowWord(mp2), highSigned(mp2));
+        theRecorder.needItems(windowFromId(hwnd, static_cast<std::int16_t>(r.id)), pairIndex(mp2), pairCount(mp2));
       }
       return 1;
     }

@@ -117,8 +117,9 @@ TEST(MenuSets, WindowsFindTheirMenuAndKeys) {
     std::uint16_t accelerators;
     std::size_t keys;
   };
-  const Case cases[] = {{3, kMainMenu, 0, 0}, {1, 0, 47, 16}, {4, 0, 25, 21}, {5, 0, 84, 18},
-                        {6, 0, 64, 19},       {7, 0, 1, 23},   {0, 0, 0, 0},   {21, 0, 0, 0}};
+  // Each view's table also has Ctrl+F4, which closes the view.
+  const Case cases[] = {{3, kMainMenu, 0, 0}, {1, 0, 49, 16}, {4, 0, 26, 22}, {5, 0, 87, 19},
+                        {6, 0, 66, 20},       {7, 0, 1, 24},   {0, 0, 0, 0},   {21, 0, 0, 0}};
   for (const Case& c : cases) {
     const MenuSet* set = menuSet(c.id);
     ASSERT_NE(set, nullptr) << c.id;

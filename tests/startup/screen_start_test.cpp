@@ -12,6 +12,7 @@
 #include "cpmsrc/window_system.h"
 #include "help/help_file.h"
 #include "help/help_system.h"
+#include "settings/ini_file.h"
 #include "settings/options.h"
 #include "startup/errors.h"
 #include "startup/memory.h"
@@ -52,6 +53,10 @@ class ScreenStartTest : public ::testing::Test {
     resetMemory();
     settings::resetOptions();
     help::resetHelpSystem();
+    // Settings in the start folder: the program does not ask for the model.
+    settings::setOptionsChanged(true);
+    ASSERT_FALSE(settings::saveOptions(cwd.file("mivora.ini")));
+    settings::resetOptions();
     current = this;
   }
   void TearDown() override {
@@ -233,7 +238,7 @@ TEST_F(ScreenStartTest, StartUpProblemsAreShownInMessageBoxesInTheirOrder) {
   }
   EXPECT_TRUE(shows(looks[0], "Error"));
   EXPECT_TRUE(shows(looks[1], "Warning"));
-  EXPECT_FALSE(shows(looks[4], "Warning")) << looks[4];
+  EXPECT_TRUE(shows(looks[4], "Untitled: Calendar")) << "an empty store opens the calendar\n" << looks[4];
   EXPECT_EQ(settingsDir.read("mivora.ini"), std::string(settings::kImageSize, 'x')) << "left as it was";
 }
 

@@ -83,6 +83,11 @@ WindowHandle createFrameWindow(WindowHandle parent, std::uint16_t clientClass, s
                                std::string_view title, const Rect& rect, std::uint16_t templateId,
                                WindowHandle* client, MParam clientCreateParam);
 
+// Shows title centred in the frame's top border in place of the one it had
+// (frames made with FS_TITLE).  The text is not copied: it must live as long
+// as the frame shows it.
+void setFrameTitle(WindowHandle frame, std::string_view title);
+
 // Runs the dialog of templateId modally with proc as the client's procedure.
 // The dialog's result; kDialogNotBuilt, or kOwnerBusy when the owner already
 // runs a dialog.

@@ -51,6 +51,14 @@ bool touchesEdge(const Rect& frame, const Rect& area) {
          area.y + area.yExtent >= frame.y + frame.yExtent;
 }
 
+// The title control, centred in the top border.
+void createTitle(WindowHandle frame, std::string_view title) {
+  const Rect r = windowRecord(frame)->rect;
+  const int length = static_cast<int>(title.size());
+  const int x = (r.xExtent + 1) / 2 - length / 2 - 1;
+  createWindow(frame, CLASS_TITLE, ID_TITLE, WS_VISIBLE, title, makeRect(x, 0, length + 1, 0), 0, kInsertLast, 0);
+}
+
 // False when the frame's menu bar could not be built.
 bool createFrameControls(WindowHandle frame) {
   WindowRecord* f = windowRecord(frame);
@@ -58,11 +66,7 @@ bool createFrameControls(WindowHandle frame) {
   const Rect r = f->rect;
   const std::string_view title = f->textView();
   constexpr std::uint32_t kShown = WS_VISIBLE;
-  if ((style & FS_TITLE) != 0) {
-    const int length = static_cast<int>(title.size());
-    const int x = (r.xExtent + 1) / 2 - length / 2 - 1;
-    createWindow(frame, CLASS_TITLE, ID_TITLE, kShown, title, makeRect(x, 0, length + 1, 0), 0, kInsertLast, 0);
-  }
+  if ((style & FS_TITLE) != 0) createTitle(frame, title);
   if ((style & FS_CLOSEBOX) != 0) {
     createWindow(frame, CLASS_CLOSEBOX, ID_CLOSEBOX, kShown, kCloseGlyph, makeRect(1, 0, 2, 0), 0, kInsertLast, 0);
   }
@@ -215,6 +219,17 @@ void installDialogClasses() {
   for (const std::uint16_t c : {CLASS_TITLE, CLASS_CLOSEBOX, CLASS_HELPBOX}) {
     setClassEntry(c, CLASS_WINDOW, frameControlProc);
   }
+}
+
+void setFrameTitle(WindowHandle frame, std::string_view title) {
+  const WindowRecord* f = windowRecord(frame);
+  if (f == nullptr || f->classId != CLASS_FRAME || (f->style & FS_TITLE) == 0) return;
+  if (const WindowHandle old = windowFromId(frame, ID_TITLE); old != kNoWindow) destroyWindow(old);
+  setWindowText(frame, title);
+  createTitle(frame, title);
+  // The border under the old title is drawn again.
+  const Rect r = windowRecord(frame)->rect;
+  invalidateRect(makeRect(r.x, r.y, r.xExtent, 0));
 }
 
 WindowHandle createFrameWindow(WindowHandle parent, std::uint16_t clientClass, std::uint32_t style,

@@ -1,0 +1,93 @@
+#include "app/app.h"
+
+#include "app/app_messages.h"
+#include "app/app_state.h"
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "app/placeholder_views.h"
+#include "app/summary_view.h"
+#include "app/templates.h"
+#include "app/views.h"
+#include "cpmsrc/message_loop.h"
+#include "cpmsrc/window_table.h"
+#include "cpmsrc/windows.h"
+#include "files/free_file.h"
+#include "startup/memory.h"
+
+namespace mivora::app {
+
+namespace {
+
+void unregisterClasses() {
+  const AppClasses& c = appState().classes;
+  for (std::uint16_t id : {c.fieldList, c.monthGrid, c.twoMonthView, c.recordEdit, c.fieldEntry, c.oneMonthView,
+                           c.expandedView, c.recordList, c.summaryView, c.mainWindow}) {
+    if (id != 0) rud::unregisterClass(id);
+  }
+  appState().classes = AppClasses{};
+}
+
+bool registerClasses() {
+  AppClasses& c = appState().classes;
+  c.mainWindow = rud::registerClass(rud::CLASS_WINDOW, mainWindowProc);
+  c.summaryView = rud::registerClass(rud::CLASS_WINDOW, summaryViewProc);
+  c.recordList = rud::registerClass(rud::CLASS_LISTBOX, recordListProc);
+  c.expandedView = rud::registerClass(rud::CLASS_WINDOW, placeholderViewProc);
+  c.oneMonthView = rud::registerClass(rud::CLASS_WINDOW, placeholderViewProc);
+  c.fieldEntry = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);
+  c.recordEdit = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);
+  c.twoMonthView = rud::registerClass(rud::CLASS_WINDOW, placeholderViewProc);
+  c.monthGrid = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);
+  c.fieldList = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);
+  for (std::uint16_t id : {c.mainWindow, c.summaryView, c.recordList, c.expandedView, c.oneMonthView, c.fieldEntry,
+                           c.recordEdit, c.twoMonthView, c.monthGrid, c.fieldList}) {
+    if (id == 0) return false;
+  }
+  return true;
+}
+
+void reloadActiveList() { rud::sendMessage(activeView(), APP_RELOAD_LIST, 0, 0); }
+
+}  // namespace
+
+rud::WindowHandle startApplication() {
+  resetAppState();
+  installTemplates();
+  if (!registerClasses()) {
+    unregisterClasses();
+    removeTemplates();
+    return rud::kNoWindow;
+  }
+  startup::setLowMemoryListener([](bool) { applyLowMemoryMenu(); });
+  startup::setReloadListHook(reloadActiveList);
+  files::setFreeFileRefreshHook([] { rud::postMessage(activeView(), APP_REFRESH, 0, 0); });
+  return createMainWindow();
+}
+
+void stopApplication() {
+  files::setFreeFileRefreshHook(nullptr);
+  startup::setReloadListHook(nullptr);
+  startup::setLowMemoryListener(nullptr);
+  for (rud::WindowHandle view : appState().viewSlots) {
+    if (view != rud::kNoWindow) rud::destroyWindow(rud::queryWindow(view, rud::QW_PARENT));
+  }
+  if (appState().mainFrame != rud::kNoWindow) rud::destroyWindow(appState().mainFrame);
+  unregisterClasses();
+  removeTemplates();
+  resetAppState();
+}
+
+void setStartupFile(const std::string& fullPath) { setCurrentFile(fullPath); }
+
+void postOpenCurrentFile() { rud::postMessage(appState().mainClient, APP_OPEN_FILE, 0, 0); }
+
+void openInitialView() { openDefaultView(); }
+
+void runFirstStartModelDialog() { runModelDialog(appState().mainClient, true); }
+
+void clearFind() {
+  appState().find = store::SearchSpec{};
+  appState().findCaseSensitive = false;
+}
+
+}  // namespace mivora::app

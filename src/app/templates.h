@@ -1,0 +1,83 @@
+#pragma once
+// The application's dialog templates.  Each window or dialog keeps its
+// template beside its procedure; installTemplates() joins them into the one
+// table the dialog manager searches.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "cpmsrc/controls.h"
+#include "cpmsrc/dialog/dialog.h"
+
+namespace mivora::app {
+
+// Template ids.
+enum TemplateId : std::int16_t {
+  TPL_MAIN_WINDOW = 1,
+  TPL_SUMMARY_VIEW = 4,
+  TPL_TWO_MONTH_VIEW = 5,
+  TPL_ONE_MONTH_VIEW = 6,
+  TPL_EXPANDED_VIEW = 7,
+  TPL_RN_UNIT_MODEL = 211,
+  TPL_ABOUT = 263,
+  TPL_PROGRESS = 293,
+  TPL_FILE_INFORMATION = 303,
+  TPL_SELECT_RN_UNIT_MODEL = 436,
+};
+
+// The frame of a modal dialog, and the usual styles of its items.
+inline constexpr std::uint32_t kDialogFrameStyle = rud::WS_VISIBLE | rud::WS_SHADOW | rud::FS_ERASE | rud::FS_BORDER |
+                                                   rud::FS_TITLE | rud::FS_CLOSEBOX | rud::FS_MODAL;
+inline constexpr std::uint32_t kLabelStyle = rud::WS_VISIBLE | rud::WS_GROUP;
+inline constexpr std::uint32_t kButtonStyle = rud::WS_VISIBLE | rud::WS_TABSTOP;
+inline constexpr std::uint32_t kFirstButtonStyle = rud::WS_VISIBLE | rud::WS_TABSTOP | rud::WS_GROUP;
+
+constexpr std::uint8_t templateTextLength(std::string_view text) {
+  return static_cast<std::uint8_t>(text.size() > 255 ? 255 : text.size());
+}
+
+// A template's header: count items follow.  Extents count the cells after the first.
+constexpr rud::DialogRecord templateHeader(std::int16_t count, std::string_view title, std::uint32_t style, int x,
+                                           int y, int xExtent, int yExtent, std::int16_t id) {
+  return {count,
+          rud::CLASS_FRAME,
+          templateTextLength(title),
+          title.empty() ? nullptr : title.data(),
+          style,
+          static_cast<std::int16_t>(x),
+          static_cast<std::int16_t>(y),
+          static_cast<std::int16_t>(xExtent),
+          static_cast<std::int16_t>(yExtent),
+          id};
+}
+
+// An item, placed relative to the dialog's client.
+constexpr rud::DialogRecord templateItem(std::uint16_t classId, std::string_view text, std::uint32_t style, int x,
+                                         int y, int xExtent, int yExtent, std::int16_t id) {
+  return {0,
+          classId,
+          templateTextLength(text),
+          text.empty() ? nullptr : text.data(),
+          style,
+          static_cast<std::int16_t>(x),
+          static_cast<std::int16_t>(y),
+          static_cast<std::int16_t>(xExtent),
+          static_cast<std::int16_t>(yExtent),
+          id};
+}
+
+// The templates, each defined beside its window's procedure.
+std::span<const rud::DialogRecord> mainWindowTemplate();
+std::span<const rud::DialogRecord> summaryViewTemplate();
+std::span<const rud::DialogRecord> calendarViewTemplates();
+std::span<const rud::DialogRecord> expandedViewTemplate();
+std::span<const rud::DialogRecord> modelDialogTemplates();
+std::span<const rud::DialogRecord> aboutTemplate();
+std::span<const rud::DialogRecord> progressTemplate();
+std::span<const rud::DialogRecord> fileInformationTemplate();
+
+// Installs the joined table as the dialog manager's application table.
+void installTemplates();
+void removeTemplates();
+
+}  // namespace mivora::app
