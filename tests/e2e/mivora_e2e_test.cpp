@@ -73,6 +73,10 @@ class MivoraInTmux : public ::testing::Test {
                       "echo " + kExitMarker + "$?\n");
     tmux_.tmux("new-session -d -x 100 -y 30 'sh " + script + "' \\; set-option remain-on-exit on");
     ASSERT_TRUE(tmux_.waitForText(kMenuBar)) << tmux_.screen();
+    // No settings yet: the organizer model is asked first; OK keeps the one offered.
+    ASSERT_TRUE(tmux_.waitForText("Select RN Unit Model")) << tmux_.screen();
+    tmux_.tmux("send-keys Enter");
+    ASSERT_TRUE(tmux_.waitForText("Untitled: Calendar")) << tmux_.screen();
   }
 
   pid_t pid() const {
@@ -138,14 +142,14 @@ TEST_F(MivoraInTmux, MenusByKeyboardAndMouse) {
   tmux_.tmux("send-keys Escape");
   ASSERT_TRUE(tmux_.waitForGone("Save As...")) << tmux_.screen();
 
-  // Alt+E opens Edit; the arrows walk the entries and on to Transfer.
-  tmux_.tmux("send-keys M-e");
-  ASSERT_TRUE(tmux_.waitForText("Select Mode")) << tmux_.screen();
-  tmux_.tmux("send-keys Down Down Up Right");
+  // Alt+T opens Transfer; the arrows walk the entries and on to Search.
+  tmux_.tmux("send-keys M-t");
   ASSERT_TRUE(tmux_.waitForText("Synchronize...")) << tmux_.screen();
-  EXPECT_FALSE(contains(tmux_.screen(), "Select Mode")) << "one pull-down at a time";
+  tmux_.tmux("send-keys Down Down Up Right");
+  ASSERT_TRUE(tmux_.waitForText("Find Again")) << tmux_.screen();
+  EXPECT_FALSE(contains(tmux_.screen(), "Synchronize...")) << "one pull-down at a time";
   tmux_.tmux("send-keys Escape");
-  ASSERT_TRUE(tmux_.waitForGone("Synchronize...")) << tmux_.screen();
+  ASSERT_TRUE(tmux_.waitForGone("Find Again")) << tmux_.screen();
 
   // A click on the Help item opens it, a click on Index... chooses it.
   const std::pair<int, int> helpItem = cellOf(tmux_.screen(), "F1=Help");
