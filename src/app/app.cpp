@@ -5,13 +5,17 @@
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/placeholder_views.h"
+#include "app/recovery_file.h"
 #include "app/summary_view.h"
 #include "app/templates.h"
 #include "app/views.h"
 #include "cpmsrc/message_loop.h"
+#include "cpmsrc/window_system.h"
 #include "cpmsrc/window_table.h"
 #include "cpmsrc/windows.h"
 #include "files/free_file.h"
+#include "platform/paths.h"
+#include "platform/terminal_signals.h"
 #include "startup/memory.h"
 
 namespace mivora::app {
@@ -58,6 +62,9 @@ rud::WindowHandle startApplication() {
     removeTemplates();
     return rud::kNoWindow;
   }
+  setStartFolder(platform::currentDirectory());
+  rud::setEndRequestHook(endOnRequest);
+  platform::setEndSignalsDeferred(true);
   startup::setLowMemoryListener([](bool) { applyLowMemoryMenu(); });
   startup::setReloadListHook(reloadActiveList);
   files::setFreeFileRefreshHook([] { rud::postMessage(activeView(), APP_REFRESH, 0, 0); });
@@ -65,6 +72,8 @@ rud::WindowHandle startApplication() {
 }
 
 void stopApplication() {
+  platform::setEndSignalsDeferred(false);
+  rud::setEndRequestHook(nullptr);
   files::setFreeFileRefreshHook(nullptr);
   startup::setReloadListHook(nullptr);
   startup::setLowMemoryListener(nullptr);
@@ -81,7 +90,10 @@ void setStartupFile(const std::string& fullPath) { setCurrentFile(fullPath); }
 
 void postOpenCurrentFile() { rud::postMessage(appState().mainClient, APP_OPEN_FILE, 0, 0); }
 
-void openInitialView() { openDefaultView(); }
+void openInitialView() {
+  openDefaultView();
+  reportRecoveryFile();
+}
 
 void runFirstStartModelDialog() { runModelDialog(appState().mainClient, true); }
 

@@ -7,6 +7,7 @@
 #include "app/command_hooks.h"
 #include "app/main_window.h"
 #include "app/progress_dialog.h"
+#include "app/recovery_file.h"
 #include "app/views.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/message_loop.h"
@@ -179,6 +180,7 @@ void readDataFileCommand(rud::WindowHandle owner, const std::string& path, int f
   store::setInsertPolicy(0);
   if (!merge) openDefaultView();
   focusAfterReading();
+  if (!merge && complete) reportRecoveryFile();
 }
 
 int writeDataFileCommand(rud::WindowHandle owner) {

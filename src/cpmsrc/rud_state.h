@@ -87,6 +87,7 @@ struct RudState {
   InputHandler keyboardHandler = nullptr;
   InputHandler mouseHandler = nullptr;
   QuestionHook exitQuestion = nullptr;
+  EndRequestHook endRequestHook = nullptr;
   FatalErrorHook fatalHook = nullptr;
 };
 

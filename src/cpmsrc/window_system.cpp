@@ -62,6 +62,12 @@ InputHandler setKeyboardHandler(InputHandler handler) {
   return previous;
 }
 
+EndRequestHook setEndRequestHook(EndRequestHook hook) {
+  EndRequestHook previous = state().endRequestHook;
+  state().endRequestHook = hook;
+  return previous;
+}
+
 InputHandler setMouseHandler(InputHandler handler) {
   const InputHandler previous = state().mouseHandler;
   state().mouseHandler = handler;
@@ -87,6 +93,13 @@ void deliverInput(const platform::InputEvent& event) {
       break;
     case platform::InputEvent::Kind::Break: setBreakPending(); break;
     case platform::InputEvent::Kind::Resize: invalidateScreen(); break;
+    case platform::InputEvent::Kind::End:
+      if (s.endRequestHook != nullptr) {
+        s.endRequestHook(event.key);
+      } else {
+        postMessage(kDesktop, MSG_QUIT, 0, 1);
+      }
+      break;
   }
 }
 

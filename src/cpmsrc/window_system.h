@@ -32,6 +32,11 @@ using InputHandler = void (*)(const platform::InputEvent& event);
 InputHandler setKeyboardHandler(InputHandler handler);
 InputHandler setMouseHandler(InputHandler handler);
 
+// The program is asked to end (its terminal closed, SIGTERM): the hook gets
+// the signal and ends the program in its own way; without one the loops end.
+using EndRequestHook = void (*)(int signal);
+EndRequestHook setEndRequestHook(EndRequestHook hook);
+
 // Asks "Do you want to exit the program?" for Ctrl+Break: receives the text
 // and caption string ids and the message-box style, returns the button id.
 // Without a hook a message box asks.

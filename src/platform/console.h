@@ -44,6 +44,7 @@ struct InputEvent {
     Mouse,   // x, y = cell; events = driver event bits; buttons = held (1 left, 2 right, 4 middle)
     Break,   // Ctrl+Break (Ctrl+C, SIGINT)
     Resize,  // the terminal changed size; everything must be repainted
+    End,     // the program is asked to end (terminal closed, SIGTERM): key = the signal
   };
   Kind kind = Kind::Key;
   std::uint16_t key = 0;

@@ -202,6 +202,12 @@ void TerminalConsole::handleSignals() {
     e.kind = InputEvent::Kind::Break;
     queue(e);
   }
+  if (noted.endRequested != 0) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::End;
+    e.key = static_cast<std::uint16_t>(noted.endRequested);
+    queue(e);
+  }
   if (noted.resumed) {
     afterSetUp();
     queueResize();

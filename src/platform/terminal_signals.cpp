@@ -14,7 +14,30 @@ std::atomic<TerminalSignals*> active{nullptr};
 constexpr int kNotedSignals[] = {SIGWINCH, SIGINT, SIGCONT};
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
 
+std::atomic<bool> endsDeferred{false};
+std::atomic<int> endSignal{0};
+
+bool isEndRequest(int signo) { return signo == SIGTERM || signo == SIGHUP; }
+
 }  // namespace
+
+void setEndSignalsDeferred(bool deferred) { endsDeferred.store(deferred); }
+
+int deferredEndSignal() { return endSignal.load(); }
+
+void raiseDeferredEndSignal() {
+  const int signo = endSignal.exchange(0);
+  if (signo == 0) return;
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(signo, &byDefault, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signo);
+  ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  ::raise(signo);
+}
 
 TerminalSignals::TerminalSignals(TerminalSession& session) : session_(session) {
   if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe_[0] = wakePipe_[1] = -1;
@@ -49,6 +72,7 @@ TerminalSignals::Noted TerminalSignals::take() {
   noted.resized = resized_.exchange(false);
   noted.interrupted = interrupted_.exchange(false);
   noted.resumed = resumed_.exchange(false);
+  if (endNoted_.exchange(false)) noted.endRequested = endSignal.load();
   return noted;
 }
 
@@ -111,9 +135,24 @@ void TerminalSignals::onStop(int signo) {
 }
 
 void TerminalSignals::onEnd(int signo) {
+  TerminalSignals* self = active.load();
+  if (self != nullptr && isEndRequest(signo) && endsDeferred.load()) {
+    int none = 0;
+    if (endSignal.compare_exchange_strong(none, signo)) {
+      // Handled again next time: a second request ends the program at once.
+      struct sigaction again {};
+      again.sa_handler = &onEnd;
+      again.sa_flags = SA_RESETHAND;
+      sigemptyset(&again.sa_mask);
+      ::sigaction(signo, &again, nullptr);
+      self->endNoted_.store(true);
+      self->wake();
+      return;
+    }
+  }
   // SA_RESETHAND put the default action back; the raised signal is delivered
   // with it as soon as this handler returns.
-  if (TerminalSignals* self = active.load()) self->session_.restore();
+  if (self != nullptr) self->session_.restore();
   ::raise(signo);
 }
 

@@ -12,6 +12,16 @@
 
 namespace mivora::platform {
 
+// While deferred, a first SIGTERM or SIGHUP does not end the program at
+// once: it is noted, so that the program can keep its unsaved data before it
+// ends; a second one ends it as usual.  The program re-raises the noted
+// signal when it has shut down (deferredEndSignal), so that its parent sees
+// how it ended.
+void setEndSignalsDeferred(bool deferred);
+int deferredEndSignal();
+// Ends the process with the noted signal, if one was noted.
+void raiseDeferredEndSignal();
+
 class TerminalSignals {
  public:
   explicit TerminalSignals(TerminalSession& session);
@@ -26,6 +36,7 @@ class TerminalSignals {
     bool resized = false;      // SIGWINCH
     bool interrupted = false;  // SIGINT while the screen was up
     bool resumed = false;      // continued after a stop: repaint everything
+    int endRequested = 0;      // SIGTERM or SIGHUP while ends are deferred: the signal
   };
   // Takes what was noted since the last call and empties the wake pipe.
   Noted take();
@@ -41,6 +52,7 @@ class TerminalSignals {
   std::atomic<bool> resized_{false};
   std::atomic<bool> interrupted_{false};
   std::atomic<bool> resumed_{false};
+  std::atomic<bool> endNoted_{false};
   struct Saved {
     int signo;
     struct sigaction action;
