@@ -370,11 +370,15 @@ int getRecordSize(const std::string* line, std::uint32_t* out) {
   return ST_OK;
 }
 
+// A type goes back to its own place in the list, so that a type switched off
+// and on again (the model changed) is walked, saved and sent in the order
+// every data file has.
 int moveType(std::vector<TypeDescriptor*>& from, std::vector<TypeDescriptor*>& to, std::uint16_t code) {
   TypeDescriptor* type = findType(from, code);
   if (type == nullptr) return ST_NO_TYPE;
   from.erase(std::find(from.begin(), from.end(), type));
-  to.push_back(type);
+  const auto place = std::find_if(to.begin(), to.end(), [&](const TypeDescriptor* t) { return t->id > type->id; });
+  to.insert(place, type);
   return ST_OK;
 }
 

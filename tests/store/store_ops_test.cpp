@@ -337,10 +337,26 @@ TEST_F(StoreOpsTest, TypeListsAndSelection) {
   EXPECT_EQ(selectType(TYPE_BUSINESS_CARD), ST_NO_TYPE);
   EXPECT_EQ(deactivateType(TYPE_BUSINESS_CARD), ST_NO_TYPE);
   EXPECT_EQ(activateType(TYPE_BUSINESS_CARD), ST_OK);
-  selectType(TYPE_FREE_FILE);
+  selectType(TYPE_TELEPHONE);
   EXPECT_EQ(selectType(0, SELECT_NEXT_TYPE, &code), ST_OK);
-  EXPECT_EQ(code, TYPE_BUSINESS_CARD);  // activation appends at the end
-  EXPECT_EQ(selectType(0, SELECT_NEXT_TYPE, &code), ST_NO_TYPE);
+  EXPECT_EQ(code, TYPE_BUSINESS_CARD) << "back in its own place";
+}
+
+// A model without to-dos and free files, then one with them: the types come
+// back in the order every data file has, whatever order they came back in.
+TEST_F(StoreOpsTest, TypesSwitchedOffAndOnKeepTheirOrder) {
+  deactivateType(TYPE_FREE_FILE);
+  deactivateType(TYPE_TODO);
+  activateType(TYPE_FREE_FILE);
+  activateType(TYPE_TODO);
+  std::vector<std::uint16_t> order;
+  std::uint16_t code = 0;
+  for (int status = selectType(0, SELECT_FIRST_ACTIVE, &code); status == ST_OK;
+       status = selectType(0, SELECT_NEXT_TYPE, &code)) {
+    order.push_back(currentTypeCode());
+  }
+  EXPECT_EQ(order, (std::vector<std::uint16_t>{TYPE_TELEPHONE, TYPE_BUSINESS_CARD, TYPE_MEMO, TYPE_SCHEDULE,
+                                               TYPE_CALENDAR, TYPE_TODO, TYPE_FREE_FILE}));
 }
 
 TEST_F(StoreOpsTest, ModifiedFlags) {
