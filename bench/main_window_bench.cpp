@@ -1,0 +1,193 @@
+// The main window on the headless console with a file of 100,000 telephone
+// records.  Figures: opening the file through the progress dialog against
+// reading it plainly (at most 1.5 times), and what moving in the record list
+// costs: PgDn at most 2 ms of CPU and 2,500 bytes to the terminal, moving the
+// current row by one inside the page at most 200 bytes ("bytes_per_key" of
+// OneRowInThePage; DownThroughTheList also scrolls the list).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/app.h"
+#include "app/app_messages.h"
+#include "app/app_state.h"
+#include "cpmsrc/dialog/dialog.h"
+#include "cpmsrc/menus.h"
+#include "cpmsrc/message_loop.h"
+#include "cpmsrc/paint.h"
+#include "cpmsrc/window_system.h"
+#include "files/data_file_store.h"
+#include "platform/headless_console.h"
+#include "platform/terminal_charset.h"
+#include "platform/terminal_writer.h"
+#include "settings/options.h"
+#include "startup/errors.h"
+#include "startup/memory.h"
+#include "store/record_types.h"
+#include "store/store_api.h"
+
+namespace {
+
+using namespace mivora;
+
+constexpr int kRecords = 100000;
+constexpr int kModelWithEverything = 11;
+constexpr std::uint16_t kPgDn = 0x5100;
+constexpr std::uint16_t kDown = 0x5000;
+constexpr std::uint16_t kUp = 0x4800;
+constexpr std::uint16_t kHome = 0x4700;
+
+// The data file, written once.
+const std::string& phoneFile() {
+  static const std::string path = [] {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp != nullptr ? tmp : "/tmp") + "/mivora-bench-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) return std::string();
+    const std::string file = folder + "/phones.DXA";
+    store::resetStore();
+    store::selectType(store::TYPE_TELEPHONE);
+    for (int i = 0; i < kRecords; ++i) {
+      std::string line = store::nullLine();
+      char text[96];
+      std::snprintf(text, sizeof text, "Person %06d, Some\t555-%04d\t%d Long Street\rSpringfield", (i * 7919) % kRecords,
+                    i % 10000, i % 900);
+      store::updateRecord(line, text);
+    }
+    files::saveDataFile(file, "benchmark");
+    store::resetStore();
+    std::atexit([] {
+      std::remove(phoneFile().c_str());
+      rmdir(phoneFile().substr(0, phoneFile().rfind('/')).c_str());
+    });
+    return file;
+  }();
+  return path;
+}
+
+// The program's window layer on a headless console that never waits.
+class HeadlessProgram {
+ public:
+  HeadlessProgram() {
+    console_.setStarvedHandler([] {
+      rud::postMessage(rud::kNoWindow, 0, 0, 0);
+      return true;
+    });
+    startup::resetErrors();
+    startup::resetMemory();
+    settings::resetOptions();
+    store::resetStore();
+    settings::optSet(settings::OPT_MODEL, kModelWithEverything);
+    rud::initWindowSystem(console_);
+    rud::setDesktopMenu(rud::kMainMenuSet);
+    startup::reserveMemory();
+    app::startApplication();
+    runUntilIdle();
+  }
+  ~HeadlessProgram() {
+    app::stopApplication();
+    while (const rud::WindowHandle child = rud::queryWindow(rud::kDesktop, rud::QW_FIRSTCHILD)) rud::destroyWindow(child);
+    rud::termWindowSystem();
+    store::resetStore();
+    startup::resetMemory();
+  }
+  HeadlessProgram(const HeadlessProgram&) = delete;
+  HeadlessProgram& operator=(const HeadlessProgram&) = delete;
+
+  void open(const std::string& path) {
+    app::setStartupFile(path);
+    rud::sendMessage(app::appState().mainClient, app::APP_OPEN_FILE, 0, 0);
+    runUntilIdle();
+  }
+  void key(std::uint16_t code) {
+    console_.pushKey(code);
+    runUntilIdle();
+  }
+  // Everything queued is handled and the screen brought up to date.
+  void runUntilIdle() {
+    rud::QueuedMessage m;
+    for (;;) {
+      if (rud::getMessage(m) == 0) break;
+      if (m.msg == 0 && m.hwnd == rud::kNoWindow && !rud::messageWaiting() && console_.pendingInput() == 0) break;
+      rud::dispatchMessage(m);
+    }
+    rud::updateScreen();
+  }
+  const platform::ScreenImage& screen() const { return console_.screen(); }
+
+ private:
+  platform::HeadlessConsole console_;
+};
+
+void PlainLoad(benchmark::State& state) {
+  const std::string& path = phoneFile();
+  for (auto _ : state) {
+    store::resetStore();
+    settings::optSet(settings::OPT_MODEL, kModelWithEverything);
+    benchmark::DoNotOptimize(files::loadDataFile(path).stored);
+  }
+  store::resetStore();
+}
+BENCHMARK(PlainLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void OpenThroughProgressDialog(benchmark::State& state) {
+  const std::string& path = phoneFile();
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      HeadlessProgram program;
+      state.ResumeTiming();
+      program.open(path);
+      state.PauseTiming();
+      if (store::countRecords(store::COUNT_ALL_TYPES) != kRecords) state.SkipWithError("not every record was read");
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(OpenThroughProgressDialog)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Keys in the Phone list of 100,000 records; the bytes a terminal writer
+// sends for each screen afterwards.
+// A key of 0 alternates Down and Up: the current row moves by one inside the
+// page, with no scrolling.
+void MoveInList(benchmark::State& state, std::uint16_t key) {
+  HeadlessProgram program;
+  program.open(phoneFile());
+  program.key(0x3D00);  // F3: the Phone list
+  platform::TerminalWriter writer(
+      platform::WriterCapabilities{platform::ColourDepth::Sixteen, true, platform::CursorStyleControl::Decscusr},
+      platform::utf8Glyphs());
+  std::string out;
+  writer.render(program.screen(), -1, -1, platform::CursorShape::Underline, out);
+  std::size_t bytes = 0;
+  std::size_t most = 0;
+  std::int64_t keys = 0;
+  int moves = 0;
+  for (auto _ : state) {
+    // Back to the top before the end of the list, outside the timing.
+    if (++moves % 5000 == 0) {
+      state.PauseTiming();
+      program.key(kHome);
+      out.clear();
+      writer.render(program.screen(), -1, -1, platform::CursorShape::Underline, out);
+      state.ResumeTiming();
+    }
+    program.key(key != 0 ? key : moves % 2 != 0 ? kDown : kUp);
+    state.PauseTiming();
+    out.clear();
+    writer.render(program.screen(), -1, -1, platform::CursorShape::Underline, out);
+    bytes += out.size();
+    most = std::max(most, out.size());
+    ++keys;
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_key"] = static_cast<double>(bytes) / static_cast<double>(keys);
+  state.counters["most_bytes"] = static_cast<double>(most);
+}
+BENCHMARK_CAPTURE(MoveInList, PageDown, kPgDn)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK_CAPTURE(MoveInList, DownThroughTheList, kDown)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK_CAPTURE(MoveInList, OneRowInThePage, 0)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+}  // namespace
