@@ -3,6 +3,7 @@
 
 #include "app/dialogs.h"
 #include "app/templates.h"
+#include "app/window_text.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/window_table.h"
@@ -33,7 +34,7 @@ constexpr rud::DialogRecord kTemplate[] = {
 };
 
 void reveal(rud::WindowHandle hwnd) {
-  for (std::int16_t id : {ID_RELEASE, ID_BUILD_DATE}) rud::showWindowTree(rud::windowFromId(hwnd, id), true);
+  for (std::int16_t id : {ID_RELEASE, ID_BUILD_DATE}) showControl(rud::windowFromId(hwnd, id), true);
 }
 
 rud::MResult aboutProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam mp1, rud::MParam mp2) {

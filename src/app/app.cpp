@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/placeholder_views.h"
 #include "app/recovery_file.h"
+#include "app/record_list.h"
 #include "app/summary_view.h"
 #include "app/templates.h"
 #include "app/views.h"

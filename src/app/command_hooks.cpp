@@ -41,6 +41,15 @@ CommandHooks defaultHooks() {
   h.receive = notAvailable;
   h.synchronize = notAvailable;
   h.diskFileTransfer = notAvailable;
+  h.chooseFile = [](rud::WindowHandle owner, std::string_view, std::string_view) -> std::optional<std::string> {
+    notAvailable(owner);
+    return std::nullopt;
+  };
+  h.askFreeFileName = [](rud::WindowHandle owner, std::string_view) -> std::optional<std::string> {
+    notAvailable(owner);
+    return std::nullopt;
+  };
+  h.runFreeFileEditor = [](const std::string&) { notAvailable(rud::kDesktop); };
   return h;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cpmsrc/commands.h"
 #include "cpmsrc/rud_types.h"
@@ -43,6 +44,13 @@ struct CommandHooks {
   std::function<void(rud::WindowHandle owner)> receive;
   std::function<void(rud::WindowHandle owner)> synchronize;
   std::function<void(rud::WindowHandle owner)> diskFileTransfer;
+  // The plain file chooser with a title and a pattern; nothing on Cancel.
+  std::function<std::optional<std::string>(rud::WindowHandle owner, std::string_view title, std::string_view pattern)>
+      chooseFile;
+  // "Free File Name": a free file's long name; nothing on Cancel.
+  std::function<std::optional<std::string>(rud::WindowHandle owner, std::string_view initial)> askFreeFileName;
+  // Runs the free-file editor on a file and waits for it.
+  std::function<void(const std::string& path)> runFreeFileEditor;
 };
 
 // The hooks in use; empty ones answer "not available".

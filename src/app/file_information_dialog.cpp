@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/dialogs.h"
 #include "app/templates.h"
+#include "app/window_text.h"
 #include "cpmsrc/controls.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/menus.h"
@@ -62,7 +63,7 @@ InfoState* stateOf(rud::WindowHandle hwnd) {
 // False when a line could not be added (memory is then low).
 bool fill(rud::WindowHandle hwnd, InfoState& s) {
   s.fileName = displayName();
-  rud::setWindowText(rud::windowFromId(hwnd, ID_FILE_NAME), s.fileName);
+  setShownText(rud::windowFromId(hwnd, ID_FILE_NAME), s.fileName);
 
   const rud::WindowHandle comment = rud::windowFromId(hwnd, ID_COMMENT);
   rud::sendMessage(comment, rud::MSG_EDIT_SETLIMIT, static_cast<rud::MParam>(files::kMaxDescription), 0);
@@ -86,8 +87,8 @@ bool fill(rud::WindowHandle hwnd, InfoState& s) {
   }
   s.totalRecords = std::to_string(records);
   s.totalBytes = std::to_string(bytes);
-  rud::setWindowText(rud::windowFromId(hwnd, ID_TOTAL_RECORDS), s.totalRecords);
-  rud::setWindowText(rud::windowFromId(hwnd, ID_TOTAL_BYTES), s.totalBytes);
+  setShownText(rud::windowFromId(hwnd, ID_TOTAL_RECORDS), s.totalRecords);
+  setShownText(rud::windowFromId(hwnd, ID_TOTAL_BYTES), s.totalBytes);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/app_messages.h"
 #include "app/templates.h"
+#include "app/window_text.h"
 #include "cpmsrc/controls.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/message_loop.h"
@@ -78,12 +79,12 @@ void showProgress(rud::WindowHandle hwnd, ProgressState& s, bool complete) {
   if (cells != s.cellsShown) {
     s.cellsShown = cells;
     s.filled.assign(static_cast<std::size_t>(cells), kFullBlock);
-    rud::setWindowText(rud::windowFromId(hwnd, ID_FILLED_BAR), s.filled);
+    setShownText(rud::windowFromId(hwnd, ID_FILLED_BAR), s.filled);
   }
   if (done != s.countShown) {
     s.countShown = done;
     s.count = rud::formatString(s.texts->countForm, {std::to_string(done)});
-    rud::setWindowText(rud::windowFromId(hwnd, ID_COUNT), s.count);
+    setShownText(rud::windowFromId(hwnd, ID_COUNT), s.count);
   }
 }
 
@@ -126,7 +127,7 @@ rud::MResult progressDialogProc(rud::WindowHandle hwnd, rud::MessageId msg, rud:
       const rud::MResult r = rud::defDialogProc(hwnd, msg, mp1, mp2);
       if (ProgressState* s = stateOf(hwnd)) {
         rud::setFrameTitle(rud::queryWindow(hwnd, rud::QW_PARENT), s->texts->title);
-        rud::setWindowText(rud::windowFromId(hwnd, ID_STATUS_LINE), s->texts->line);
+        setShownText(rud::windowFromId(hwnd, ID_STATUS_LINE), s->texts->line);
         showProgress(hwnd, *s, false);
         rud::postMessage(hwnd, APP_PROGRESS_STEP, 0, 0);
       }

@@ -9,7 +9,11 @@
 #include "app/app_messages.h"
 #include "app/app_state.h"
 #include "app/main_window.h"
+#include "app/record_list.h"
+#include "app/search_dialogs.h"
+#include "app/summary_commands.h"
 #include "app/templates.h"
+#include "app/window_text.h"
 #include "app/views.h"
 #include "cpmsrc/controls.h"
 #include "cpmsrc/rect.h"
@@ -164,7 +168,7 @@ void updateStatus(rud::WindowHandle hwnd, const ViewData& data) {
     s->status = selectedText();
     return store::countRecords(store::COUNT_SELECTED);
   });
-  rud::setWindowText(rud::windowFromId(hwnd, ID_SUMMARY_STATUS), s->status);
+  setShownText(rud::windowFromId(listOf(hwnd), ID_SUMMARY_STATUS), s->status);
   setCommandDisabled(rud::CMD_DELETE_RECORD, selected == 0);
 }
 
@@ -200,7 +204,7 @@ void setMenuForSummary() {
   rud::sendMessage(menuBar(), rud::MSG_MENU_ENABLEBITS, rud::MENU_SEARCH, rud::makePair(0, 0x0001));
 }
 
-void rebuildList(rud::WindowHandle hwnd, ViewData& data, const std::string* line) {
+void rebuildListImpl(rud::WindowHandle hwnd, ViewData& data, const std::string* line) {
   const rud::WindowHandle list = listOf(hwnd);
   if (list == rud::kNoWindow) return;
   rud::sendMessage(list, rud::MSG_LIST_DELETEALL, 0, 0);
@@ -279,9 +283,9 @@ void create(rud::WindowHandle hwnd, ViewData& data) {
   const rud::WindowHandle list = listOf(hwnd);
   if (list != rud::kNoWindow) {
     rud::subclassWindow(list, appState().classes.recordList);
-    rud::createWindow(hwnd, rud::CLASS_STATIC, ID_SUMMARY_STATUS, rud::WS_VISIBLE, "",
-                      rud::makeRect(kListLeft + 3, kListTop + kListHeight, kStatusWidth - 1, 0), 0, rud::kInsertLast,
-                      0);
+    // Inside the list, on its bottom border.
+    rud::createWindow(list, rud::CLASS_STATIC, ID_SUMMARY_STATUS, rud::WS_VISIBLE, "",
+                      rud::makeRect(3, kListHeight, kStatusWidth - 1, 0), 0, rud::kInsertLast, 0);
     // Each list keeps its own lines: two views never show each other's.
     if (rud::sendMessage(list, rud::MSG_LIST_SETSTORAGE, rud::makePair(3 * kListRows, kLineLength), 0) == 0) {
       rud::destroyWindow(list);
@@ -291,16 +295,16 @@ void create(rud::WindowHandle hwnd, ViewData& data) {
     store::getTypeAttribute(store::ATTR_LIST_NAME, data.listHeading);
     return 0;
   });
-  if (const rud::WindowHandle l = listOf(hwnd); l != rud::kNoWindow) rud::setWindowText(l, data.listHeading);
+  if (const rud::WindowHandle l = listOf(hwnd); l != rud::kNoWindow) setShownText(l, data.listHeading);
   if (data.function == rud::FN_BUSCARD) {
     for (std::int16_t id : {ID_SUMMARY_SORT_LABEL, ID_SUMMARY_SORT_NAME, ID_SUMMARY_SORT_EMPLOYER}) {
-      rud::showWindowTree(rud::windowFromId(hwnd, id), true);
+      showControl(rud::windowFromId(hwnd, id), true);
     }
     const bool byName = store::businessCardFirstSortKey() == kBusinessCardNameKey;
     rud::sendMessage(rud::windowFromId(hwnd, byName ? ID_SUMMARY_SORT_NAME : ID_SUMMARY_SORT_EMPLOYER),
                      rud::MSG_BUTTON_SETCHECK, 1, 0);
   } else if (data.function == rud::FN_FREEFILE) {
-    for (std::int16_t id : {ID_SUMMARY_EXPORT, ID_SUMMARY_IMPORT}) rud::showWindowTree(rud::windowFromId(hwnd, id), true);
+    for (std::int16_t id : {ID_SUMMARY_EXPORT, ID_SUMMARY_IMPORT}) showControl(rud::windowFromId(hwnd, id), true);
   }
   updateStatus(hwnd, data);
 }
@@ -314,6 +318,26 @@ void activate(rud::WindowHandle hwnd, ViewData& data, rud::MParam mp1, rud::MPar
   updateButtons(hwnd, data);
 }
 
+// Expand, Edit Record and New Record: a free file goes to the editor; other
+// records stay current in the list until the record editor opens them.
+void openRecord(rud::WindowHandle hwnd, ViewData& data, bool newRecord) {
+  if (data.function == rud::FN_FREEFILE) {
+    editFreeFileFromSummary(hwnd, data, newRecord);
+    return;
+  }
+  rud::setFocus(listOf(hwnd));
+}
+
+void runFilter(rud::WindowHandle hwnd, ViewData& data) {
+  if (data.busy) return;
+  data.busy = true;
+  store::selectType(typeOf(data));
+  runFilterDialog(hwnd);
+  data.busy = false;
+  updateTitle(hwnd, data);
+  rud::setFocus(listOf(hwnd));
+}
+
 rud::MResult onCommand(rud::WindowHandle hwnd, ViewData& data, rud::MessageId msg, rud::MParam mp1, rud::MParam mp2) {
   switch (static_cast<CommandId>(rud::lowSigned(mp1))) {
     case rud::CMD_EDIT_CLEAR:
@@ -323,19 +347,41 @@ rud::MResult onCommand(rud::WindowHandle hwnd, ViewData& data, rud::MessageId ms
     case CMD_CLOSE_VIEW: rud::postMessage(hwnd, rud::MSG_CLOSE, 0, 0); return 1;
     case rud::CMD_SELECT_ALL: selectAllRecords(hwnd, data, true); return 1;
     case rud::CMD_DESELECT_ALL: selectAllRecords(hwnd, data, false); return 1;
+    case rud::CMD_DELETE_RECORD: deleteSelectedRecords(hwnd, data); return 1;
+    case rud::CMD_FIND: runFindDialog(hwnd); return 1;
+    case rud::CMD_FIND_AGAIN: findAgain(hwnd); return 1;
+    case rud::CMD_NEW_RECORD: openRecord(hwnd, data, true); return 1;
+    case rud::CMD_EDIT_RECORD: openRecord(hwnd, data, false); return 1;
     default: return mainWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 
 rud::MResult onControl(rud::WindowHandle hwnd, ViewData& data, rud::MParam mp1, rud::MParam mp2) {
-  if (rud::lowSigned(mp1) == ID_SUMMARY_LIST) {
-    switch (rud::highSigned(mp1)) {
-      case rud::LN_NEEDITEMS: fetchLines(hwnd, data, rud::pairIndex(mp2), rud::pairCount(mp2)); return 1;
-      case rud::LN_SELECT: selectFrom(hwnd, data, rud::pairIndex(mp2), rud::pairCount(mp2)); return 1;
-      default: return 1;
-    }
+  const int code = rud::highSigned(mp1);
+  switch (rud::lowSigned(mp1)) {
+    case ID_SUMMARY_LIST:
+      if (code == rud::LN_NEEDITEMS) fetchLines(hwnd, data, rud::pairIndex(mp2), rud::pairCount(mp2));
+      if (code == rud::LN_SELECT) selectFrom(hwnd, data, rud::pairIndex(mp2), rud::pairCount(mp2));
+      if (code == rud::LN_ENTER) openRecord(hwnd, data, false);
+      return 1;
+    case ID_SUMMARY_EXPAND: openRecord(hwnd, data, false); return 1;
+    case ID_SUMMARY_FILTER: runFilter(hwnd, data); return 1;
+    case ID_SUMMARY_SORT_NAME:
+    case ID_SUMMARY_SORT_EMPLOYER:
+      if (code == rud::BN_CLICKED) {
+        sortBusinessCards(hwnd, data, rud::lowSigned(mp1) == ID_SUMMARY_SORT_NAME ? kBusinessCardNameKey : 0);
+      }
+      return 1;
+    case ID_SUMMARY_EXPORT:
+      exportFreeFileFromSummary(hwnd, data);
+      rud::setFocus(listOf(hwnd));
+      return 1;
+    case ID_SUMMARY_IMPORT:
+      importFreeFileFromSummary(hwnd, data);
+      rud::setFocus(listOf(hwnd));
+      return 1;
+    default: return mainWindowProc(hwnd, rud::MSG_CONTROL, mp1, mp2);
   }
-  return mainWindowProc(hwnd, rud::MSG_CONTROL, mp1, mp2);
 }
 
 void onHelp(rud::WindowHandle hwnd, const ViewData& data, rud::MParam mp1) {
@@ -416,10 +462,14 @@ rud::MResult summaryViewProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MP
       return rud::defWindowProc(hwnd, msg, mp1, mp2);
     case APP_REFRESH: {
       const auto* line = reinterpret_cast<const std::string*>(mp1);
-      rebuildList(hwnd, *data, line);
+      rebuildSummaryList(hwnd, *data, line);
       return 1;
     }
     case APP_UPDATE_TITLE: updateTitle(hwnd, *data); return 1;
+    case APP_FIND_NEXT:
+    case APP_FIND_AGAIN:
+      if (auto* request = reinterpret_cast<store::SearchSpec*>(mp1)) findInSummary(hwnd, *data, *request, msg == APP_FIND_AGAIN);
+      return 1;
     case APP_RELOAD_LIST: reloadVisibleLines(hwnd, *data); return 1;
     case APP_VIEW_RELEASE: return onViewRelease(hwnd, *data);
     case APP_QUERY_COMMIT: return 0;
@@ -427,8 +477,18 @@ rud::MResult summaryViewProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MP
   }
 }
 
-rud::MResult recordListProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam mp1, rud::MParam mp2) {
-  return rud::callSuperclassProc(hwnd, msg, mp1, mp2);
+void rebuildSummaryList(rud::WindowHandle view, ViewData& data, const std::string* line) {
+  rebuildListImpl(view, data, line);
+  clearTypeAhead(listOf(view));
+}
+
+std::string currentSummaryLine(rud::WindowHandle view, const ViewData& data) {
+  const rud::WindowHandle list = listOf(view);
+  std::string line = store::nullLine();
+  if (list == rud::kNoWindow || rud::sendMessage(list, rud::MSG_LIST_QUERYCOUNT, 0, 0) <= 0) return line;
+  const rud::MParam current = rud::sendMessage(list, rud::MSG_LIST_QUERYCURRENT, 0, 0);
+  withViewType(data, [&] { return store::getLineAt(line, static_cast<std::uint32_t>(current)); });
+  return line;
 }
 
 }  // namespace mivora::app

@@ -6,8 +6,6 @@
 namespace mivora::app {
 
 rud::MResult summaryViewProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam mp1, rud::MParam mp2);
-// The class of the summary list: the list box with type-ahead search.
-rud::MResult recordListProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam mp1, rud::MParam mp2);
 
 // Control ids of the summary view.
 enum SummaryControl : std::int16_t {

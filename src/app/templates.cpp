@@ -18,7 +18,7 @@ void installTemplates() {
   table.clear();
   for (std::span<const rud::DialogRecord> part :
        {mainWindowTemplate(), summaryViewTemplate(), calendarViewTemplates(), expandedViewTemplate(),
-        modelDialogTemplates(), aboutTemplate(), progressTemplate(), fileInformationTemplate()}) {
+        modelDialogTemplates(), aboutTemplate(), progressTemplate(), fileInformationTemplate(), searchDialogTemplates()}) {
     table.insert(table.end(), part.begin(), part.end());
   }
   rud::DialogRecord end;

@@ -18,6 +18,8 @@ enum TemplateId : std::int16_t {
   TPL_TWO_MONTH_VIEW = 5,
   TPL_ONE_MONTH_VIEW = 6,
   TPL_EXPANDED_VIEW = 7,
+  TPL_FILTER = 183,
+  TPL_FIND_TEXT = 195,
   TPL_RN_UNIT_MODEL = 211,
   TPL_ABOUT = 263,
   TPL_PROGRESS = 293,
@@ -75,6 +77,7 @@ std::span<const rud::DialogRecord> modelDialogTemplates();
 std::span<const rud::DialogRecord> aboutTemplate();
 std::span<const rud::DialogRecord> progressTemplate();
 std::span<const rud::DialogRecord> fileInformationTemplate();
+std::span<const rud::DialogRecord> searchDialogTemplates();
 
 // Installs the joined table as the dialog manager's application table.
 void installTemplates();
