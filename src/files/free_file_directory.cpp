@@ -1,4 +1,6 @@
+#include <cctype>
 #include <cerrno>
+#include <map>
 #include <string>
 
 #include "cpmsrc/string_ids.h"
@@ -16,11 +18,18 @@ struct FreeFileState {
   std::string dataFile;
   std::string directory;
   bool built = false;
+  std::map<std::string, std::string> sources;  // DOS name in upper case -> file
 };
 
 FreeFileState& state() {
   static FreeFileState instance;
   return instance;
+}
+
+std::string sourceKey(std::string_view dosName) {
+  std::string key(dosName);
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
 }
 
 // Room a file name needs inside the folder: a separator and an 8.3 name.
@@ -65,6 +74,23 @@ void useFreeFileDirectoryOf(const std::string& dataFile) {
 const std::string& freeFileDataFile() { return state().dataFile; }
 
 void resetFreeFileState() { state() = FreeFileState(); }
+
+void noteFreeFileSource(std::string_view dosName, const std::string& path) {
+  state().sources[sourceKey(dosName)] = path;
+}
+
+std::string freeFileSourceOf(std::string_view dosName) {
+  const auto& sources = state().sources;
+  auto found = sources.find(sourceKey(dosName));
+  if (found != sources.end()) return found->second;
+  return freeFileDirectory() + std::string(dosName);
+}
+
+void forgetFreeFileSource(std::string_view dosName) { state().sources.erase(sourceKey(dosName)); }
+
+void forgetFreeFileSources() { state().sources.clear(); }
+
+const std::map<std::string, std::string>& freeFileSources() { return state().sources; }
 
 bool ensureFreeFileDirectory(const std::string& directory) {
   if (platform::isDirectory(directory)) return true;
