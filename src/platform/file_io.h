@@ -108,9 +108,9 @@ class ReplacementFile {
   int lastErrno_ = 0;
 };
 
-// Whether path is an existing file that may not be written: no write
-// permission bit at all (the DOS read-only attribute), or none for this
-// user.  Read-only file systems do not count: they have messages of their own.
+// Whether path is an existing file marked read-only: no write permission bit
+// at all, as the DOS read-only attribute shows on this system.  Read-only file
+// systems do not count: they have messages of their own.
 bool isReadOnlyFile(const std::string& path);
 
 // Disk faults for tests: the failures a full disk, a write-protected drive or
