@@ -68,6 +68,7 @@ bool DataFileLoad::step() {
       break;
     case LINE_TOO_LONG:
       ++result_.skipped;
+      ++result_.tooLong;
       break;
     default:
       stopped_ = true;

@@ -46,6 +46,7 @@ struct LoadResult {
   std::uint32_t stored = 0;   // of those, stored in the store
   std::uint32_t refused = 0;  // refused as duplicates
   std::uint32_t skipped = 0;  // too long, or of an unsupported type
+  std::uint32_t tooLong = 0;  // of those, too long
   // Stored with a reminder kind the model cannot repeat itself, which the
   // store replaced by its plain kind (warning 90).
   std::uint32_t replaced = 0;

@@ -84,6 +84,8 @@ TEST_F(DiruruProgramTest, CopyGivesTheFileMivoraWouldWrite) {
     int status;
     std::string err;
   };
+  const std::string notWritten = "diruru: out.DXA not written: it would lack what is said above (--force writes it "
+                                 "anyway)\n";
   std::string canonical = withCount(std::string(kHeader) +
                                         ":0001Smith, Anna\t555-1234\r\n"
                                         ":0200Two\\0Dlines \\5C end\r\n",
@@ -96,14 +98,17 @@ TEST_F(DiruruProgramTest, CopyGivesTheFileMivoraWouldWrite) {
        "# QUILLMORE SOFTWARE DATA\n! MIVORA VANTO DEXA\n?Diruru test\n@ 000002\n"
        ":0001Smith, Anna\t555-1234\n:0200Two\\0Dlines \\5C end\n",
        canonical, 0, ""},
+      // What the copy would lack stops it: the lines are named, nothing is written.
       {"unknown types",
        std::string(kHeader) + ":0001Smith, Anna\t555-1234\r\n:0500Odd\r\n:0A00Odder\r\n"
                               ":0200Two\\0Dlines \\5C end\r\n",
-       canonical, 0, message(rud::ERR_UNSUPPORTED_TYPE, std::string(rud::getString(rud::STR_CHECK_MODEL)))},
+       "", 2,
+       message(rud::ERR_UNSUPPORTED_TYPE, std::string(rud::getString(rud::STR_CHECK_MODEL))) +
+           "diruru: in.DXA: 2 records of a type this model does not have skipped\n" + notWritten},
       {"over-long lines",
        std::string(kHeader) + ":0001Smith, Anna\t555-1234\r\n:0200" + std::string(1400, 'x') +
            ":0200smuggled\r\n:0200" + std::string(449, 'y') + "\r\n:0200Two\\0Dlines \\5C end\r\n",
-       canonical, 0, ""},
+       "", 2, "diruru: in.DXA: 2 lines too long for a data file skipped\n" + notWritten},
       {"no records", std::string(kHeader), withCount(std::string(kHeader), 0), 0, message(rud::ERR_FILE_NO_DATA)},
       {"not a data file", "Dear Sir,\r\n", "", 2, message(rud::ERR_NOT_A_DATA_FILE, "in.DXA")},
   };
