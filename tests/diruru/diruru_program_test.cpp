@@ -65,15 +65,27 @@ TEST_F(DiruruProgramTest, CopyOfTheSampleFileIsTheSameFile) {
   ProgramRun run = runDiruru({"copy", sample, "copy.DXA", "--model", "N"}, cwd_);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  std::string expected;
-  {
-    std::FILE* f = std::fopen(sample.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
+  auto contentOf = [](const std::string& path) {
+    std::string bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return bytes;
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) expected.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
     std::fclose(f);
-  }
-  EXPECT_EQ(cwd_.read("copy.DXA"), expected);
+    return bytes;
+  };
+  std::string expected = contentOf(sample);
+  ASSERT_FALSE(expected.empty());
+  // The Free File record is the folder's file as it is now: its size and
+  // date are the file's.
+  const std::string freeFileLine = ":0700Packing list for Lisbon\tPACKING.TXT\t";
+  std::string copied = cwd_.read("copy.DXA");
+  std::size_t inCopy = copied.find(freeFileLine);
+  std::size_t inSample = expected.find(freeFileLine);
+  ASSERT_NE(inCopy, std::string::npos);
+  ASSERT_NE(inSample, std::string::npos);
+  EXPECT_EQ(copied.substr(0, inCopy), expected.substr(0, inSample));
+  EXPECT_EQ(cwd_.read("copy.FRF/PACKING.TXT"), contentOf(std::string(source) + "/data/sample.FRF/PACKING.TXT"));
 }
 
 TEST_F(DiruruProgramTest, CopyGivesTheFileMivoraWouldWrite) {

@@ -3,6 +3,7 @@
 // organizer's first steps itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -375,9 +376,8 @@ TEST_F(DiruruTransferTest, ReceiveEndedByASignalLeavesNoTemporaryFile) {
     platform::SerialPtyPair pty;
     ASSERT_TRUE(pty.ok()) << pty.failure();
     Child program("diruru", {"receive", "back.DXA", "--port", pty.slavePath(), "--model", "M"}, cwd_, "diruru");
-    // The file is being made once the program greets the organizer.
-    std::string seen;
-    ASSERT_TRUE(awaitByte(pty, '\n', 30, &seen)) << seen;
+    // The file is made before the program waits for the organizer.
+    for (int i = 0; i < 500 && !temporaryLeft(); ++i) poll(nullptr, 0, 20);
     ASSERT_TRUE(temporaryLeft());
     program.signal(number);
     EXPECT_EQ(program.wait(30), 3);
