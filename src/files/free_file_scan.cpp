@@ -115,16 +115,41 @@ std::string upper(std::string_view name) {
   return key;
 }
 
-// The records of merged files that a scan of the open folder does not list;
-// a file now in the open folder under the same name pushes its record to a
-// unique name.
-bool addMergedRecords() {
-  std::map<std::string, std::string> sources = freeFileSources();
-  if (sources.empty()) return true;
-  std::set<std::string> taken;
-  if (auto files = platform::listFiles(freeFileDirectory())) {
-    for (const platform::FileInfo& file : *files) taken.insert(upper(file.name));
+// The DOS names (upper case) of the current type's records.
+std::set<std::string> recordNames() {
+  std::set<std::string> names;
+  std::string line = store::nullLine();
+  std::string text;
+  while (store::nextRecord(line, &text) == store::ST_OK) {
+    std::size_t start = text.find(kFieldSeparator);
+    if (start == std::string::npos) continue;
+    ++start;
+    names.insert(upper(std::string_view(text).substr(start, text.find(kFieldSeparator, start) - start)));
   }
+  return names;
+}
+
+// The records of merged files that a scan of the open folder does not list,
+// of those still in the store (present: their names before the scan); a
+// file now in the open folder under the same name pushes its record to a
+// unique name.
+bool addMergedRecords(const std::set<std::string>& present) {
+  std::map<std::string, std::string> sources = freeFileSources();
+  for (auto it = sources.begin(); it != sources.end();) {
+    if (present.count(it->first) != 0) {
+      ++it;
+      continue;
+    }
+    // Deleted, or the store was emptied: the record is not to come back.
+    forgetFreeFileSource(it->first);
+    it = sources.erase(it);
+  }
+  if (sources.empty()) return true;
+  std::set<std::string> inFolder;
+  if (auto files = platform::listFiles(freeFileDirectory())) {
+    for (const platform::FileInfo& file : *files) inFolder.insert(upper(file.name));
+  }
+  std::set<std::string> taken = inFolder;
   for (const auto& [key, path] : sources) taken.insert(key);
   bool whole = true;
   for (const auto& [key, path] : sources) {
@@ -134,15 +159,12 @@ bool addMergedRecords() {
       continue;
     }
     std::string name = key;
-    if (auto files = platform::listFiles(freeFileDirectory()); files) {
-      for (const platform::FileInfo& file : *files) {
-        if (upper(file.name) != key) continue;
-        name = uniqueDosName(key, [&taken](std::string_view n) { return taken.count(upper(n)) != 0; });
-        if (name.empty()) break;
+    if (inFolder.count(key) != 0) {
+      name = uniqueDosName(key, [&taken](std::string_view n) { return taken.count(upper(n)) != 0; });
+      if (!name.empty()) {
         taken.insert(upper(name));
         forgetFreeFileSource(key);
         noteFreeFileSource(name, path);
-        break;
       }
     }
     if (name.empty()) {
@@ -173,10 +195,11 @@ bool scanFreeFiles() {
   if (!store::modelHas(store::selectedModelIndex(), store::MODEL_FREE_FILES)) return true;
   std::uint16_t previous = store::currentTypeCode();
   store::selectType(store::TYPE_FREE_FILE);
+  std::set<std::string> present = recordNames();
   store::freeRecords(true);
   store::setInsertPolicy(store::POLICY_ACCEPT_DUPLICATES);
   bool whole = addFolderRecords(freeFileDirectory(), [](const std::string& name) { return name; });
-  whole = addMergedRecords() && whole;
+  whole = addMergedRecords(present) && whole;
   startup::report(startup::takePending(true));
   if (!freeFileDataFile().empty()) store::setModified(store::MODIFIED_TYPE, 0, store::TYPE_FREE_FILE);
   store::setInsertPolicy(0);
@@ -192,15 +215,7 @@ bool mergeFreeFiles(const std::string& dataFile) {
   if (platform::absolutePath(from) == platform::absolutePath(freeFileDirectory())) return true;
   std::uint16_t previous = store::currentTypeCode();
   store::selectType(store::TYPE_FREE_FILE);
-  std::set<std::string> taken;
-  std::string line = store::nullLine();
-  std::string text;
-  while (store::nextRecord(line, &text) == store::ST_OK) {
-    std::size_t start = text.find(kFieldSeparator);
-    if (start == std::string::npos) continue;
-    ++start;
-    taken.insert(upper(std::string_view(text).substr(start, text.find(kFieldSeparator, start) - start)));
-  }
+  std::set<std::string> taken = recordNames();
   if (auto files = platform::listFiles(freeFileDirectory(), nullptr, true)) {
     for (const platform::FileInfo& file : *files) taken.insert(upper(file.name));
   }

@@ -170,6 +170,12 @@ TEST_F(FreeFileSaveTest, ScanAfterMergeKeepsTheMergedRecords) {
   std::string out = temp_.file("OUT.DXA");
   ASSERT_TRUE(saveDataFile(out, "", programSaveOptions(out)).saved);
   expectLinesMatchFiles("OUT", {"Report of A", "Report of B"});
+
+  // A store emptied since (a replacing receive) does not get them back.
+  merge(b);
+  store::freeRecords(false);
+  scanFreeFiles();
+  EXPECT_EQ(recordNames(), (std::vector<std::string>{"REPORT.TXT"}));
 }
 
 // A save that fails on a full disk leaves the target's folder as it was:
