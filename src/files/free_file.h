@@ -85,6 +85,8 @@ std::string uniqueDosName(std::string_view name, const std::function<bool(std::s
 // A name for longName that no file in directory has (letter case ignored,
 // as DOS names are).  Empty with 159 pending when none is found.
 std::string dosNameFor(std::string_view longName, const std::string& directory);
+// name in upper case: DOS names compared as DOS compares them.
+std::string dosNameKey(std::string_view name);
 // Whether name can stand for a file inside a folder (no folder separators,
 // not "." or ".."): names from data files are checked before use.
 bool isPlainFileName(std::string_view name);

@@ -77,12 +77,6 @@ bool copyFile(const std::string& source, const std::string& target) {
   return true;
 }
 
-std::string upper(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
-}
-
 constexpr char kFieldSeparator = '\t';
 
 // Where the DOS name (field 1) of a Free File record's text lies; npos start
@@ -292,8 +286,8 @@ void FreeFileStaging::plan() {
     std::size_t slash = source.rfind('/') + 1;
     if (sameDirectory(source.substr(0, slash), targetDirectory_)) {
       // Already where it belongs, under the name it has there.
-      plan_[upper(name)] = Planned{source, source.substr(slash), true};
-      used.insert(upper(source.substr(slash)));
+      plan_[dosNameKey(name)] = Planned{source, source.substr(slash), true};
+      used.insert(dosNameKey(source.substr(slash)));
     } else {
       moving.emplace_back(name, source);
     }
@@ -301,12 +295,12 @@ void FreeFileStaging::plan() {
   store::selectType(previous);
   // Files of the folder that no record stands for are not replaced either.
   if (auto present = platform::listFiles(targetDirectory_)) {
-    for (const platform::FileInfo& file : *present) used.insert(upper(file.name));
+    for (const platform::FileInfo& file : *present) used.insert(dosNameKey(file.name));
   }
   for (const auto& [name, source] : moving) {
-    std::string target = uniqueDosName(name, [&used](std::string_view n) { return used.count(upper(n)) != 0; });
-    if (!target.empty()) used.insert(upper(target));
-    plan_[upper(name)] = Planned{source, target, false};
+    std::string target = uniqueDosName(name, [&used](std::string_view n) { return used.count(dosNameKey(n)) != 0; });
+    if (!target.empty()) used.insert(dosNameKey(target));
+    plan_[dosNameKey(name)] = Planned{source, target, false};
   }
 }
 
@@ -317,7 +311,7 @@ bool FreeFileStaging::stage(std::string& recordText) {
     startup::setPending(rud::ERR_FILE_OPEN, freeFileDirectory() + name);
     return false;
   }
-  auto found = plan_.find(upper(name));
+  auto found = plan_.find(dosNameKey(name));
   if (found == plan_.end()) {
     // Not seen when planning: it keeps its name, which is then checked alone.
     std::string source = freeFileSourceOf(name);
@@ -326,7 +320,7 @@ bool FreeFileStaging::stage(std::string& recordText) {
                                  : uniqueDosName(name, [this](std::string_view n) {
                                      return platform::pathExists(targetDirectory_ + std::string(n));
                                    });
-    found = plan_.emplace(upper(name), Planned{source, target, inPlace}).first;
+    found = plan_.emplace(dosNameKey(name), Planned{source, target, inPlace}).first;
   }
   const Planned& planned = found->second;
   if (planned.target.empty()) {

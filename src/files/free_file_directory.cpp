@@ -26,12 +26,6 @@ FreeFileState& state() {
   return instance;
 }
 
-std::string sourceKey(std::string_view dosName) {
-  std::string key(dosName);
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
-}
-
 // Room a file name needs inside the folder: a separator and an 8.3 name.
 constexpr std::size_t kRoomForName = 1 + kDosNameLimit;
 
@@ -76,17 +70,17 @@ const std::string& freeFileDataFile() { return state().dataFile; }
 void resetFreeFileState() { state() = FreeFileState(); }
 
 void noteFreeFileSource(std::string_view dosName, const std::string& path) {
-  state().sources[sourceKey(dosName)] = path;
+  state().sources[dosNameKey(dosName)] = path;
 }
 
 std::string freeFileSourceOf(std::string_view dosName) {
   const auto& sources = state().sources;
-  auto found = sources.find(sourceKey(dosName));
+  auto found = sources.find(dosNameKey(dosName));
   if (found != sources.end()) return found->second;
   return freeFileDirectory() + std::string(dosName);
 }
 
-void forgetFreeFileSource(std::string_view dosName) { state().sources.erase(sourceKey(dosName)); }
+void forgetFreeFileSource(std::string_view dosName) { state().sources.erase(dosNameKey(dosName)); }
 
 void forgetFreeFileSources() { state().sources.clear(); }
 

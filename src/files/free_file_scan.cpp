@@ -109,12 +109,6 @@ bool addFolderRecords(const std::string& directory,
   return whole;
 }
 
-std::string upper(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
-}
-
 // The DOS names (upper case) of the current type's records.
 std::set<std::string> recordNames() {
   std::set<std::string> names;
@@ -124,7 +118,7 @@ std::set<std::string> recordNames() {
     std::size_t start = text.find(kFieldSeparator);
     if (start == std::string::npos) continue;
     ++start;
-    names.insert(upper(std::string_view(text).substr(start, text.find(kFieldSeparator, start) - start)));
+    names.insert(dosNameKey(std::string_view(text).substr(start, text.find(kFieldSeparator, start) - start)));
   }
   return names;
 }
@@ -147,7 +141,7 @@ bool addMergedRecords(const std::set<std::string>& present) {
   if (sources.empty()) return true;
   std::set<std::string> inFolder;
   if (auto files = platform::listFiles(freeFileDirectory())) {
-    for (const platform::FileInfo& file : *files) inFolder.insert(upper(file.name));
+    for (const platform::FileInfo& file : *files) inFolder.insert(dosNameKey(file.name));
   }
   std::set<std::string> taken = inFolder;
   for (const auto& [key, path] : sources) taken.insert(key);
@@ -160,9 +154,9 @@ bool addMergedRecords(const std::set<std::string>& present) {
     }
     std::string name = key;
     if (inFolder.count(key) != 0) {
-      name = uniqueDosName(key, [&taken](std::string_view n) { return taken.count(upper(n)) != 0; });
+      name = uniqueDosName(key, [&taken](std::string_view n) { return taken.count(dosNameKey(n)) != 0; });
       if (!name.empty()) {
-        taken.insert(upper(name));
+        taken.insert(dosNameKey(name));
         forgetFreeFileSource(key);
         noteFreeFileSource(name, path);
       }
@@ -217,14 +211,15 @@ bool mergeFreeFiles(const std::string& dataFile) {
   store::selectType(store::TYPE_FREE_FILE);
   std::set<std::string> taken = recordNames();
   if (auto files = platform::listFiles(freeFileDirectory(), nullptr, true)) {
-    for (const platform::FileInfo& file : *files) taken.insert(upper(file.name));
+    for (const platform::FileInfo& file : *files) taken.insert(dosNameKey(file.name));
   }
   for (const auto& [key, path] : freeFileSources()) taken.insert(key);
   store::setInsertPolicy(store::POLICY_ACCEPT_DUPLICATES);
   bool whole = addFolderRecords(from, [&](const std::string& fileName) {
-    std::string name = uniqueDosName(fileName, [&taken](std::string_view n) { return taken.count(upper(n)) != 0; });
+    std::string name =
+        uniqueDosName(fileName, [&taken](std::string_view n) { return taken.count(dosNameKey(n)) != 0; });
     if (name.empty()) return name;
-    taken.insert(upper(name));
+    taken.insert(dosNameKey(name));
     noteFreeFileSource(name, from + fileName);
     return name;
   });
