@@ -46,12 +46,13 @@ enum class ValueOption {
   To,
   From,
   DryRun,  // a switch: takes no value
+  Force,   // a switch
 };
 struct OptionName {
   std::string_view name;
   ValueOption option;
 };
-constexpr std::array<OptionName, 17> kOptions = {{
+constexpr std::array<OptionName, 18> kOptions = {{
     {"--merge", ValueOption::Merge},
     {"--type", ValueOption::Type},
     {"--format", ValueOption::Format},
@@ -69,9 +70,10 @@ constexpr std::array<OptionName, 17> kOptions = {{
     {"--to", ValueOption::To},
     {"--from", ValueOption::From},
     {"--dry-run", ValueOption::DryRun},
+    {"--force", ValueOption::Force},
 }};
 
-bool isSwitch(ValueOption option) { return option == ValueOption::DryRun; }
+bool isSwitch(ValueOption option) { return option == ValueOption::DryRun || option == ValueOption::Force; }
 
 // Which commands accept an option.
 bool accepts(Command command, ValueOption option) {
@@ -91,6 +93,8 @@ bool accepts(Command command, ValueOption option) {
     case ValueOption::From:
     case ValueOption::DryRun:
       return command == Command::Import;
+    case ValueOption::Force:
+      return command == Command::Import || command == Command::Copy;
     case ValueOption::SettingsDir:
     case ValueOption::Model:
       return true;
@@ -186,6 +190,9 @@ bool store(Invocation& invocation, ValueOption option, std::string_view value, s
       return true;
     case ValueOption::DryRun:
       invocation.dryRun = true;
+      return true;
+    case ValueOption::Force:
+      invocation.force = true;
       return true;
   }
   return false;
@@ -285,16 +292,18 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
 std::string usageText() {
   return "Usage:  diruru info FILE\n"
          "        diruru list FILE [--type TYPE]\n"
-         "        diruru copy IN OUT [--merge FILE]...\n"
+         "        diruru copy IN OUT [--merge FILE]... [--force]\n"
          "        diruru print FILE --type TYPE --format summary|expanded|label|itinerary|year\n"
          "                     [--year YYYY] [-o OUT]\n"
          "        diruru transmit FILE [LINE OPTIONS]     send FILE's records to the organizer\n"
          "        diruru receive FILE [LINE OPTIONS] [--comment TEXT]\n"
          "                     the organizer's records into a new FILE\n"
          "        diruru export FILE --to vcard|ics|csv|text [--type TYPE] [-o OUT]\n"
-         "        diruru import FILE --from vcard|ics|csv [--type TYPE] [--dry-run] IN...\n"
+         "        diruru import FILE --from vcard|ics|csv [--type TYPE] [--dry-run] [--force] IN...\n"
          "                     IN merged into FILE (made when missing); the report says what\n"
          "                     happens to each record, --dry-run changes nothing\n"
+         "                     copy and import stop before saving what the model would lose\n"
+         "                     (lines too long, record types, reminder kinds) unless --force\n"
          "        diruru               asks for each choice, line by line\n"
          "LINE OPTIONS:  --port DEV, --baud 2400|4800|9600, --parity none|odd|even, --data-bits 7|8\n"
          "               (default: the connection options; COM1-COM4 are MIVORA_COM1-4, else /dev/ttyS0-3)\n"

@@ -81,10 +81,10 @@ std::optional<std::string> freeFileText(const std::string& dataFile, std::string
 }
 
 // Reads the data file an import goes into; a missing file starts empty.
-// dropsRecords: the file holds records of a type the model lacks, which a
-// save would leave out.
-bool openTarget(const std::string& path, std::string& description, bool& dropsRecords) {
-  dropsRecords = false;
+// losing: a save would leave out or change something the file holds (lines
+// skipped, reminder kinds made plain); what is said on standard error.
+bool openTarget(const std::string& path, std::string& description, bool& losing) {
+  losing = false;
   if (!platform::pathExists(path)) return true;
   files::LoadResult result = files::loadDataFile(path);
   if (!result.opened) {
@@ -94,13 +94,16 @@ bool openTarget(const std::string& path, std::string& description, bool& dropsRe
   }
   description = result.description;
   // A file without records is a fine place to import into.
-  int pending = startup::takePending(false);
-  dropsRecords = pending == rud::ERR_UNSUPPORTED_TYPE;
-  if (pending == rud::ERR_FILE_NO_DATA)
+  if (startup::takePending(false) == rud::ERR_FILE_NO_DATA)
     startup::takePending(true);
   else
     reportPending();
-  return !result.cancelled;
+  if (result.cancelled) return false;
+  losing = reportLosses(path, result);
+  // Its free files are its folder's, as for every command.
+  files::useFreeFileDirectoryOf(path);
+  files::scanFreeFiles();
+  return true;
 }
 
 bool typeIsActive(std::uint16_t type) {
@@ -170,11 +173,13 @@ int importRecords(const ImportRequest& request, const Confirmation& confirm) {
     context.typeGiven = true;
   }
   std::string description;
-  bool dropsRecords = false;
-  if (!openTarget(request.dataFile, description, dropsRecords)) return kExitFile;
+  bool losing = false;
+  if (!openTarget(request.dataFile, description, losing)) return kExitFile;
   // Saving would lose them: the import stops before anything is read.
-  if (dropsRecords && !request.dryRun) {
-    warn(request.dataFile + " not changed: saving it with this organizer model would drop records (choose the model with --model)");
+  if (losing && !request.dryRun && !request.force) {
+    warn(request.dataFile +
+         " not changed: saving it with this organizer model would lose what is said above (choose the model "
+         "with --model, or --force to save it anyway)");
     return kExitFile;
   }
 
@@ -197,6 +202,7 @@ int importRecords(const ImportRequest& request, const Confirmation& confirm) {
   std::size_t added = 0;
   std::size_t duplicates = 0;
   std::size_t skipped = 0;
+  std::size_t madePlain = 0;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const std::string& input = request.inputs[i];
     for (const std::string& note : results[i].notes) say(input + ": " + note);
@@ -208,6 +214,8 @@ int importRecords(const ImportRequest& request, const Confirmation& confirm) {
       switch (applied.outcome) {
         case convert::Outcome::Added:
           ++added;
+          if (imported.record.type == store::TYPE_SCHEDULE && files::replacesReminderKind(imported.record.text))
+            ++madePlain;
           break;
         case convert::Outcome::Duplicate:
           ++duplicates;
@@ -220,15 +228,22 @@ int importRecords(const ImportRequest& request, const Confirmation& confirm) {
   }
   say(plural(added, "record", "records") + " to add, " + plural(duplicates, "duplicate", "duplicates") + ", " +
       std::to_string(skipped) + " skipped.");
+  if (madePlain > 0)
+    say(plural(madePlain, "reminder kind", "reminder kinds") + " this model cannot repeat itself made plain.");
   if (request.dryRun) {
     say("Dry run: " + request.dataFile + " not changed.");
     return kExitOk;
+  }
+  if (madePlain > 0 && !request.force) {
+    warn(request.dataFile + " not changed: the reminders would lose their kind (--force saves them as plain kinds)");
+    return kExitFile;
   }
   if (confirm && !confirm("Apply these changes to " + request.dataFile + "?")) {
     say(request.dataFile + " not changed.");
     return kExitOk;
   }
-  files::SaveResult saved = files::saveDataFile(request.dataFile, description);
+  files::SaveResult saved =
+      files::saveDataFile(request.dataFile, description, files::programSaveOptions(request.dataFile));
   reportPending();
   return saved.saved ? kExitOk : kExitFile;
 }
@@ -244,6 +259,7 @@ int runImport(const Invocation& invocation) {
   request.typeName = invocation.typeName;
   request.inputs.assign(invocation.files.begin() + 1, invocation.files.end());
   request.dryRun = invocation.dryRun;
+  request.force = invocation.force;
   return importRecords(request);
 }
 

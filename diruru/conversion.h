@@ -28,6 +28,8 @@ struct ImportRequest {
   std::optional<std::string> typeName;
   std::vector<std::string> inputs;
   bool dryRun = false;
+  // Save also what the model loses (lines skipped, reminder kinds made plain).
+  bool force = false;
 };
 
 // Prints the report (one line per record) on standard output; then, unless

@@ -1,4 +1,6 @@
 // diruru info and list: what a data file holds.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -7,6 +9,7 @@
 #include "cpmsrc/strings.h"
 #include "platform/paths.h"
 #include "store/engine.h"
+#include "store/record_types.h"
 #include "store/store_api.h"
 #include "store_files.h"
 
@@ -15,6 +18,9 @@ namespace mivora::diruru {
 namespace {
 
 constexpr char kHandleMark = 0x0E;
+// Byte counts are shown as the File Information dialog's "%ld" can show them;
+// a crafted free-file record can claim more.
+constexpr std::uint64_t kMaxShownBytes = 2147483647;
 
 void writeLine(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -29,9 +35,23 @@ std::string currentTypeName() {
 
 // "%ld bytes in " and "%d records" in their singular and zero forms, as the
 // File Information dialog shows them.
-std::string byteText(std::uint32_t bytes) {
+std::string byteText(std::uint64_t bytes) {
   int id = bytes == 0 ? rud::STR_BYTES_IN_NONE : bytes == 1 ? rud::STR_BYTE_IN : rud::STR_BYTES_IN;
-  return rud::formatString(rud::getString(id), {std::to_string(bytes)});
+  return rud::formatString(rud::getString(id), {std::to_string(std::min(bytes, kMaxShownBytes))});
+}
+
+// The current type's bytes.  A Free File record counts its file's size,
+// which the record itself states: those are added here in 64 bits, as the
+// store's own total would wrap.
+std::uint64_t currentTypeBytes() {
+  if (store::currentTypeCode() != store::TYPE_FREE_FILE) return store::byteCount(0);
+  std::uint64_t total = 0;
+  std::string line = store::nullLine();
+  while (store::nextRecord(line) == store::ST_OK) {
+    std::uint32_t size = 0;
+    if (store::getRecordSize(line, size) == store::ST_OK) total += size;
+  }
+  return total;
 }
 std::string recordText(std::uint32_t count) {
   int id = count == 0 ? rud::STR_RECORDS_NONE : count == 1 ? rud::STR_RECORD : rud::STR_RECORDS;
@@ -52,11 +72,11 @@ int runInfo(const Invocation& invocation) {
   if (!readDataFile(path, false, &description)) return kExitFile;
   writeLine("File Name: " + platform::absolutePath(path));
   writeLine("File Comments: " + description);
-  std::uint32_t totalRecords = 0;
-  std::uint32_t totalBytes = 0;
+  std::uint64_t totalRecords = 0;
+  std::uint64_t totalBytes = 0;
   for (int status = store::selectType(0, store::SELECT_FIRST_ACTIVE); status == store::ST_OK;
        status = store::selectType(0, store::SELECT_NEXT_TYPE)) {
-    std::uint32_t bytes = store::byteCount(0);
+    std::uint64_t bytes = currentTypeBytes();
     std::uint32_t records = store::countRecords(0);
     char line[128];
     std::snprintf(line, sizeof line, "%-20s %s%s", currentTypeName().c_str(), byteText(bytes).c_str(),
@@ -66,7 +86,7 @@ int runInfo(const Invocation& invocation) {
     totalBytes += bytes;
   }
   writeLine("Total Records: " + std::to_string(totalRecords));
-  writeLine("Total Bytes: " + std::to_string(totalBytes));
+  writeLine("Total Bytes: " + std::to_string(std::min(totalBytes, kMaxShownBytes)));
   return kExitOk;
 }
 

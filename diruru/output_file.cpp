@@ -19,6 +19,10 @@ bool writeOutput(const std::string& text, const std::optional<std::string>& path
   }
   platform::ReplacementFile file = platform::ReplacementFile::create(*path);
   if (!file.file().isOpen()) {
+    if (platform::isReadOnlyFile(*path)) {
+      startup::setPending(rud::ERR_FILE_READ_ONLY, *path);
+      return false;
+    }
     platform::File none;
     startup::checkFileError(&none, *path);
     return false;

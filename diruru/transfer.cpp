@@ -26,16 +26,17 @@ namespace {
 
 constexpr int kStandardError = 2;
 
-// Runs the link to its end with callbacks over the line; Ctrl+C cancels.
+// Runs the link to its end with callbacks over the line; Ctrl+C (or SIGTERM,
+// SIGHUP) cancels.
 link::LinkResult runLink(link::TransferState& state, link::RecordCallbacks& callbacks, link::DeviceRecordCodec& codec,
-                         const TransferLine& line, std::uint32_t recordsTotal) {
+                         const TransferLine& line, std::uint32_t recordsTotal,
+                         const platform::InterruptRequest& interrupt) {
   platform::TermiosSerialPort port;
   if (!line.devicePath.empty()) port.setDevicePath(line.devicePath);
   link::LinkSession session(port);
   link::TransferProgress progress(session, state, rud::STR_ALL_RECORDS);
   progress.start(line.settings, callbacks, codec);
   progress.setRecordsTotal(recordsTotal);
-  platform::InterruptRequest interrupt;
   TransferDisplay display(platform::isTerminal(kStandardError), state.transmit);
   link::LinkResult result = link::runTransfer(
       progress, [&interrupt] { return interrupt.requested(); },
@@ -74,7 +75,9 @@ int runTransmit(const Invocation& invocation) {
   }
   link::DeviceRecordCodec codec;
   long inFile = callbacks.recordsInFile();
-  link::LinkResult result = runLink(state, callbacks, codec, line, inFile > 0 ? static_cast<std::uint32_t>(inFile) : 0);
+  platform::InterruptRequest interrupt;
+  link::LinkResult result =
+      runLink(state, callbacks, codec, line, inFile > 0 ? static_cast<std::uint32_t>(inFile) : 0, interrupt);
   if (result == link::LINK_DONE) return statusAfterDone();
   if (callbacks.readFailed()) {
     // The file, not the line, ended the transfer: its message is the one to see.
@@ -96,12 +99,15 @@ int runReceive(const Invocation& invocation) {
   state.transmit = false;
   link::DeviceRecordCodec codec;
   link::DiskFileReceiveCallbacks callbacks(state, codec, store::selectedModelIndex());
+  // From before the file is made: a signal that ends the program must not
+  // leave its temporary file behind.
+  platform::InterruptRequest interrupt;
   // The file is made first, so that the organizer does not send for nothing.
   if (!callbacks.create(path, invocation.comment.value_or(std::string()))) {
     reportPending();
     return kExitFile;
   }
-  link::LinkResult result = runLink(state, callbacks, codec, line, 0);
+  link::LinkResult result = runLink(state, callbacks, codec, line, 0, interrupt);
   if (result == link::LINK_DONE) {
     if (!callbacks.finish(true)) {
       reportPending();

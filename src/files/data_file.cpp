@@ -65,10 +65,15 @@ DataFile::~DataFile() {
 
 bool DataFile::failed(platform::File& file, std::string_view name) { return startup::checkFileError(&file, name); }
 
-std::unique_ptr<DataFile> DataFile::create(const std::string& path, std::string_view description) {
+std::unique_ptr<DataFile> DataFile::create(const std::string& path, std::string_view description,
+                                           bool replaceReadOnly) {
   std::unique_ptr<DataFile> data(new DataFile(path, DataFileMode::Write));
-  data->output_ = platform::ReplacementFile::create(path);
+  data->output_ = platform::ReplacementFile::create(path, replaceReadOnly);
   if (!data->output_.file().isOpen()) {
+    if (!replaceReadOnly && platform::isReadOnlyFile(path)) {
+      startup::setPending(rud::ERR_FILE_READ_ONLY, path);
+      return nullptr;
+    }
     // The temporary file beside the target could not be made: to the user
     // that is the target that cannot be opened.
     platform::File none;

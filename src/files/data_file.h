@@ -85,8 +85,10 @@ class DataFile {
   static std::unique_ptr<DataFile> open(const std::string& path, std::string* description = nullptr);
   // Starts writing path with the header; description is cut to 80
   // characters and at a line break.  nullptr (105 or 104 pending) when the
-  // file cannot be made.
-  static std::unique_ptr<DataFile> create(const std::string& path, std::string_view description = {});
+  // file cannot be made; 145 for a read-only target, which is replaced only
+  // with replaceReadOnly (the user agreed to overwrite it).
+  static std::unique_ptr<DataFile> create(const std::string& path, std::string_view description = {},
+                                          bool replaceReadOnly = false);
 
   // Reads the next record line (lines that do not begin with ':' are passed
   // over).  LINE_TOO_LONG for a line longer than kMaxRecordLine or a text

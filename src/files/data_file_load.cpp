@@ -3,9 +3,13 @@
 #include "cpmsrc/string_ids.h"
 #include "cpmsrc/strings.h"
 #include "files/data_file_store.h"
+#include "files/free_file.h"
 #include "settings/options.h"
 #include "startup/errors.h"
+#include "store/model_table.h"
+#include "store/record_fields.h"
 #include "store/record_types.h"
+#include "store/schedule_repeat.h"
 #include "store/store_api.h"
 
 namespace mivora::files {
@@ -18,6 +22,11 @@ constexpr std::string_view kRecordWord = "record";
 constexpr std::string_view kRecordsWord = "records";
 
 }  // namespace
+
+bool replacesReminderKind(std::string_view scheduleText) {
+  char code = store::repeatCode(store::splitFields(scheduleText));
+  return store::isReminderKind(code) && !store::modelRepeatsNatively(store::selectedModelIndex(), code);
+}
 
 std::string oldDataQuestion(std::uint32_t count) {
   return rud::formatString(rud::getString(rud::STR_DELETE_OLD_RECORDS_QUESTION),
@@ -59,6 +68,7 @@ bool DataFileLoad::step() {
       break;
     case LINE_TOO_LONG:
       ++result_.skipped;
+      ++result_.tooLong;
       break;
     default:
       stopped_ = true;
@@ -79,7 +89,13 @@ void DataFileLoad::storeRecord(RecordLine& record) {
     ++result_.skipped;
     return;
   }
+  // A merged file's free files come from its folder (finish), which its
+  // Free File lines only mirror.
+  if (options_.merge && code == store::TYPE_FREE_FILE &&
+      store::modelHas(store::selectedModelIndex(), store::MODEL_FREE_FILES))
+    return;
   trimRecordText(record.text);
+  bool replacesKind = code == store::TYPE_SCHEDULE && replacesReminderKind(record.text);
   std::string line = store::nullLine();
   switch (store::updateRecord(line, record.text)) {
     case store::ST_REMARK:
@@ -87,6 +103,7 @@ void DataFileLoad::storeRecord(RecordLine& record) {
       [[fallthrough]];
     case store::ST_OK:
       ++result_.stored;
+      if (replacesKind) ++result_.replaced;
       // Also for old records: their marks would otherwise be lost on the next
       // save when they are not deleted.
       if (record.attributes != 0) store::setRecordFlags(line, record.attributes, record.attributes);
@@ -108,6 +125,10 @@ const LoadResult& DataFileLoad::finish() {
   if (result_.read == 0 && !result_.cancelled) startup::setPending(rud::ERR_FILE_NO_DATA);
   file_->close();
   if (options_.merge) store::setCalendarMerge(false);
+  if (options_.merge && !result_.cancelled)
+    mergeFreeFiles(path_);
+  else if (!options_.merge)
+    forgetFreeFileSources();
   // What was just read is what the file holds.
   if (!options_.merge) store::setModified(store::MODIFIED_ANY, 0);
   if (result_.old > 0 && settings::optGet(settings::OPT_DELETE_OLD_DATA) != 0 && options_.askDeleteOld &&

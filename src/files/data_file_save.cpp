@@ -28,10 +28,14 @@ bool DataFileSave::start() {
   started_ = true;
   total_ = store::countRecords(store::COUNT_ALL_TYPES | store::COUNT_VISIBLE) -
            store::countRecords(store::COUNT_ALL_TYPES | store::COUNT_VISIBLE | store::COUNT_OCCURRENCES);
-  file_ = DataFile::create(path_, description_);
+  file_ = DataFile::create(path_, description_, options_.replaceReadOnly);
   if (!file_) {
     finish();
     return false;
+  }
+  if (options_.freeFiles && store::modelHas(store::selectedModelIndex(), store::MODEL_FREE_FILES)) {
+    staging_ = std::make_unique<FreeFileStaging>(path_);
+    staging_->plan();
   }
   return true;
 }
@@ -62,6 +66,10 @@ bool DataFileSave::step() {
   }
   std::uint16_t flags = 0;
   store::getRecordFlags(line_, flags);
+  if (type_ == store::TYPE_FREE_FILE && staging_ && !staging_->stage(text_)) {
+    failed_ = done_ = true;
+    return false;
+  }
   bool written = file_->writeRecordLine(text_, static_cast<std::uint8_t>(type_ >> 8),
                                         static_cast<std::uint8_t>(flags & store::REC_ATTRIBUTES)) == LINE_RECORD;
   if (written && type_ == store::TYPE_FREE_FILE && options_.copyFreeFile) written = options_.copyFreeFile(text_);
@@ -84,6 +92,10 @@ const SaveResult& DataFileSave::finish() {
     else
       result_.saved = file_->close();
     if (!result_.saved) startup::setPending(rud::ERR_OPERATION_CANCELED);
+    // The data file names the free files now: they follow it into place.  A
+    // file that cannot is reported, but the save itself has happened.
+    if (result_.saved && staging_) staging_->commit();
+    staging_.reset();
   }
   store::setViewMode(savedViewMode_);
   store::filterOp(store::FILTER_RESUME_ALL);
@@ -92,17 +104,9 @@ const SaveResult& DataFileSave::finish() {
   return result_;
 }
 
-SaveOptions programSaveOptions(const std::string& path) {
+SaveOptions programSaveOptions(const std::string&) {
   SaveOptions options;
-  if (!store::modelHas(store::selectedModelIndex(), store::MODEL_FREE_FILES)) return options;
-  options.copyFreeFile = [path](const std::string& record) {
-    std::size_t start = record.find('\t');
-    if (start == std::string::npos) return true;
-    ++start;
-    std::size_t end = record.find('\t', start);
-    std::string dosName = record.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    return dosName.empty() || copyFreeFileForSave(dosName, path);
-  };
+  options.freeFiles = store::modelHas(store::selectedModelIndex(), store::MODEL_FREE_FILES);
   return options;
 }
 

@@ -13,15 +13,19 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "files/data_file.h"
 
 namespace mivora::files {
 
+class FreeFileStaging;
+
 struct LoadOptions {
   // Merge into the records already in the store (Calendar months are ORed
-  // into existing ones); otherwise the records are read as opened, and the
-  // modified flags are cleared at the end.
+  // into existing ones; with a model that has free files the merged file's
+  // Free File records come from its folder, mergeFreeFiles); otherwise the
+  // records are read as opened, and the modified flags are cleared at the end.
   bool merge = false;
   // Asked once at the end when records older than the delete date were read
   // and old data is to be deleted (option 19): the question's text (from
@@ -42,6 +46,10 @@ struct LoadResult {
   std::uint32_t stored = 0;   // of those, stored in the store
   std::uint32_t refused = 0;  // refused as duplicates
   std::uint32_t skipped = 0;  // too long, or of an unsupported type
+  std::uint32_t tooLong = 0;  // of those, too long
+  // Stored with a reminder kind the model cannot repeat itself, which the
+  // store replaced by its plain kind (warning 90).
+  std::uint32_t replaced = 0;
   std::uint32_t old = 0;      // stored as older than the delete date
   bool oldDeleted = false;
 };
@@ -85,19 +93,27 @@ class DataFileLoad {
   std::uint16_t previousType_ = 0;
 };
 
+// Whether storing a Schedule text replaces its reminder kind by a plain one
+// on the selected model.
+bool replacesReminderKind(std::string_view scheduleText);
+
 // Opens (or merges) path into the store from start to finish.
 LoadResult loadDataFile(const std::string& path, LoadOptions options = {});
 
 struct SaveOptions {
-  // Called after each Free File record line with the record's text: copies
-  // the record's free file into the free-file folder of the file being
-  // written (when the model has free files); false counts as a write failure.
+  // Called after each Free File record line with the record's text: hands
+  // the record's free file on; false counts as a write failure.
   std::function<bool(const std::string& freeFileRecord)> copyFreeFile;
+  // Each Free File record's file goes with it into the free-file folder of
+  // the file being written (FreeFileStaging): from the open data file's
+  // folder, or from a merged file's, put in place only once the data file is.
+  bool freeFiles = false;
+  // A read-only target is replaced: the user agreed to overwrite it.
+  bool replaceReadOnly = false;
 };
 
 // What Save does in the program: with a model that has free files, each Free
-// File record's file is copied from the open data file's free-file folder
-// into path's (nothing is copied when both are the same folder).
+// File record's file goes with it (freeFiles).
 SaveOptions programSaveOptions(const std::string& path);
 
 struct SaveResult {
@@ -137,6 +153,7 @@ class DataFileSave {
   SaveOptions options_;
   SaveResult result_;
   std::unique_ptr<DataFile> file_;
+  std::unique_ptr<FreeFileStaging> staging_;
   std::string line_;
   std::string text_;
   std::uint16_t type_ = 0;

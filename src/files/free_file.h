@@ -14,9 +14,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_io.h"
 
@@ -83,6 +85,8 @@ std::string uniqueDosName(std::string_view name, const std::function<bool(std::s
 // A name for longName that no file in directory has (letter case ignored,
 // as DOS names are).  Empty with 159 pending when none is found.
 std::string dosNameFor(std::string_view longName, const std::string& directory);
+// name in upper case: DOS names compared as DOS compares them.
+std::string dosNameKey(std::string_view name);
 // Whether name can stand for a file inside a folder (no folder separators,
 // not "." or ".."): names from data files are checked before use.
 bool isPlainFileName(std::string_view name);
@@ -206,6 +210,75 @@ bool deleteFreeFiles(const std::string& dataFile);
 // Carries oldDataFile's free files over to newDataFile: a rename of the
 // folder when both lie in the same folder, a move otherwise.
 bool renameFreeFiles(const std::string& oldDataFile, const std::string& newDataFile);
+
+// ---- Free files of merged records ------------------------------------------
+
+// A merged data file's free files stay in its own folder until the store is
+// saved: the store's Free File record, known by its DOS name (unique among
+// the records, letter case ignored), remembers the file it stands for.
+void noteFreeFileSource(std::string_view dosName, const std::string& path);
+// The file the record named dosName stands for: the noted one, else the file
+// of that name in the open data file's folder.
+std::string freeFileSourceOf(std::string_view dosName);
+void forgetFreeFileSource(std::string_view dosName);
+// Every record again stands for the open folder's file of its name (a store
+// read anew, or saved whole).
+void forgetFreeFileSources();
+// The noted records: DOS name in upper case -> the file's path.
+const std::map<std::string, std::string>& freeFileSources();
+
+// Merge's free files (models with free files): a record for each file in
+// dataFile's folder, which its data-file lines only mirror.  A DOS name that
+// a record or a file of the open folder already has is made unique; the
+// record remembers its file (noteFreeFileSource).  False with the error
+// pending when the folder could not be read whole.
+bool mergeFreeFiles(const std::string& dataFile);
+
+// Saving a data file carries each Free File record's file into its free-file
+// folder.  The files are staged beside their places as the records are
+// written and put in place only after the data file is, so that a save that
+// fails leaves the folder as it was.  A record's file keeps its name unless
+// another file in the folder has it; then the record is written, and after
+// the save stored, with a unique name.
+class FreeFileStaging {
+ public:
+  explicit FreeFileStaging(const std::string& targetDataFile);
+  // Drops what was staged and the folder when staging made it.
+  ~FreeFileStaging();
+  FreeFileStaging(const FreeFileStaging&) = delete;
+  FreeFileStaging& operator=(const FreeFileStaging&) = delete;
+
+  // Chooses the target names of the store's Free File records; call with the
+  // save's view in place.
+  void plan();
+  // Stages the file of one record; recordText gets the target name.  False
+  // with the error pending.
+  bool stage(std::string& recordText);
+  // Puts the staged files in place, gives the records their new names and
+  // forgets where they came from.  False (104 pending) when a file could not
+  // be put in place.
+  bool commit();
+
+ private:
+  struct Planned {
+    std::string source;  // the file the record stands for
+    std::string target;  // its name in the target folder
+    bool inPlace = false;
+  };
+  struct Renamed {
+    std::string from;
+    std::string to;
+  };
+
+  std::string targetDirectory_;
+  std::map<std::string, Planned> plan_;  // by DOS name in upper case
+  std::vector<platform::ReplacementFile> staged_;
+  std::vector<std::string> stagedPaths_;
+  std::vector<Renamed> renamed_;
+  std::vector<std::string> written_;
+  bool madeDirectory_ = false;
+  bool committed_ = false;
+};
 
 // Saving under a new name: the free file dosName is copied from the open data
 // file's folder into toDataFile's (made when missing), replacing a file of

@@ -1,7 +1,10 @@
 #include <strings.h>
 
+#include <cctype>
 #include <cerrno>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "cpmsrc/string_ids.h"
 #include "files/free_file.h"
@@ -11,6 +14,8 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "startup/errors.h"
+#include "store/model_table.h"
+#include "store/store_api.h"
 
 namespace mivora::files {
 
@@ -31,15 +36,15 @@ std::string parentOf(const std::string& directory) {
 
 bool diskFull(int err) { return err == ENOSPC || err == EDQUOT; }
 
-// A byte-for-byte copy of source to target; target is replaced only once the
-// copy is whole.
-bool copyFile(const std::string& source, const std::string& target) {
+// A byte-for-byte copy of source in a file that is to replace target,
+// synced but not yet in place.
+bool stageCopy(const std::string& source, const std::string& target, platform::ReplacementFile& out) {
   platform::File in = platform::File::open(source, "rb");
   if (!in.isOpen()) {
     noteFileFailure(in.lastErrno(), source, rud::ERR_FILE_OPEN);
     return false;
   }
-  platform::ReplacementFile out = platform::ReplacementFile::create(target);
+  out = platform::ReplacementFile::create(target);
   if (!out.file().isOpen()) {
     noteFileFailure(out.lastErrno(), target, rud::ERR_FILE_OPEN);
     return false;
@@ -50,13 +55,48 @@ bool copyFile(const std::string& source, const std::string& target) {
   }
   if (in.error()) {
     noteFileFailure(in.lastErrno(), source, rud::ERR_FILE_ACCESS);
+    out = platform::ReplacementFile();
     return false;
   }
+  if (!out.prepare()) {
+    noteFileFailure(out.lastErrno(), target, rud::ERR_FILE_ACCESS);
+    return false;
+  }
+  return true;
+}
+
+// A byte-for-byte copy of source to target; target is replaced only once the
+// copy is whole.
+bool copyFile(const std::string& source, const std::string& target) {
+  platform::ReplacementFile out;
+  if (!stageCopy(source, target, out)) return false;
   if (!out.commit()) {
     noteFileFailure(out.lastErrno(), target, rud::ERR_FILE_ACCESS);
     return false;
   }
   return true;
+}
+
+constexpr char kFieldSeparator = '\t';
+
+// Where the DOS name (field 1) of a Free File record's text lies; npos start
+// when the text has none.
+std::pair<std::size_t, std::size_t> dosNameSpan(const std::string& text) {
+  std::size_t start = text.find(kFieldSeparator);
+  if (start == std::string::npos) return {std::string::npos, 0};
+  ++start;
+  std::size_t end = text.find(kFieldSeparator, start);
+  return {start, (end == std::string::npos ? text.size() : end) - start};
+}
+
+std::string dosNameIn(const std::string& text) {
+  auto [start, length] = dosNameSpan(text);
+  return start == std::string::npos ? std::string() : text.substr(start, length);
+}
+
+void setDosName(std::string& text, const std::string& name) {
+  auto [start, length] = dosNameSpan(text);
+  if (start != std::string::npos) text.replace(start, length, name);
 }
 
 // A name for file in directory that no file there has (letter case ignored).
@@ -220,6 +260,120 @@ bool copyFreeFileForSave(std::string_view dosName, const std::string& toDataFile
   }
   if (!ensureFreeFileDirectory(to)) return false;
   return copyFile(from + std::string(dosName), to + std::string(dosName));
+}
+
+// ---- Staging a save's free files --------------------------------------------
+
+FreeFileStaging::FreeFileStaging(const std::string& targetDataFile)
+    : targetDirectory_(freeFileDirectoryFor(targetDataFile)) {}
+
+FreeFileStaging::~FreeFileStaging() {
+  staged_.clear();  // drops the files not put in place
+  if (madeDirectory_ && !committed_) platform::removeDirectory(targetDirectory_);
+}
+
+void FreeFileStaging::plan() {
+  std::uint16_t previous = store::currentTypeCode();
+  if (store::selectType(store::TYPE_FREE_FILE) != store::ST_OK) return;
+  std::vector<std::pair<std::string, std::string>> moving;  // DOS name, source
+  std::set<std::string> used;
+  std::string line = store::nullLine();
+  std::string text;
+  while (store::nextRecord(line, &text) == store::ST_OK) {
+    std::string name = dosNameIn(text);
+    if (name.empty() || !isPlainFileName(name)) continue;
+    std::string source = freeFileSourceOf(name);
+    std::size_t slash = source.rfind('/') + 1;
+    if (sameDirectory(source.substr(0, slash), targetDirectory_)) {
+      // Already where it belongs, under the name it has there.
+      plan_[dosNameKey(name)] = Planned{source, source.substr(slash), true};
+      used.insert(dosNameKey(source.substr(slash)));
+    } else {
+      moving.emplace_back(name, source);
+    }
+  }
+  store::selectType(previous);
+  // Files of the folder that no record stands for are not replaced either.
+  if (auto present = platform::listFiles(targetDirectory_)) {
+    for (const platform::FileInfo& file : *present) used.insert(dosNameKey(file.name));
+  }
+  for (const auto& [name, source] : moving) {
+    std::string target = uniqueDosName(name, [&used](std::string_view n) { return used.count(dosNameKey(n)) != 0; });
+    if (!target.empty()) used.insert(dosNameKey(target));
+    plan_[dosNameKey(name)] = Planned{source, target, false};
+  }
+}
+
+bool FreeFileStaging::stage(std::string& recordText) {
+  std::string name = dosNameIn(recordText);
+  if (name.empty()) return true;
+  if (!isPlainFileName(name)) {
+    startup::setPending(rud::ERR_FILE_OPEN, freeFileDirectory() + name);
+    return false;
+  }
+  auto found = plan_.find(dosNameKey(name));
+  if (found == plan_.end()) {
+    // Not seen when planning: it keeps its name, which is then checked alone.
+    std::string source = freeFileSourceOf(name);
+    bool inPlace = sameDirectory(source.substr(0, source.rfind('/') + 1), targetDirectory_);
+    std::string target = inPlace ? name
+                                 : uniqueDosName(name, [this](std::string_view n) {
+                                     return platform::pathExists(targetDirectory_ + std::string(n));
+                                   });
+    found = plan_.emplace(dosNameKey(name), Planned{source, target, inPlace}).first;
+  }
+  const Planned& planned = found->second;
+  if (planned.target.empty()) {
+    startup::setPending(rud::ERR_FREE_FILE_NO_UNIQUE_NAME);
+    return false;
+  }
+  if (!planned.inPlace) {
+    if (!platform::isDirectory(targetDirectory_)) {
+      if (!ensureFreeFileDirectory(targetDirectory_)) return false;
+      madeDirectory_ = true;
+    }
+    platform::ReplacementFile staged;
+    if (!stageCopy(planned.source, targetDirectory_ + planned.target, staged)) return false;
+    staged_.push_back(std::move(staged));
+    stagedPaths_.push_back(targetDirectory_ + planned.target);
+  }
+  if (planned.target != name) {
+    renamed_.push_back({name, planned.target});
+    setDosName(recordText, planned.target);
+  }
+  written_.push_back(name);
+  return true;
+}
+
+bool FreeFileStaging::commit() {
+  committed_ = true;
+  bool whole = true;
+  for (std::size_t i = 0; i < staged_.size(); ++i) {
+    if (!staged_[i].commit()) {
+      noteFileFailure(staged_[i].lastErrno(), stagedPaths_[i], rud::ERR_FILE_ACCESS);
+      whole = false;
+    }
+  }
+  staged_.clear();
+  // The records say what the data file now says.  Their lines are gathered
+  // first: a record's new name may be the old name of another.
+  if (!renamed_.empty() && store::selectType(store::TYPE_FREE_FILE) == store::ST_OK) {
+    std::vector<std::pair<std::string, std::string>> updates;  // line, new text
+    std::string line = store::nullLine();
+    std::string text;
+    while (store::nextRecord(line, &text) == store::ST_OK) {
+      std::string name = dosNameIn(text);
+      for (const Renamed& r : renamed_) {
+        if (r.from != name) continue;
+        setDosName(text, r.to);
+        updates.emplace_back(line, text);
+        break;
+      }
+    }
+    for (auto& [recordLine, newText] : updates) store::updateRecord(recordLine, newText);
+  }
+  for (const std::string& name : written_) forgetFreeFileSource(name);
+  return whole;
 }
 
 }  // namespace mivora::files

@@ -1,4 +1,6 @@
+#include <cctype>
 #include <cerrno>
+#include <map>
 #include <string>
 
 #include "cpmsrc/string_ids.h"
@@ -16,6 +18,7 @@ struct FreeFileState {
   std::string dataFile;
   std::string directory;
   bool built = false;
+  std::map<std::string, std::string> sources;  // DOS name in upper case -> file
 };
 
 FreeFileState& state() {
@@ -65,6 +68,23 @@ void useFreeFileDirectoryOf(const std::string& dataFile) {
 const std::string& freeFileDataFile() { return state().dataFile; }
 
 void resetFreeFileState() { state() = FreeFileState(); }
+
+void noteFreeFileSource(std::string_view dosName, const std::string& path) {
+  state().sources[dosNameKey(dosName)] = path;
+}
+
+std::string freeFileSourceOf(std::string_view dosName) {
+  const auto& sources = state().sources;
+  auto found = sources.find(dosNameKey(dosName));
+  if (found != sources.end()) return found->second;
+  return freeFileDirectory() + std::string(dosName);
+}
+
+void forgetFreeFileSource(std::string_view dosName) { state().sources.erase(dosNameKey(dosName)); }
+
+void forgetFreeFileSources() { state().sources.clear(); }
+
+const std::map<std::string, std::string>& freeFileSources() { return state().sources; }
 
 bool ensureFreeFileDirectory(const std::string& directory) {
   if (platform::isDirectory(directory)) return true;

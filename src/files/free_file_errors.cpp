@@ -1,6 +1,10 @@
 #include "files/free_file_errors.h"
 
+#include <cerrno>
+
+#include "cpmsrc/string_ids.h"
 #include "platform/critical_error.h"
+#include "platform/file_io.h"
 #include "startup/errors.h"
 
 namespace mivora::files {
@@ -10,6 +14,8 @@ void noteFileFailure(int err, const std::string& path, int message) {
   if (code == platform::CRIT_NONE) code = platform::criticalCodeForErrno(err);
   if (code != platform::CRIT_NONE) {
     startup::setPending(startup::criticalErrorMessage(code));
+  } else if (err == EACCES && platform::isReadOnlyFile(path)) {
+    startup::setPending(rud::ERR_FILE_READ_ONLY, path);
   } else {
     startup::setPending(message, path);
   }

@@ -1,6 +1,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "cpmsrc/string_ids.h"
@@ -78,6 +79,12 @@ std::string dosNameFor(std::string_view longName, const std::string& directory) 
                        [&c](const std::string& p) { return strcasecmp(p.c_str(), c.c_str()) == 0; });
   };
   return uniqueDosName(dosNameFromLongName(longName), taken);
+}
+
+std::string dosNameKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
 }
 
 bool isPlainFileName(std::string_view name) {

@@ -215,6 +215,7 @@ ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : file_(std::move(other.file_)),
       target_(std::move(other.target_)),
       temporary_(std::exchange(other.temporary_, std::string())),
+      prepared_(std::exchange(other.prepared_, false)),
       lastErrno_(other.lastErrno_) {}
 
 ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
@@ -223,6 +224,7 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     file_ = std::move(other.file_);
     target_ = std::move(other.target_);
     temporary_ = std::exchange(other.temporary_, std::string());
+    prepared_ = std::exchange(other.prepared_, false);
     lastErrno_ = other.lastErrno_;
   }
   return *this;
@@ -230,15 +232,20 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
 
 void ReplacementFile::discard() {
   file_ = File();
+  prepared_ = false;
   if (!temporary_.empty()) {
     unlink(temporary_.c_str());
     temporary_.clear();
   }
 }
 
-ReplacementFile ReplacementFile::create(const std::string& path) {
+ReplacementFile ReplacementFile::create(const std::string& path, bool replaceReadOnly) {
   ReplacementFile r;
   r.target_ = resolveTarget(path);
+  if (!replaceReadOnly && isReadOnlyFile(r.target_)) {
+    r.lastErrno_ = EACCES;
+    return r;
+  }
   // A hidden name beside the target: folder scans (free files, file dialogs)
   // pass over it, also when a crash leaves it behind.
   const std::size_t nameStart = r.target_.rfind('/') + 1;
@@ -266,7 +273,8 @@ ReplacementFile ReplacementFile::create(const std::string& path) {
   return r;
 }
 
-bool ReplacementFile::commit() {
+bool ReplacementFile::prepare() {
+  if (prepared_) return !temporary_.empty();
   if (!file_.isOpen() || temporary_.empty()) return false;
   bool ok = !file_.error() && file_.flush();
   if (ok && (faultAt(FileStep::Sync) != 0 || fsync(fileno(file_.stream())) != 0)) {
@@ -284,6 +292,12 @@ bool ReplacementFile::commit() {
     discard();
     return false;
   }
+  prepared_ = true;
+  return true;
+}
+
+bool ReplacementFile::commit() {
+  if (!prepare()) return false;
   if (faultAt(FileStep::Rename) != 0 || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
     if (int err = faultAt(FileStep::Rename); err != 0) errno = err;
     lastErrno_ = errno;
@@ -293,6 +307,12 @@ bool ReplacementFile::commit() {
   }
   temporary_.clear();
   return true;
+}
+
+bool isReadOnlyFile(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 }  // namespace mivora::platform

@@ -72,7 +72,9 @@ class File {
 // Writes a new version of a file beside it (a temporary file in the same
 // folder) and renames it over the old one on commit, so that a failed write
 // leaves the old file whole.  Without commit the temporary file is removed.
-// A target that is a symbolic link is replaced where the link points.
+// A target that is a symbolic link is replaced where the link points.  A
+// read-only target is refused (EACCES) unless the caller was told to replace
+// it: renaming over it would otherwise undo its protection silently.
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -84,10 +86,14 @@ class ReplacementFile {
 
   // Creates the temporary file; file().isOpen() is false on failure (the
   // reason in lastErrno()).
-  static ReplacementFile create(const std::string& path);
+  static ReplacementFile create(const std::string& path, bool replaceReadOnly = false);
 
   File& file() { return file_; }
-  // Flushes, syncs and closes the temporary file and renames it over the
+  // Flushes, syncs and closes the temporary file without putting it in
+  // place, so that several files can be made ready before any of them
+  // replaces its target.  False on any failure (the temporary file is gone).
+  bool prepare();
+  // Prepares (when not yet done) and renames the temporary file over the
   // target.  False on any failure; the target is then unchanged.
   bool commit();
   int lastErrno() const { return lastErrno_; }
@@ -98,8 +104,14 @@ class ReplacementFile {
   File file_;
   std::string target_;
   std::string temporary_;
+  bool prepared_ = false;
   int lastErrno_ = 0;
 };
+
+// Whether path is an existing file marked read-only: no write permission bit
+// at all, as the DOS read-only attribute shows on this system.  Read-only file
+// systems do not count: they have messages of their own.
+bool isReadOnlyFile(const std::string& path);
 
 // Disk faults for tests: the failures a full disk, a write-protected drive or
 // a vanished folder cause, at the step where a real disk shows them.  An armed

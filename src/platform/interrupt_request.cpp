@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <iterator>
 
 namespace mivora::platform {
 
@@ -19,10 +20,12 @@ InterruptRequest::InterruptRequest() {
   action.sa_handler = noteInterrupt;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
-  sigaction(SIGINT, &action, &previous_);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &previous_[i]);
 }
 
-InterruptRequest::~InterruptRequest() { sigaction(SIGINT, &previous_, nullptr); }
+InterruptRequest::~InterruptRequest() {
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+}
 
 bool InterruptRequest::requested() const { return interrupted != 0; }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Ctrl+C for a program without a screen (a command-line transfer): SIGINT
 // only notes the request, so that the work in progress can end cleanly (a
-// transfer tells the organizer it was cancelled).  One instance at a time;
-// the previous disposition comes back when it goes away.
+// transfer tells the organizer it was cancelled, a file being written is
+// removed).  SIGTERM and SIGHUP, the ways a script or a closed terminal end
+// a program, are taken the same way.  One instance at a time; the previous
+// dispositions come back when it goes away.
 #include <csignal>
 
 namespace mivora::platform {
@@ -14,11 +16,12 @@ class InterruptRequest {
   InterruptRequest(const InterruptRequest&) = delete;
   InterruptRequest& operator=(const InterruptRequest&) = delete;
 
-  // True once SIGINT arrived.
+  // True once SIGINT, SIGTERM or SIGHUP arrived.
   bool requested() const;
 
  private:
-  struct sigaction previous_{};
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction previous_[3]{};
 };
 
 // Whether the descriptor is a terminal (progress is shown only there).

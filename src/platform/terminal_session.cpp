@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <ctime>
@@ -89,6 +92,19 @@ TerminalSession::~TerminalSession() {
 
 bool TerminalSession::setUp() {
   if (up_.load()) return true;
+  // Asynchronous signals wait until the session is whole: their handlers
+  // restore what is up, and a half-made session is neither up nor down.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGSYS}) sigdelset(&all, crash);
+  ::pthread_sigmask(SIG_BLOCK, &all, &previous);
+  const bool done = enterRawMode();
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return done;
+}
+
+bool TerminalSession::enterRawMode() {
   if (::tcgetattr(fd_, &saved_) != 0) return false;
   termios raw = saved_;
   // Every key reaches the program as it is: no line editing, no echo, no
@@ -101,22 +117,31 @@ bool TerminalSession::setUp() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(fd_, TCSANOW, &raw) != 0) return false;
+  settingsOut_.store(true);
+  if (::tcsetattr(fd_, TCSANOW, &raw) != 0) {
+    settingsOut_.store(false);
+    return false;
+  }
   writeAll(fd_, settings_.modesOn.data(), settings_.modesOn.size());
-  if (savedStderr_ >= 0) ::dup2(stderrPipe_[1], STDERR_FILENO);
+  if (savedStderr_ >= 0 && ::dup2(stderrPipe_[1], STDERR_FILENO) >= 0) stderrOut_.store(true);
   up_.store(true);
   return true;
 }
 
 bool TerminalSession::restore() {
-  if (!up_.exchange(false)) return false;
-  if (writeAll(fd_, settings_.modesOff.data(), settings_.modesOff.size())) drainInput();
-  ::tcsetattr(fd_, TCSAFLUSH, &saved_);
-  if (savedStderr_ >= 0) {
+  const bool wasUp = up_.exchange(false);
+  if (wasUp && writeAll(fd_, settings_.modesOff.data(), settings_.modesOff.size())) drainInput();
+  // Cleared only once the settings are back: a signal handler that runs
+  // meanwhile (during the drain above) puts them back itself.
+  if (settingsOut_.load()) {
+    ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+    settingsOut_.store(false);
+  }
+  if (stderrOut_.exchange(false)) {
     ::dup2(savedStderr_, STDERR_FILENO);
     printCapturedStderr();
   }
-  return true;
+  return wasUp;
 }
 
 // Reads and drops input until the terminal answers the cursor-position

@@ -46,6 +46,7 @@ class TerminalSession {
   void collectStderr();
 
  private:
+  bool enterRawMode();
   void drainInput();
   void printCapturedStderr();
 
@@ -53,6 +54,12 @@ class TerminalSession {
   Settings settings_;
   termios saved_{};
   std::atomic<bool> up_{false};
+  // The terminal's settings are not its own (set before raw mode goes in,
+  // cleared only after the saved settings are back), and standard error goes
+  // to the pipe: restore, also from a signal handler, gives back whatever is
+  // out, whether or not the session is up.
+  std::atomic<bool> settingsOut_{false};
+  std::atomic<bool> stderrOut_{false};
   int stderrPipe_[2] = {-1, -1};
   int savedStderr_ = -1;
 

@@ -111,7 +111,10 @@ bool saveOptions(const std::string& path) {
   platform::ReplacementFile replacement = platform::ReplacementFile::create(path);
   platform::File& file = replacement.file();
   if (!file.isOpen()) {
-    startup::checkFileError(nullptr, path);
+    if (platform::isReadOnlyFile(path))
+      startup::setPending(rud::ERR_FILE_READ_ONLY, path);
+    else
+      startup::checkFileError(nullptr, path);
     return true;
   }
   const auto& image = currentImage();

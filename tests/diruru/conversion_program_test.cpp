@@ -61,15 +61,19 @@ TEST_F(ConversionProgramTest, TextExportWritesMemosInUtf8) {
   EXPECT_EQ(cwd_.read("memos.txt"), "First memo\nsecond line\n\nCaf\u00e9 au lait\n");
 }
 
+// The free files are the folder's, as the program lists them: a file copied
+// in by hand goes out too, a line whose file is gone does not.
 TEST_F(ConversionProgramTest, TextExportWritesFreeFilesUnderTheirLongNames) {
   cwd_.write("ff.DXA", std::string(kHeader) + ":0200A memo\r\n:0700Trip notes\tTRIP.TXT\t30\t2026-05-01\r\n" +
                            ":0700Lost file\tGONE.TXT\t30\t2026-05-01\r\n");
   platform::makeDirectory(cwd_.file("ff.FRF"));
   cwd_.write("ff.FRF/TRIP.TXT", "Name: Trip notes Marked: N\r\nPack the tent\r\nCaf\x82 stop\r\n");
+  cwd_.write("ff.FRF/BYHAND.TXT", "Name: By hand Marked: N\r\nCopied in\r\n");
   ProgramRun run = runDiruru({"export", "ff.DXA", "--to", "text", "--model", "N"}, cwd_);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "A memo\n\nTrip notes\n==========\nPack the tent\nCaf\u00e9 stop\n");
-  EXPECT_EQ(run.err, "diruru: free file \"Lost file\": its text could not be read\n");
+  EXPECT_EQ(run.out,
+            "A memo\n\nBy hand\n=======\nCopied in\n\nTrip notes\n==========\nPack the tent\nCaf\u00e9 stop\n");
+  EXPECT_EQ(run.err, "");
 }
 
 TEST_F(ConversionProgramTest, WithoutArgumentsItAsksLineByLineAndWritesOnlyAfterYes) {

@@ -65,15 +65,27 @@ TEST_F(DiruruProgramTest, CopyOfTheSampleFileIsTheSameFile) {
   ProgramRun run = runDiruru({"copy", sample, "copy.DXA", "--model", "N"}, cwd_);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  std::string expected;
-  {
-    std::FILE* f = std::fopen(sample.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
+  auto contentOf = [](const std::string& path) {
+    std::string bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return bytes;
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) expected.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
     std::fclose(f);
-  }
-  EXPECT_EQ(cwd_.read("copy.DXA"), expected);
+    return bytes;
+  };
+  std::string expected = contentOf(sample);
+  ASSERT_FALSE(expected.empty());
+  // The Free File record is the folder's file as it is now: its size and
+  // date are the file's.
+  const std::string freeFileLine = ":0700Packing list for Lisbon\tPACKING.TXT\t";
+  std::string copied = cwd_.read("copy.DXA");
+  std::size_t inCopy = copied.find(freeFileLine);
+  std::size_t inSample = expected.find(freeFileLine);
+  ASSERT_NE(inCopy, std::string::npos);
+  ASSERT_NE(inSample, std::string::npos);
+  EXPECT_EQ(copied.substr(0, inCopy), expected.substr(0, inSample));
+  EXPECT_EQ(cwd_.read("copy.FRF/PACKING.TXT"), contentOf(std::string(source) + "/data/sample.FRF/PACKING.TXT"));
 }
 
 TEST_F(DiruruProgramTest, CopyGivesTheFileMivoraWouldWrite) {
@@ -84,6 +96,8 @@ TEST_F(DiruruProgramTest, CopyGivesTheFileMivoraWouldWrite) {
     int status;
     std::string err;
   };
+  const std::string notWritten = "diruru: out.DXA not written: it would lack what is said above (--force writes it "
+                                 "anyway)\n";
   std::string canonical = withCount(std::string(kHeader) +
                                         ":0001Smith, Anna\t555-1234\r\n"
                                         ":0200Two\\0Dlines \\5C end\r\n",
@@ -96,14 +110,17 @@ TEST_F(DiruruProgramTest, CopyGivesTheFileMivoraWouldWrite) {
        "# QUILLMORE SOFTWARE DATA\n! MIVORA VANTO DEXA\n?Diruru test\n@ 000002\n"
        ":0001Smith, Anna\t555-1234\n:0200Two\\0Dlines \\5C end\n",
        canonical, 0, ""},
+      // What the copy would lack stops it: the lines are named, nothing is written.
       {"unknown types",
        std::string(kHeader) + ":0001Smith, Anna\t555-1234\r\n:0500Odd\r\n:0A00Odder\r\n"
                               ":0200Two\\0Dlines \\5C end\r\n",
-       canonical, 0, message(rud::ERR_UNSUPPORTED_TYPE, std::string(rud::getString(rud::STR_CHECK_MODEL)))},
+       "", 2,
+       message(rud::ERR_UNSUPPORTED_TYPE, std::string(rud::getString(rud::STR_CHECK_MODEL))) +
+           "diruru: in.DXA: 2 records of a type this model does not have skipped\n" + notWritten},
       {"over-long lines",
        std::string(kHeader) + ":0001Smith, Anna\t555-1234\r\n:0200" + std::string(1400, 'x') +
            ":0200smuggled\r\n:0200" + std::string(449, 'y') + "\r\n:0200Two\\0Dlines \\5C end\r\n",
-       canonical, 0, ""},
+       "", 2, "diruru: in.DXA: 2 lines too long for a data file skipped\n" + notWritten},
       {"no records", std::string(kHeader), withCount(std::string(kHeader), 0), 0, message(rud::ERR_FILE_NO_DATA)},
       {"not a data file", "Dear Sir,\r\n", "", 2, message(rud::ERR_NOT_A_DATA_FILE, "in.DXA")},
   };

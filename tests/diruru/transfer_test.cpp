@@ -3,6 +3,7 @@
 // organizer's first steps itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +79,7 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   void interrupt() const { kill(pid_, SIGINT); }
+  void signal(int number) const { kill(pid_, number); }
 
   // The exit status; -1 when the program did not end within seconds (it is
   // then killed).
@@ -355,6 +357,31 @@ TEST_F(DiruruTransferTest, CtrlCSendsTheAbortByteAndEndsWithStatus3) {
     EXPECT_TRUE(awaitByte(pty, '!', 10, &seen)) << seen;
     EXPECT_EQ(program.wait(30), 3);
     EXPECT_EQ(program.err(), message(rud::ERR_OPERATION_CANCELED));
+    EXPECT_FALSE(platform::pathExists(cwd_.file("back.DXA")));
+  }
+}
+
+// Ended by a signal while it waits for the organizer, receive takes its
+// half-made file away.
+TEST_F(DiruruTransferTest, ReceiveEndedByASignalLeavesNoTemporaryFile) {
+  auto temporaryLeft = [this] {
+    auto files = platform::listFiles(cwd_.path(), nullptr, true);
+    if (!files) return false;
+    for (const platform::FileInfo& file : *files)
+      if (file.name.rfind(".back.DXA", 0) == 0) return true;
+    return false;
+  };
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(number);
+    platform::SerialPtyPair pty;
+    ASSERT_TRUE(pty.ok()) << pty.failure();
+    Child program("diruru", {"receive", "back.DXA", "--port", pty.slavePath(), "--model", "M"}, cwd_, "diruru");
+    // The file is made before the program waits for the organizer.
+    for (int i = 0; i < 500 && !temporaryLeft(); ++i) poll(nullptr, 0, 20);
+    ASSERT_TRUE(temporaryLeft());
+    program.signal(number);
+    EXPECT_EQ(program.wait(30), 3);
+    EXPECT_FALSE(temporaryLeft());
     EXPECT_FALSE(platform::pathExists(cwd_.file("back.DXA")));
   }
 }

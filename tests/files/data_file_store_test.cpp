@@ -457,7 +457,7 @@ TEST_F(DataFileStoreTest, SavingUnderANewNameTakesTheFreeFilesAlong) {
 
   // A model without free files copies nothing.
   settings::optSet(settings::OPT_MODEL, static_cast<std::uint16_t>(store::modelIndexForKey('F')));
-  EXPECT_FALSE(programSaveOptions(to).copyFreeFile);
+  EXPECT_FALSE(programSaveOptions(to).freeFiles);
   resetFreeFileState();
 }
 

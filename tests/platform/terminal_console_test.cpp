@@ -366,6 +366,38 @@ TEST_F(TerminalConsoleSignalTest, TerminationAndCrashRestoreTheTerminalThenEndBy
   }
 }
 
+// The terminal here never answers the cursor-position request, so the
+// restore waits its full time for it; a signal sent then still finds the
+// terminal's settings given back, whether it ends the program or stops it.
+TEST_F(TerminalConsoleSignalTest, SignalDuringTheRestoreLeavesTheSettingsBack) {
+  for (int signo : {SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) {
+    SCOPED_TRACE(strsignal(signo));
+    const termios before = pty.modes();
+    const pid_t pid = startChild([](TerminalConsole& console) {
+      console.stop();
+      return 0;
+    });
+    // The request goes out as the restore begins to wait for its answer.
+    ASSERT_TRUE(contains(pty.readUntil(kPositionRequest), kPositionRequest));
+    ::kill(pid, signo);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
+    EXPECT_EQ(pty.modes().c_iflag, before.c_iflag);
+    if (signo == SIGTSTP) {
+      ASSERT_TRUE(WIFSTOPPED(status));
+      ::kill(pid, SIGCONT);
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(pty.modes().c_lflag, before.c_lflag) << "the restore ends as it began";
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(WTERMSIG(status), signo);
+    }
+    pty.readOutput(10);
+  }
+}
+
 TEST_F(TerminalConsoleSignalTest, StopRestoresAndContinueSetsUpAgain) {
   const termios before = pty.modes();
   const pid_t pid = startChild([](TerminalConsole& console) {

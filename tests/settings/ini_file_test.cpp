@@ -125,6 +125,20 @@ TEST_F(IniFileTest, ChangeWithoutStorageStillWritesTheFile) {
   EXPECT_EQ(dir.read("mivora.ini")[0], 'X') << "the file's own header is written back";
 }
 
+// A settings file marked read-only keeps its settings: the save is
+// refused with the read-only message.
+TEST_F(IniFileTest, ReadOnlyFileIsNotReplaced) {
+  std::string path = fileWith(0, 'X');
+  const std::string before = dir.read("mivora.ini");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  ASSERT_TRUE(loadOptions(path));
+  optSet(OPT_MODEL, 10);
+  EXPECT_TRUE(saveOptions(path));
+  EXPECT_EQ(startup::takePending(true), rud::ERR_FILE_READ_ONLY);
+  EXPECT_EQ(dir.read("mivora.ini"), before);
+  EXPECT_TRUE(optionsChanged()) << "still to be saved";
+}
+
 TEST_F(IniFileTest, MissingFileIsSilent) {
   EXPECT_FALSE(loadOptions(dir.file("mivora.ini")));
   EXPECT_EQ(startup::takePending(true), 0);
