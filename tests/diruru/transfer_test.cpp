@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -275,6 +277,91 @@ TEST_F(DiruruTransferTest, TransmitThenReceiveBackGivesTheSameRecords) {
   auto freeFiles = platform::listFiles(cwd_.file("back.FRF"));
   ASSERT_TRUE(freeFiles && freeFiles->size() == 1u);
   EXPECT_EQ(cwd_.read("back.FRF/" + freeFiles->front().name), cwd_.read("sent.FRF/PACKING.TXT"));
+}
+
+// A free file of 1,641 bytes on disk as the organizer holds it: its header
+// record, its text in pieces of six 64-byte lines (each line one frame), and
+// the record that ends it.  Frame 1 is the category, 2-4 the header, 5-11 the
+// first piece, 12-18 the second.
+struct OrganizerFreeFile {
+  std::string lineFile;  // for rnsim --data
+  std::string onDisk;    // the free file the PC should write
+};
+
+OrganizerFreeFile reportFreeFile(bool ended = true, const std::string& after = {}) {
+  std::string text;
+  for (int line = 1; line <= 25; ++line) {
+    char start[16];
+    std::snprintf(start, sizeof start, "Line %03d: ", line);
+    std::string l = start;
+    l.resize(63, static_cast<char>('a' + line % 26));
+    text += l + "\r";
+  }
+  text += "End of the report.";
+  OrganizerFreeFile file;
+  file.lineFile = "category B100\nrecord\nheader \\x01\\tReport\n";
+  for (std::size_t at = 0; at < text.size(); at += 6 * 64) {
+    std::string piece = text.substr(at, 6 * 64);
+    std::string escaped;
+    for (char c : piece) escaped += c == '\r' ? std::string("\\r") : std::string(1, c);
+    file.lineFile += "record\ntext " + escaped + "\n";
+  }
+  if (ended) file.lineFile += "record\ntext \\x1A\n";
+  file.lineFile += after;
+  file.onDisk = "Name: Report Marked: N\n" + text;
+  for (char& c : file.onDisk)
+    if (c == '\r') c = '\n';
+  return file;
+}
+
+TEST_F(DiruruTransferTest, AFreeFilePieceSentAgainKeepsTheFileWhole) {
+  const OrganizerFreeFile report = reportFreeFile();
+  ASSERT_EQ(report.onDisk.size(), 1641u);
+  cwd_.write("report.txt", report.lineFile);
+  struct Case {
+    const char* name;
+    std::vector<std::string> organizerOptions;
+  };
+  const Case cases[] = {
+      {"the organizer sends the header again, then the piece", {}},
+      {"the organizer sends the piece alone", {"--resend-without-header"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::removeFile(cwd_.file("back.DXA"));
+    std::filesystem::remove_all(cwd_.file("back.FRF"));
+    std::vector<std::string> words = {"send", "--baud", "0", "--data", "report.txt", "--link", "tty", "--wait", "30",
+                                      "--damage-frame", "14"};
+    words.insert(words.end(), c.organizerOptions.begin(), c.organizerOptions.end());
+    Child organizer("rnsim", words, cwd_, "rnsim");
+    ASSERT_TRUE(deviceAppears(cwd_.file("tty")));
+    Child receive("diruru", {"receive", "back.DXA", "--port", "tty", "--model", "M"}, cwd_, "receive");
+    EXPECT_EQ(receive.wait(60), 0) << receive.err();
+    EXPECT_EQ(receive.err(), "");
+    EXPECT_EQ(organizer.wait(10), 0) << organizer.err();
+    EXPECT_NE(organizer.err().find("resends 1,"), std::string::npos) << organizer.err();
+    auto freeFiles = platform::listFiles(cwd_.file("back.FRF"));
+    ASSERT_TRUE(freeFiles && freeFiles->size() == 1u);
+    EXPECT_EQ(cwd_.read("back.FRF/" + freeFiles->front().name), report.onDisk);
+    EXPECT_EQ(loaded(cwd_.file("back.DXA")).back(), std::vector<std::string>{"Report"});
+  }
+}
+
+TEST_F(DiruruTransferTest, AFreeFileCutOffIsNamedAndNotKept) {
+  const OrganizerFreeFile report = reportFreeFile(false, "category A000\nrecord\ntext Memo after the cut\n");
+  cwd_.write("report.txt", report.lineFile);
+  Child organizer("rnsim", {"send", "--baud", "0", "--data", "report.txt", "--link", "tty", "--wait", "30"}, cwd_,
+                  "rnsim");
+  ASSERT_TRUE(deviceAppears(cwd_.file("tty")));
+  Child receive("diruru", {"receive", "back.DXA", "--port", "tty", "--model", "M"}, cwd_, "receive");
+  EXPECT_EQ(receive.wait(60), 0) << receive.err();
+  EXPECT_EQ(receive.err(), message(rud::ERR_FREE_FILE_INCOMPLETE, "\"Report\""));
+  EXPECT_EQ(organizer.wait(10), 0) << organizer.err();
+  auto freeFiles = platform::listFiles(cwd_.file("back.FRF"));
+  EXPECT_TRUE(!freeFiles || freeFiles->empty());
+  std::vector<std::vector<std::string>> records = loaded(cwd_.file("back.DXA"));
+  EXPECT_EQ(records[2], std::vector<std::string>{"Memo after the cut"});
+  EXPECT_TRUE(records.back().empty());
 }
 
 TEST_F(DiruruTransferTest, AReceiveThatFailsLeavesNoFile) {
