@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -291,9 +290,7 @@ struct OrganizerFreeFile {
 OrganizerFreeFile reportFreeFile(bool ended = true, const std::string& after = {}) {
   std::string text;
   for (int line = 1; line <= 25; ++line) {
-    char start[16];
-    std::snprintf(start, sizeof start, "Line %03d: ", line);
-    std::string l = start;
+    std::string l = "Line " + std::to_string(100 + line) + ": ";
     l.resize(63, static_cast<char>('a' + line % 26));
     text += l + "\r";
   }
@@ -395,7 +392,8 @@ TEST_F(DiruruTransferTest, AReceiveThatFailsLeavesNoFile) {
       // The organizer gives up, and stays on the line.
       ASSERT_TRUE(pty.write("!"));
       EXPECT_EQ(receive.wait(60), 3);
-      EXPECT_EQ(receive.err(), message(rud::ERR_OPERATION_CANCELED));
+      // Nothing was written, and the user is told so.
+      EXPECT_EQ(receive.err(), message(rud::ERR_OPERATION_CANCELED) + c.target + " was not written.\n");
     } else {
       EXPECT_EQ(receive.wait(60), 3);
       EXPECT_EQ(receive.err().rfind(message(rud::ERR_SERIAL_PORT_INIT), 0), 0u) << receive.err();
@@ -441,7 +439,8 @@ TEST_F(DiruruTransferTest, CtrlCSendsTheAbortByteAndEndsWithStatus3) {
     seen.clear();
     EXPECT_TRUE(awaitByte(pty, '!', 10, &seen)) << seen;
     EXPECT_EQ(program.wait(30), 3);
-    EXPECT_EQ(program.err(), message(rud::ERR_OPERATION_CANCELED));
+    EXPECT_EQ(program.err(),
+              message(rud::ERR_OPERATION_CANCELED) + (c.transmitting ? "" : "back.DXA was not written.\n"));
     EXPECT_FALSE(platform::pathExists(cwd_.file("back.DXA")));
   }
 }
