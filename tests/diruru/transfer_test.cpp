@@ -408,6 +408,41 @@ TEST_F(DiruruTransferTest, AReceiveThatFailsLeavesNoFile) {
   }
 }
 
+// A USB adapter pulled out mid-transfer: the simulator leaves the line, so
+// the pseudo-terminal hangs up.  The transfer ends at once (the time-outs
+// meant for a silent organizer are minutes), naming the device.
+TEST_F(DiruruTransferTest, ADeviceThatGoesAwayEndsTheTransferAtOnceWithItsName) {
+  writeFile("sent.DXA", {{kMemo, 0, "First"}, {kMemo, 0, "Second"}, {kMemo, 0, "Third"}});
+  cwd_.write("held.txt", "category A000\nrecord\ntext One\nrecord\ntext Two\nrecord\ntext Three\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> organizer;
+    std::vector<std::string> pc;
+    int message;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"while transmitting", {"receive"}, {"transmit", "sent.DXA"}, rud::ERR_TRANSMIT_FAILED, ""},
+      {"while receiving", {"send", "--data", "held.txt"}, {"receive", "back.DXA"}, rud::ERR_RECEIVE_FAILED,
+       "back.DXA was not written.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> words = c.organizer;
+    words.insert(words.end(), {"--baud", "0", "--link", "tty", "--wait", "30", "--vanish-at", "record:2"});
+    Child organizer("rnsim", words, cwd_, "rnsim");
+    ASSERT_TRUE(deviceAppears(cwd_.file("tty")));
+    words = c.pc;
+    words.insert(words.end(), {"--port", "tty", "--model", "M"});
+    Child pc("diruru", words, cwd_, "diruru");
+    EXPECT_EQ(organizer.wait(30), 1) << organizer.err();
+    EXPECT_EQ(pc.wait(10), 3) << "still waiting long after the device went away";
+    EXPECT_EQ(pc.err(), message(c.message) + "tty: the device went away during the transfer (the line was hung up).\n" +
+                            c.after);
+    EXPECT_FALSE(platform::pathExists(cwd_.file("back.DXA")));
+  }
+}
+
 TEST_F(DiruruTransferTest, CtrlCSendsTheAbortByteAndEndsWithStatus3) {
   writeFile("sent.DXA", {{kMemo, 0, "A memo the organizer never answers"}, {kMemo, 0, "Another"}});
   struct Case {
