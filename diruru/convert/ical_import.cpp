@@ -37,6 +37,10 @@ constexpr const char* kDoneMark = "*";
 // A repeat Mivora cannot hold, but with an end, comes in as one appointment
 // per occurrence up to this many.
 constexpr std::size_t kMostSingleAppointments = 1000;
+// A zoned repeat without end is judged over one calendar cycle (the calendar
+// repeats every 28 years); no rule followed gives more occurrences than this.
+constexpr int kCheckedYears = 28;
+constexpr std::size_t kMostZonedOccurrences = 80000;
 
 // One local day with, when it has one, a time of day in minutes.
 struct LocalTime {
@@ -521,6 +525,13 @@ class Reader {
       return;
     }
     if (days > 1) return skip(label, "a repeating event that lasts several days");
+    // A time of a zone repeats on that zone's clock, across its daylight-
+    // saving changes: only its occurrences moved to local time say which
+    // repeat kind, if any, it is.
+    if (dtstart.zone != nullptr && !dtstart.is_date)
+      return addZonedRepeat(c, std::move(record), std::move(f), dtstart, *start, rules,
+                            exceptions ? "it leaves out occurrences (EXDATE)"
+                                       : (extraDates ? "it adds single dates (RDATE)" : ""));
 
     std::string reason;
     if (rules.size() > 1) {
@@ -547,6 +558,124 @@ class Reader {
       reason = exceptions ? "it leaves out occurrences (EXDATE)" : "it adds single dates (RDATE)";
     }
     addSingles(c, std::move(record), f, *start, rules, reason);
+  }
+
+  static int minutesOf(const std::string& hhmmText) {
+    int v = format::timeTextToHhmm(hhmmText);
+    return v / 100 * kMinutesPerHour + v % 100;
+  }
+
+  // The occurrences of an event whose start is a time of a zone (or UTC),
+  // each as local time, and what becomes of them: one repeat of the kind
+  // whose days they are, at one local time of day, or single appointments.
+  void addZonedRepeat(icalcomponent* c, IcalRecord record, std::vector<std::string> f, icaltimetype dtstart,
+                      const LocalTime& start, const std::vector<icalproperty*>& rules, std::string reason) {
+    bool ruleEnds = true;
+    for (icalproperty* p : rules) {
+      icalrecurrencetype rule = icalproperty_get_rrule(p);
+      if (rule.freq < ICAL_DAILY_RECURRENCE || rule.by_hour[0] != ICAL_RECURRENCE_ARRAY_MAX ||
+          rule.by_minute[0] != ICAL_RECURRENCE_ARRAY_MAX || rule.by_second[0] != ICAL_RECURRENCE_ARRAY_MAX)
+        return skip(record.label, "it repeats within a day");
+      if (std::string unsafe = unsafeToExpand(rule); !unsafe.empty()) return skip(record.label, unsafe);
+      ruleEnds = ruleEnds && (!icaltime_is_null_time(rule.until) || rule.count > 0);
+    }
+    // A rule without end is judged over one calendar cycle; one with an end
+    // is followed to it.
+    Date windowEnd = start.day;
+    format::addYears(windowEnd, kCheckedYears);
+    if (ruleEnds || format::compareDates(windowEnd, format::kLastUserDate) > 0) windowEnd = format::kLastUserDate;
+
+    std::vector<LocalTime> times{start};
+    bool ended = true;
+    for (icalproperty* p : rules) {
+      icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(p), dtstart);
+      if (it == nullptr) return skip(record.label, "its repeat rule cannot be followed");
+      for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t); t = icalrecur_iterator_next(it)) {
+        t.zone = dtstart.zone;
+        std::optional<LocalTime> at = localTime(t, nullptr);
+        if (!at) continue;
+        if (format::compareDates(at->day, windowEnd) > 0 || times.size() > kMostZonedOccurrences) {
+          ended = false;
+          break;
+        }
+        times.push_back(*at);
+      }
+      icalrecur_iterator_free(it);
+    }
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
+      icaldatetimeperiodtype extra = icalproperty_get_rdate(p);
+      if (icaltime_is_null_time(extra.time)) return skip(record.label, "it adds periods (RDATE) Mivora cannot hold");
+      if (extra.time.zone == nullptr && !extra.time.is_date) extra.time.zone = dtstart.zone;
+      std::optional<LocalTime> at = localTime(extra.time, nullptr);
+      if (!at) return skip(record.label, "it adds dates (RDATE) that cannot be read");
+      if (!at->hasTime) *at = LocalTime{at->day, start.minutes, true};
+      times.push_back(*at);
+    }
+    auto before = [](const LocalTime& a, const LocalTime& b) {
+      int days = format::compareDates(a.day, b.day);
+      return days != 0 ? days < 0 : a.minutes < b.minutes;
+    };
+    std::sort(times.begin(), times.end(), before);
+    times.erase(std::unique(times.begin(), times.end(),
+                            [](const LocalTime& a, const LocalTime& b) { return a.day == b.day && a.minutes == b.minutes; }),
+                times.end());
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY)) {
+      icaltimetype out = icalproperty_get_exdate(p);
+      if (out.zone == nullptr && !out.is_date) out.zone = dtstart.zone;
+      std::optional<LocalTime> gone = localTime(out, nullptr);
+      if (!gone) continue;
+      std::erase_if(times, [&](const LocalTime& t) {
+        return t.day == gone->day && (!gone->hasTime || t.minutes == gone->minutes);
+      });
+    }
+    std::erase_if(times, [](const LocalTime& t) { return !format::isValidDate(t.day); });
+    if (times.empty()) return skip(record.label, "none of its occurrences falls within 1901-2099");
+
+    if (rules.size() > 1 && reason.empty()) reason = "it has more than one repeat rule";
+    bool oneTime = std::all_of(times.begin(), times.end(), [&](const LocalTime& t) { return t.minutes == times.front().minutes; });
+    if (reason.empty() && !oneTime) reason = "in local time its occurrences fall at different times of day";
+    if (reason.empty()) {
+      std::vector<Date> days;
+      for (const LocalTime& t : times) days.push_back(t.day);
+      std::optional<std::string> hint = xValue(c, kPropRepeat);
+      char preferred = hint && hint->size() == 1 ? (*hint)[0] : '\0';
+      if (std::optional<char> kind = kindForDays(days, ended ? days.back() : windowEnd, preferred)) {
+        f[store::SCHED_REPEAT_CODE] = std::string(1, *kind);
+        f[store::SCHED_REPEAT_START] = format::formatIsoDate(days.front());
+        bool givenAsLastDay = xValue(c, kPropRepeatEnd) == format::formatIsoDate(format::kLastUserDate);
+        if (ended && ruleEnds &&
+            (format::compareDates(days.back(), format::kLastUserDate) < 0 || givenAsLastDay))
+          f[store::SCHED_REPEAT_END] = format::formatIsoDate(days.back());
+        record.text = joinFields(f);
+        result.records.push_back(std::move(record));
+        return;
+      }
+      reason = "in local time its occurrences fall on days no repeat kind gives";
+    }
+    if (!ended) return skip(record.label, reason + ", and it repeats without end");
+    if (times.size() > kMostSingleAppointments)
+      return skip(record.label, reason + ", and it has more than " + std::to_string(kMostSingleAppointments) +
+                                    " occurrences");
+    // Each single appointment keeps the length and the alarm's lead of the first.
+    int startMinutes = start.minutes;
+    std::optional<int> stopAfter, alarmBefore;
+    if (!f[store::SCHED_STOP].empty()) stopAfter = minutesOf(f[store::SCHED_STOP]) - startMinutes;
+    if (!f[store::SCHED_ALARM].empty()) alarmBefore = startMinutes - minutesOf(f[store::SCHED_ALARM]);
+    for (const LocalTime& t : times) {
+      IcalRecord single = record;
+      f[store::SCHED_DATE] = format::formatIsoDate(t.day);
+      f[store::SCHED_START] = hhmm(t.minutes);
+      int stop = stopAfter ? t.minutes + *stopAfter : -1;
+      f[store::SCHED_STOP] = stop >= 0 && stop < kMinutesPerDay ? hhmm(stop) : "";
+      int alarm = alarmBefore ? t.minutes - *alarmBefore : -1;
+      f[store::SCHED_ALARM] = alarm >= 0 ? hhmm(alarm) : "";
+      single.text = joinFields(f);
+      single.label = labelOf("event", textOf(c, ICAL_SUMMARY_PROPERTY), t.day);
+      single.notes.push_back("one of " + std::to_string(times.size()) + " single appointments: " + reason);
+      result.records.push_back(std::move(single));
+    }
   }
 
   // A single appointment written with repeat fields gets them back.
