@@ -364,11 +364,15 @@ void TermiosSerialPort::waitFor(link::LineEvent event, int timeoutMs) {
   if (timeoutMs <= 0) return;
   if (event == link::LineEvent::Input && fd_ >= 0) {
     if (bufferStart_ != bufferEnd_) return;
-    if (!lost_.empty()) return;
+    if (!lost_.empty()) {
+      // Nothing will come; a caller that waits again must not spin.
+      sleepMs(timeoutMs);
+      return;
+    }
     pollfd p{fd_, POLLIN, 0};
     int n = ::poll(&p, 1, timeoutMs);
-    // A hung-up line reports at once and for ever: from now on every
-    // operation fails at once, so nothing comes back here to spin.
+    // A hung-up line reports at once and for ever: the device went away,
+    // and from now on every operation fails at once.
     if (n > 0 && (p.revents & kHangUpEvents) != 0 && kernelInputCount() == 0) lost_ = describeSerialLineLoss(path_, 0);
     return;
   }
