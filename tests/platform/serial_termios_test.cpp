@@ -213,7 +213,8 @@ TEST(SerialHungUp, AWaitOnALineWhosePeerIsGoneSleepsInsteadOfSpinning) {
 
 // A USB adapter pulled out hangs its tty up, as closing a pseudo-terminal's
 // master does: the port says so at once, names the device, and fails every
-// later read and write instead of letting the link wait out its time-outs.
+// later read and write instead of letting the link wait out its time-outs
+// (what the pseudo-terminal held is gone with it).
 TEST(SerialHungUp, TheLossIsNoticedAtOnceAndNamesTheDevice) {
   int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(master, 0);
