@@ -87,7 +87,7 @@ void FreeFileReceiver::finish(bool noteCutOff) {
 
 std::optional<FreeFileReceiver::Completed> FreeFileReceiver::takeCompleted() { return std::exchange(completed_, {}); }
 
-bool FreeFileReceiver::reportIncomplete() const {
+bool FreeFileReceiver::reportIncomplete() {
   if (incomplete_.empty()) return false;
   std::string names;
   for (const std::string& name : incomplete_) {
@@ -95,6 +95,7 @@ bool FreeFileReceiver::reportIncomplete() const {
     names += name == kUnnamedFreeFile ? name : "\"" + name + "\"";
   }
   startup::setPending(rud::ERR_FREE_FILE_INCOMPLETE, names);
+  incomplete_.clear();
   return true;
 }
 

@@ -55,8 +55,9 @@ class FreeFileReceiver {
   int filesWritten() const { return filesWritten_; }
   // The long names of the files that did not arrive whole and were not kept.
   const std::vector<std::string>& incompleteFiles() const { return incomplete_; }
-  // Leaves the warning that names them pending; false when there are none.
-  bool reportIncomplete() const;
+  // Leaves the warning that names them pending and forgets them; false when
+  // there are none.
+  bool reportIncomplete();
 
  private:
   bool begin(std::string_view longName, bool marked);
