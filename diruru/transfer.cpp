@@ -46,6 +46,10 @@ link::LinkResult runLink(link::TransferState& state, link::RecordCallbacks& call
     // The dialog's text speaks of the options; the device and the reason say more.
     reportPending();
     std::fprintf(stderr, "%s\n", progress.portFailureText().c_str());
+  } else if (std::string lost = progress.lostLineText(); !lost.empty() && result != link::LINK_DONE) {
+    // The device went away: which one, and why, after the link's message.
+    reportPending();
+    std::fprintf(stderr, "%s\n", lost.c_str());
   }
   return result;
 }
@@ -57,6 +61,10 @@ int statusAfterDone() {
   reportPending();
   return pending >= startup::kFirstError ? kExitFile : kExitOk;
 }
+
+// A reception that did not end well leaves no file behind (an existing one
+// as it was); "the data may be incomplete" alone would suggest otherwise.
+void reportNotWritten(const std::string& path) { std::fprintf(stderr, "%s was not written.\n", path.c_str()); }
 
 }  // namespace
 
@@ -111,12 +119,14 @@ int runReceive(const Invocation& invocation) {
   if (result == link::LINK_DONE) {
     if (!callbacks.finish(true)) {
       reportPending();
+      reportNotWritten(path);
       return kExitFile;
     }
     return statusAfterDone();
   }
   callbacks.finish(false);
   if (result != link::LINK_PORT_ERROR) reportPending();
+  reportNotWritten(path);
   return callbacks.writeFailed() ? kExitFile : kExitLink;
 }
 

@@ -96,6 +96,7 @@ constexpr Entry kEntries[] = {
     {ERR_FILE_NAME_REQUIRED, "A file name is required in this field."},
     {ERR_UNSUPPORTED_TYPE,
      "File contains records of an unsupported type. They will not be saved back to disk.  %s"},
+    {ERR_FREE_FILE_INCOMPLETE, "Free File data did not arrive whole and was not kept: %s."},
 
     {ERR_INI_INVALID,
      "The file %s was not a valid initialization file.  Default values will be used for all option settings."},
