@@ -129,6 +129,14 @@ files::RecordLine record(int kind, int i) {
 
 int countFor(int kind, int records) { return kind == KIND_DAILY_REPEATS ? kDailyRepeats : records; }
 
+void emptyStore(std::uint16_t months) {
+  store::resetStore();
+  startup::resetErrors();
+  startup::resetMemory();
+  settings::optSet(settings::OPT_REPEAT_MONTHS, months);
+  store::setInsertPolicy(store::POLICY_ACCEPT_DUPLICATES);
+}
+
 // The file of a kind, written the way Mivora writes it: the records stored
 // once and saved, in a child process so that the store's memory stays out of
 // this one.
@@ -144,7 +152,7 @@ std::string makeFile(int kind, int records) {
       file->writeRecordLine(r.text, r.typeNumber, r.attributes);
     }
     file->close();
-    store::setInsertPolicy(store::POLICY_ACCEPT_DUPLICATES);
+    emptyStore(kDefaultWindow);
     files::loadDataFile(raw);
     _exit(files::saveDataFile(saved, "Benchmark records").saved ? 0 : 1);
   }
@@ -179,14 +187,6 @@ long statusBytes(const char* key) {
     }
   }
   return 0;
-}
-
-void emptyStore(std::uint16_t months) {
-  store::resetStore();
-  startup::resetErrors();
-  startup::resetMemory();
-  settings::optSet(settings::OPT_REPEAT_MONTHS, months);
-  store::setInsertPolicy(store::POLICY_ACCEPT_DUPLICATES);
 }
 
 std::uint16_t windowOf(const benchmark::State& state) {

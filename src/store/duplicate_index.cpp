@@ -27,8 +27,8 @@ constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ULL;
 
 }  // namespace
 
-std::uint32_t DuplicateIndex::hashOf(const Fields& fields) const {
-  if (key_.empty()) return finish(mixBytes(kHashStart, fields.text));
+template <class FieldSource>
+std::uint32_t DuplicateIndex::keyHash(FieldSource& fields) const {
   std::uint64_t hash = kHashStart;
   for (std::uint8_t field : key_) {
     std::string_view value = fields[field];
@@ -39,9 +39,15 @@ std::uint32_t DuplicateIndex::hashOf(const Fields& fields) const {
   return finish(hash);
 }
 
+std::uint32_t DuplicateIndex::hashOf(const Fields& fields) const {
+  if (key_.empty()) return finish(mixBytes(kHashStart, fields.text));
+  return keyHash(fields);
+}
+
 std::uint32_t DuplicateIndex::hashOf(const RecordNode& record) const {
   if (key_.empty()) return finish(mixBytes(kHashStart, record.textView()));
-  return hashOf(recordFields(record));
+  FieldReader fields(record);
+  return keyHash(fields);
 }
 
 namespace {
@@ -56,7 +62,7 @@ bool sameText(const char* stored, std::string_view text) {
 
 bool DuplicateIndex::matches(const RecordNode& record, const Fields& fields) const {
   if (key_.empty()) return sameText(record.text, fields.text);
-  Fields stored = recordFields(record);
+  FieldReader stored(record);
   for (std::uint8_t field : key_)
     if (stored[field] != fields[field]) return false;
   return true;

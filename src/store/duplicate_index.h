@@ -43,6 +43,8 @@ class DuplicateIndex {
   static bool isFirst(const RecordNode* record) { return record->prevTwin->nextTwin == nullptr; }
 
  private:
+  template <class FieldSource>
+  std::uint32_t keyHash(FieldSource& fields) const;
   std::uint32_t hashOf(const Fields& fields) const;
   std::uint32_t hashOf(const RecordNode& record) const;
   // Whether a stored record has these deciding fields.

@@ -117,6 +117,14 @@ int compareSortKeys(std::span<const std::uint8_t> keys, const Fields& a, const F
   return 0;
 }
 
+int compareSortKeys(std::span<const std::uint8_t> keys, FieldReader& a, const Fields& b) {
+  for (std::uint8_t key : keys) {
+    int d = compareKeyField(a[key], b[key]);
+    if (d != 0) return d;
+  }
+  return 0;
+}
+
 RecordNode* newRecord(TypeId type, std::string_view text) {
   // Definitions of the repeating store carry their occurrences' links.
   bool definition = type == TypeId::Repeating;
@@ -201,7 +209,10 @@ void recountInversions(TypeDescriptor& type) {
 
 InsertionPoint findInsertionPoint(const TypeDescriptor& type, const Fields& fresh) {
   OrderIndex::Position position = type.index.upperBound(
-      [&](const RecordNode* existing) { return compareSortKeys(type.sortKeys, recordFields(*existing), fresh) > 0; });
+      [&](const RecordNode* existing) {
+        FieldReader stored(*existing);
+        return compareSortKeys(type.sortKeys, stored, fresh) > 0;
+      });
   return {position, type.index.recordBefore(position)};
 }
 
@@ -234,8 +245,9 @@ Admission admit(TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh
   return Admission::Duplicate;
 }
 
-int commonInsertSorted(TypeDescriptor& type, RecordNode* record) {
-  Fields fresh = recordFields(*record);
+int commonInsertSorted(TypeDescriptor& type, RecordNode* record) { return insertSorted(type, record, recordFields(*record)); }
+
+int insertSorted(TypeDescriptor& type, RecordNode* record, const Fields& fresh) {
   InsertionPoint point = findInsertionPoint(type, fresh);
   Admission admission = admit(type, point.neighbour, fresh, nullptr);
   if (admission == Admission::Duplicate && !recordStore().acceptDuplicates) return ST_DUPLICATE;

@@ -16,6 +16,8 @@ namespace mivora::store {
 // sorts first); the raw bytes only break a tie, so upper case comes first.
 int compareKeyField(std::string_view a, std::string_view b);
 int compareSortKeys(std::span<const std::uint8_t> keys, const Fields& a, const Fields& b);
+// The same with a stored record's fields, read only as far as they decide.
+int compareSortKeys(std::span<const std::uint8_t> keys, FieldReader& a, const Fields& b);
 inline bool keysEqual(const TypeDescriptor& type, const Fields& a, const Fields& b) {
   return compareSortKeys(type.sortKeys, a, b) == 0;
 }
@@ -65,6 +67,8 @@ Admission admit(TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh
 
 // The insertSorted slot shared by every type.
 int commonInsertSorted(TypeDescriptor& type, RecordNode* record);
+// The same for a record whose fields the caller has split already.
+int insertSorted(TypeDescriptor& type, RecordNode* record, const Fields& fresh);
 
 // Sets or clears the filter bit from the type's criteria.
 void computeFilterBit(TypeDescriptor& type, RecordNode& record);

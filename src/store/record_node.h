@@ -65,6 +65,41 @@ inline DefinitionNode& definitionOf(const RecordNode& occurrence) { return *asOc
 // The record's fields; a repeat occurrence's field 0 is its own date.
 Fields recordFields(const RecordNode& record);
 
+// A record's fields split only as far as they are read: a sort-key
+// comparison is mostly decided by the first key, and the duplicate test by
+// the first differing field, so the rest of a stored text is never scanned.
+class FieldReader {
+ public:
+  explicit FieldReader(const RecordNode& record)
+      : rest_(record.text), date_(record.isOccurrence() ? asOccurrence(record).date : nullptr) {}
+
+  // Field i as recordFields gives it; empty beyond the last one.
+  std::string_view operator[](int i) {
+    if (i < 0 || i >= kMaxFields) return {};
+    while (split_ <= i && rest_ != nullptr) splitNext();
+    if (i >= split_) return {};
+    if (i == 0 && date_ != nullptr) return {date_, kDateLength};
+    return {begin_[i], length_[i]};
+  }
+
+ private:
+  void splitNext() {
+    const char* end = rest_;
+    while (*end != '\0' && *end != kFieldSeparator) ++end;
+    begin_[split_] = rest_;
+    length_[split_] = static_cast<std::size_t>(end - rest_);
+    ++split_;
+    rest_ = *end == kFieldSeparator && split_ < kMaxFields ? end + 1 : nullptr;
+  }
+
+  const char* rest_;  // the first character not yet split; null after the last field
+  const char* date_;  // an occurrence's own date
+  int split_ = 0;
+  // Only the first split_ entries are set.
+  const char* begin_[kMaxFields];
+  std::size_t length_[kMaxFields];
+};
+
 // The record's text as callers see it: an occurrence's date, then the shared
 // text (which begins with the TAB after the empty date field).
 void appendRecordText(const RecordNode& record, std::string& out);

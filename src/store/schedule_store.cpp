@@ -37,12 +37,22 @@ Date today() {
 }
 
 // An occurrence lies in the past when its day is over, or it is today and
-// has no start time or started already.
-bool inPast(Date day, std::string_view start) {
-  int order = format::compareDates(day, today());
-  if (order != 0) return order < 0;
-  return start.empty() || format::timeTextToHhmm(start) < format::timeTextToHhmm(format::formatCurrentTime());
-}
+// has no start time or started already.  The clock is read once for all the
+// occurrences of an appointment.
+class PastTest {
+ public:
+  explicit PastTest(std::string_view start)
+      : today_(today()),
+        started_(start.empty() || format::timeTextToHhmm(start) < format::timeTextToHhmm(format::formatCurrentTime())) {}
+  bool inPast(Date day) const {
+    int order = format::compareDates(day, today_);
+    return order != 0 ? order < 0 : started_;
+  }
+
+ private:
+  Date today_;
+  bool started_;
+};
 
 // The days of a repeating appointment inside the window around today.
 struct Occurrences {
@@ -134,13 +144,17 @@ void linkOccurrences(DefinitionNode& definition, std::vector<RecordNode*>& occur
   bool twins = store.deselectTwins;
   store.acceptDuplicates = true;
   store.deselectTwins = false;
-  std::string_view start = readAppointment(recordFields(definition)).fields[SCHED_START];
+  // The fields every occurrence shares, split once; each has its own date.
+  Fields shared = recordFields(definition);
+  PastTest past(shared[SCHED_START]);
   RecordNode** tail = &definition.occurrences;
   for (RecordNode* occurrence : occurrences) {
     occurrence->flags |= attributes;
-    if (inPast(format::parseIsoDate({asOccurrence(*occurrence).date, kDateLength}), start))
-      occurrence->flags |= REC_PAST;
-    commonInsertSorted(schedule, occurrence);
+    std::string_view date(asOccurrence(*occurrence).date, kDateLength);
+    if (past.inPast(format::parseIsoDate(date))) occurrence->flags |= REC_PAST;
+    Fields fields = shared;
+    fields.field[SCHED_DATE] = date;
+    insertSorted(schedule, occurrence, fields);
     countIn(schedule, *occurrence);
     ++schedule.occurrenceCount;
     *tail = occurrence;
