@@ -25,6 +25,9 @@ std::uint32_t finish(std::uint64_t hash) {
 
 constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ULL;
 
+RecordNode*& prevTwin(RecordNode* record) { return keyed(*record).prevTwin; }
+RecordNode*& nextTwin(RecordNode* record) { return keyed(*record).nextTwin; }
+
 }  // namespace
 
 template <class FieldSource>
@@ -100,7 +103,7 @@ bool DuplicateIndex::reserveOneMore() {
 }
 
 RecordNode* DuplicateIndex::joinOrFound(RecordNode* record, std::size_t& slot) {
-  record->prevTwin = record->nextTwin = nullptr;
+  prevTwin(record) = nextTwin(record) = nullptr;
   if (!usable_ || !reserveOneMore()) {
     usable_ = false;
     return nullptr;
@@ -111,42 +114,44 @@ RecordNode* DuplicateIndex::joinOrFound(RecordNode* record, std::size_t& slot) {
   if (first == nullptr) {
     slots_[slot] = record;
     ++used_;
-    record->prevTwin = record;
+    prevTwin(record) = record;
   }
   return first;
 }
 
 void DuplicateIndex::insert(RecordNode* record, const OrderIndex& order) {
+  if (record->isOccurrence()) return;
   std::size_t slot = 0;
   RecordNode* first = joinOrFound(record, slot);
   if (first == nullptr) return;
   // The member the record follows: most records join at the end.
-  RecordNode* last = first->prevTwin;
+  RecordNode* last = prevTwin(first);
   RecordNode* before = last;
   while (!order.before(before, record)) {
     if (before == first) {
-      record->nextTwin = first;
-      record->prevTwin = last;
-      first->prevTwin = record;
+      nextTwin(record) = first;
+      prevTwin(record) = last;
+      prevTwin(first) = record;
       slots_[slot] = record;
       return;
     }
-    before = before->prevTwin;
+    before = prevTwin(before);
   }
-  record->prevTwin = before;
-  record->nextTwin = before->nextTwin;
-  (before->nextTwin != nullptr ? before->nextTwin->prevTwin : first->prevTwin) = record;
-  before->nextTwin = record;
+  prevTwin(record) = before;
+  nextTwin(record) = nextTwin(before);
+  (nextTwin(before) != nullptr ? prevTwin(nextTwin(before)) : prevTwin(first)) = record;
+  nextTwin(before) = record;
 }
 
 void DuplicateIndex::append(RecordNode* record) {
+  if (record->isOccurrence()) return;
   std::size_t slot = 0;
   RecordNode* first = joinOrFound(record, slot);
   if (first == nullptr) return;
-  RecordNode* last = first->prevTwin;
-  last->nextTwin = record;
-  record->prevTwin = last;
-  first->prevTwin = record;
+  RecordNode* last = prevTwin(first);
+  nextTwin(last) = record;
+  prevTwin(record) = last;
+  prevTwin(first) = record;
 }
 
 void DuplicateIndex::emptySlot(std::size_t slot) {
@@ -165,30 +170,32 @@ void DuplicateIndex::emptySlot(std::size_t slot) {
 }
 
 void DuplicateIndex::erase(RecordNode* record) {
-  RecordNode* prev = record->prevTwin;
-  RecordNode* next = record->nextTwin;
+  if (record->isOccurrence()) return;
+  RecordNode* prev = prevTwin(record);
+  RecordNode* next = nextTwin(record);
   if (prev == nullptr) return;  // in no group
-  record->prevTwin = record->nextTwin = nullptr;
+  prevTwin(record) = nextTwin(record) = nullptr;
   std::size_t mask = slots_.size() - 1;
-  if (prev == record || prev->nextTwin == nullptr) {  // the group's first record
+  if (prev == record || nextTwin(prev) == nullptr) {  // the group's first record
     std::size_t slot = home(hashOf(*record));
     while (slots_[slot] != record) slot = (slot + 1) & mask;
     if (next == nullptr) {
       emptySlot(slot);
     } else {
-      next->prevTwin = prev;
+      prevTwin(next) = prev;
       slots_[slot] = next;
     }
     return;
   }
-  prev->nextTwin = next;
+  nextTwin(prev) = next;
   if (next != nullptr) {
-    next->prevTwin = prev;
+    prevTwin(next) = prev;
     return;
   }
   // The group's last record: its first one keeps the new last.
   Fields fields = recordFields(*record);
-  slots_[slotFor(fields, hashOf(fields))]->prevTwin = prev;
+  RecordNode* first = slots_[slotFor(fields, hashOf(fields))];
+  if (first != nullptr) prevTwin(first) = prev;
 }
 
 void DuplicateIndex::clear() {

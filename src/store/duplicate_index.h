@@ -4,7 +4,8 @@
 // test looks at) are equal byte for byte form a group; a group is kept in list
 // order and found through a hash table.  "Which stored record does this one
 // duplicate" then looks at the group instead of walking every record with
-// equal sort keys (all Memos, all To Dos of one Done state).
+// equal sort keys (all Memos, all To Dos of one Done state).  Repeat
+// occurrences are not kept: they are found through their definitions' groups.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -28,7 +29,8 @@ class DuplicateIndex {
   // The first record (in list order) of the group fresh would join; nullptr
   // when no stored record has fresh's deciding fields.
   RecordNode* group(const Fields& fresh) const;
-  // Adds a linked record to its group, at its place in the list.
+  // Adds a linked record to its group, at its place in the list (an
+  // occurrence is left out).
   void insert(RecordNode* record, const OrderIndex& order);
   // Adds a record known to come after every member of its group.
   void append(RecordNode* record);
@@ -39,8 +41,10 @@ class DuplicateIndex {
   // store must walk the list instead (until the next clear).
   bool usable() const { return usable_; }
 
-  static RecordNode* lastOf(const RecordNode* first) { return first->prevTwin; }
-  static bool isFirst(const RecordNode* record) { return record->prevTwin->nextTwin == nullptr; }
+  static RecordNode* lastOf(const RecordNode* first) { return keyed(*first).prevTwin; }
+  static RecordNode* nextOf(const RecordNode* member) { return keyed(*member).nextTwin; }
+  static RecordNode* prevOf(const RecordNode* member) { return keyed(*member).prevTwin; }
+  static bool isFirst(const RecordNode* record) { return nextOf(prevOf(record)) == nullptr; }
 
  private:
   template <class FieldSource>

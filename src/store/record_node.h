@@ -20,10 +20,6 @@ struct RecordNode {
   // its definition (whose date field is empty) and keeps its own date.
   char* text = nullptr;
   IndexChunk* chunk = nullptr;  // where the order index keeps the node
-  // The records this one duplicates or is duplicated by, in list order (the
-  // duplicate index; the group's first record's prevTwin is its last).
-  RecordNode* prevTwin = nullptr;
-  RecordNode* nextTwin = nullptr;
   std::uint32_t handle = 0;
   std::uint16_t flags = 0;
   TypeId type = TypeId::Telephone;
@@ -34,20 +30,36 @@ struct RecordNode {
   bool has(std::uint16_t bits) const { return (flags & bits) == bits; }
 };
 
+// Every record but a repeat occurrence: the duplicate index keeps it in the
+// group of the records it duplicates or is duplicated by, in list order (the
+// group's first record's prevTwin is its last).  Occurrences are found
+// through their definitions instead, so that they cost no links of their own.
+struct KeyedNode : RecordNode {
+  RecordNode* prevTwin = nullptr;
+  RecordNode* nextTwin = nullptr;
+};
+
+inline KeyedNode& keyed(RecordNode& record) { return static_cast<KeyedNode&>(record); }
+inline const KeyedNode& keyed(const RecordNode& record) { return static_cast<const KeyedNode&>(record); }
+
+struct OccurrenceNode;
+
 // A repeating appointment's definition (a record of the repeating store).
-struct DefinitionNode : RecordNode {
-  RecordNode* occurrences = nullptr;      // the first, in date order
+struct DefinitionNode : KeyedNode {
+  // Its occurrences, in date order, in one block it owns.
+  OccurrenceNode* occurrences = nullptr;
+  std::uint32_t occurrenceTotal = 0;
   std::uint32_t selectedOccurrences = 0;  // counts toward selecting the definition
   // The selected model repeats its kind itself, so its occurrences cost
   // nothing and the definition counts once in Schedule.
   bool native = false;
 };
 
-// One day of a repeating appointment, in the Schedule list.
+// One day of a repeating appointment, in the Schedule list: everything but
+// its date and flags comes from its definition.
 struct OccurrenceNode : RecordNode {
   DefinitionNode* definition = nullptr;
-  RecordNode* nextOccurrence = nullptr;  // of the same definition
-  char date[kDateLength + 1] = {};       // its own date
+  char date[kDateLength] = {};  // its own date, YYYY-MM-DD without a NUL
 };
 
 inline bool isDefinition(const RecordNode& record) { return record.type == TypeId::Repeating; }

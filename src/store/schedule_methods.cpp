@@ -239,8 +239,9 @@ std::uint32_t countSelectedDefinitions(const TypeDescriptor& schedule) {
   std::uint32_t count = 0;
   for (RecordNode* definition = repeatingType().first; definition != nullptr; definition = definition->next) {
     if (!definition->has(REC_SELECTED)) continue;
-    for (RecordNode* o = asDefinition(*definition).occurrences; o != nullptr; o = asOccurrence(*o).nextOccurrence) {
-      if (isVisible(schedule, *o)) {
+    const DefinitionNode& repeat = asDefinition(*definition);
+    for (std::uint32_t i = 0; i < repeat.occurrenceTotal; ++i) {
+      if (isVisible(schedule, repeat.occurrences[i])) {
         ++count;
         break;
       }

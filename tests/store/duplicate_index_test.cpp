@@ -140,7 +140,7 @@ TEST_F(DuplicateIndexTest, GroupsListTheirRecordsInListOrderThroughGrowthAndRemo
       for (const RecordNode* r = memo.first; r != nullptr; r = r->next)
         if (r->textView() == text) expected.push_back(r);
       std::vector<const RecordNode*> grouped;
-      for (const RecordNode* r = memo.duplicates.group(splitFields(text)); r != nullptr; r = r->nextTwin)
+      for (const RecordNode* r = memo.duplicates.group(splitFields(text)); r != nullptr; r = DuplicateIndex::nextOf(r))
         grouped.push_back(r);
       ASSERT_EQ(grouped, expected) << text << " at step " << step;
     }
