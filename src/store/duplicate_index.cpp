@@ -74,7 +74,9 @@ bool DuplicateIndex::matches(const RecordNode& record, const Fields& fields) con
 std::size_t DuplicateIndex::slotFor(const Fields& fields, std::uint32_t hash) const {
   std::size_t mask = slots_.size() - 1;
   std::size_t slot = home(hash);
-  while (slots_[slot] != nullptr && !matches(*slots_[slot], fields)) slot = (slot + 1) & mask;
+  // The kept hash passes over other groups without reading their records.
+  while (slots_[slot] != nullptr && (hashes_[slot] != hash || !matches(*slots_[slot], fields)))
+    slot = (slot + 1) & mask;
   return slot;
 }
 
@@ -87,42 +89,52 @@ bool DuplicateIndex::reserveOneMore() {
   // At most three quarters full, and always one empty slot to end a probe.
   if (!slots_.empty() && (used_ + 1) * 4 <= slots_.size() * 3) return true;
   try {
-    std::vector<RecordNode*> larger(slots_.empty() ? kFirstTableSize : slots_.size() * 2, nullptr);
-    std::size_t mask = larger.size() - 1;
-    for (RecordNode* first : slots_) {
-      if (first == nullptr) continue;
-      std::size_t slot = hashOf(*first) & mask;
+    std::size_t size = slots_.empty() ? kFirstTableSize : slots_.size() * 2;
+    std::vector<RecordNode*> larger(size, nullptr);
+    std::vector<std::uint32_t> largerHashes(size, 0);
+    std::size_t mask = size - 1;
+    for (std::size_t old = 0; old < slots_.size(); ++old) {
+      if (slots_[old] == nullptr) continue;
+      std::size_t slot = hashes_[old] & mask;
       while (larger[slot] != nullptr) slot = (slot + 1) & mask;
-      larger[slot] = first;
+      larger[slot] = slots_[old];
+      largerHashes[slot] = hashes_[old];
     }
     slots_.swap(larger);
+    hashes_.swap(largerHashes);
   } catch (const std::bad_alloc&) {
     return used_ + 1 < slots_.size();
   }
   return true;
 }
 
-RecordNode* DuplicateIndex::joinOrFound(RecordNode* record, std::size_t& slot) {
+RecordNode* DuplicateIndex::joinOrFound(RecordNode* record, const Fields* fresh, std::size_t& slot) {
   prevTwin(record) = nextTwin(record) = nullptr;
   if (!usable_ || !reserveOneMore()) {
     usable_ = false;
     return nullptr;
   }
-  Fields fields = recordFields(*record);
-  slot = slotFor(fields, hashOf(fields));
+  Fields split;
+  if (fresh == nullptr) {
+    split = recordFields(*record);
+    fresh = &split;
+  }
+  std::uint32_t hash = hashOf(*fresh);
+  slot = slotFor(*fresh, hash);
   RecordNode* first = slots_[slot];
   if (first == nullptr) {
     slots_[slot] = record;
+    hashes_[slot] = hash;
     ++used_;
     prevTwin(record) = record;
   }
   return first;
 }
 
-void DuplicateIndex::insert(RecordNode* record, const OrderIndex& order) {
+void DuplicateIndex::insert(RecordNode* record, const OrderIndex& order, const Fields* fresh) {
   if (record->isOccurrence()) return;
   std::size_t slot = 0;
-  RecordNode* first = joinOrFound(record, slot);
+  RecordNode* first = joinOrFound(record, fresh, slot);
   if (first == nullptr) return;
   // The member the record follows: most records join at the end.
   RecordNode* last = prevTwin(first);
@@ -146,7 +158,7 @@ void DuplicateIndex::insert(RecordNode* record, const OrderIndex& order) {
 void DuplicateIndex::append(RecordNode* record) {
   if (record->isOccurrence()) return;
   std::size_t slot = 0;
-  RecordNode* first = joinOrFound(record, slot);
+  RecordNode* first = joinOrFound(record, nullptr, slot);
   if (first == nullptr) return;
   RecordNode* last = prevTwin(first);
   nextTwin(last) = record;
@@ -160,10 +172,11 @@ void DuplicateIndex::emptySlot(std::size_t slot) {
   --used_;
   // Move later entries of the probe run back, so that no probe stops short.
   for (std::size_t next = (slot + 1) & mask; slots_[next] != nullptr; next = (next + 1) & mask) {
-    std::size_t wanted = home(hashOf(*slots_[next]));
+    std::size_t wanted = home(hashes_[next]);
     bool stays = slot <= next ? (slot < wanted && wanted <= next) : (slot < wanted || wanted <= next);
     if (stays) continue;
     slots_[slot] = slots_[next];
+    hashes_[slot] = hashes_[next];
     slots_[next] = nullptr;
     slot = next;
   }
@@ -200,6 +213,7 @@ void DuplicateIndex::erase(RecordNode* record) {
 
 void DuplicateIndex::clear() {
   std::vector<RecordNode*>().swap(slots_);
+  std::vector<std::uint32_t>().swap(hashes_);
   used_ = 0;
   usable_ = true;
 }

@@ -30,8 +30,9 @@ class DuplicateIndex {
   // when no stored record has fresh's deciding fields.
   RecordNode* group(const Fields& fresh) const;
   // Adds a linked record to its group, at its place in the list (an
-  // occurrence is left out).
-  void insert(RecordNode* record, const OrderIndex& order);
+  // occurrence is left out).  fresh: the record's fields when the caller has
+  // split them already.
+  void insert(RecordNode* record, const OrderIndex& order, const Fields* fresh = nullptr);
   // Adds a record known to come after every member of its group.
   void append(RecordNode* record);
   void erase(RecordNode* record);
@@ -59,10 +60,11 @@ class DuplicateIndex {
   bool reserveOneMore();
   void emptySlot(std::size_t slot);
   // Adds a record as the first of a new group, or returns the group's first.
-  RecordNode* joinOrFound(RecordNode* record, std::size_t& slot);
+  RecordNode* joinOrFound(RecordNode* record, const Fields* fresh, std::size_t& slot);
 
   std::span<const std::uint8_t> key_;
   std::vector<RecordNode*> slots_;  // first records of groups; a power of two in size
+  std::vector<std::uint32_t> hashes_;  // the hash of each slot's group
   std::size_t used_ = 0;
   bool usable_ = true;
 };

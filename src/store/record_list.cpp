@@ -173,7 +173,7 @@ void freeRecord(RecordNode* record) {
   freeMemory(record);
 }
 
-void linkAt(TypeDescriptor& type, OrderIndex::Position position, RecordNode* record) {
+void linkAt(TypeDescriptor& type, OrderIndex::Position position, RecordNode* record, const Fields* fresh) {
   RecordNode* after = type.index.recordBefore(position);
   // In a list in order the bisection's place keeps it in order.
   bool ordered = type.inversions == 0;
@@ -181,7 +181,7 @@ void linkAt(TypeDescriptor& type, OrderIndex::Position position, RecordNode* rec
   type.index.insertAt(position, record);
   linkBetween(type, after, record);
   if (!ordered) type.inversions += inversionsAround(type, record);
-  type.duplicates.insert(record, type.index);
+  type.duplicates.insert(record, type.index, fresh);
 }
 
 void linkAfter(TypeDescriptor& type, RecordNode* after, RecordNode* record) {
@@ -277,7 +277,7 @@ int insertSorted(TypeDescriptor& type, RecordNode* record, const Fields& fresh) 
   if (admission == Admission::Duplicate && !recordStore().acceptDuplicates) return ST_DUPLICATE;
   record->flags = static_cast<std::uint16_t>(record->flags & ~REC_DUPLICATE);
   if (admission != Admission::New) record->flags |= REC_DUPLICATE;
-  linkAt(type, point.position, record);
+  linkAt(type, point.position, record, &fresh);
   computeFilterBit(type, *record);
   return ST_OK;
 }

@@ -28,7 +28,8 @@ RecordNode* newRecord(TypeId type, std::string_view text);
 // Releases the handle, the text (unless shared) and the node.
 void freeRecord(RecordNode* record);
 
-void linkAt(TypeDescriptor& type, OrderIndex::Position position, RecordNode* record);
+// fresh: the record's fields when the caller has split them already.
+void linkAt(TypeDescriptor& type, OrderIndex::Position position, RecordNode* record, const Fields* fresh = nullptr);
 void linkAfter(TypeDescriptor& type, RecordNode* after, RecordNode* record);
 void linkBefore(TypeDescriptor& type, RecordNode* before, RecordNode* record);
 void unlink(TypeDescriptor& type, RecordNode* record);
