@@ -46,6 +46,8 @@ class DuplicateIndex {
   static RecordNode* nextOf(const RecordNode* member) { return keyed(*member).nextTwin; }
   static RecordNode* prevOf(const RecordNode* member) { return keyed(*member).prevTwin; }
   static bool isFirst(const RecordNode* record) { return nextOf(prevOf(record)) == nullptr; }
+  // Whether a record is the only member of its group (false when it is in none).
+  static bool isAlone(const RecordNode* record) { return prevOf(record) == record && nextOf(record) == nullptr; }
 
  private:
   template <class FieldSource>

@@ -282,6 +282,13 @@ int insertSorted(TypeDescriptor& type, RecordNode* record, const Fields& fresh) 
   return ST_OK;
 }
 
+void insertUnique(TypeDescriptor& type, RecordNode* record, const Fields& fresh) {
+  InsertionPoint point = findInsertionPoint(type, fresh);
+  record->flags = static_cast<std::uint16_t>(record->flags & ~REC_DUPLICATE);
+  linkAt(type, point.position, record, &fresh);
+  computeFilterBit(type, *record);
+}
+
 void changeFlags(TypeDescriptor& type, RecordNode& record, std::uint16_t mask, std::uint16_t value) {
   std::uint16_t old = record.flags;
   record.flags = static_cast<std::uint16_t>((old & ~mask) | (mask & value));
@@ -354,8 +361,9 @@ std::uint32_t deviceSize(TypeDescriptor& type, const RecordNode& record) {
   return size;
 }
 
-void countIn(TypeDescriptor& type, const RecordNode& record) {
-  std::uint32_t size = deviceSize(type, record);
+void countIn(TypeDescriptor& type, const RecordNode& record) { countIn(type, record, deviceSize(type, record)); }
+
+void countIn(TypeDescriptor& type, const RecordNode& record, std::uint32_t size) {
   ++type.recordCount;
   type.totalBytes += size;
   if (record.has(REC_SELECTED)) {

@@ -70,6 +70,9 @@ Admission admit(TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh
 int commonInsertSorted(TypeDescriptor& type, RecordNode* record);
 // The same for a record whose fields the caller has split already.
 int insertSorted(TypeDescriptor& type, RecordNode* record, const Fields& fresh);
+// The same for a record known to duplicate no stored record (its duplicate
+// search would find none): linked at its sorted place, not a duplicate.
+void insertUnique(TypeDescriptor& type, RecordNode* record, const Fields& fresh);
 
 // Sets or clears the filter bit from the type's criteria.
 void computeFilterBit(TypeDescriptor& type, RecordNode& record);
@@ -87,6 +90,8 @@ int commonPrevVisible(const TypeDescriptor& type, RecordNode*& record);
 std::uint32_t deviceSize(TypeDescriptor& type, const RecordNode& record);
 // The counters for a record that joins or leaves the list.
 void countIn(TypeDescriptor& type, const RecordNode& record);
+// The same with the record's device size known.
+void countIn(TypeDescriptor& type, const RecordNode& record, std::uint32_t size);
 void countOut(TypeDescriptor& type, const RecordNode& record);
 
 // The remove slot shared by every type but Schedule.

@@ -1,6 +1,7 @@
 #pragma once
-// One record of the store: a node of its type's doubly linked list.  Repeat
-// definitions and occurrences are larger nodes that carry their links.
+// One record of the store: a node of its type's doubly linked list.  A
+// repeat's definition is a larger node that owns its occurrences; an
+// occurrence is a smaller one that keeps only its date of its own.
 #include <cstdint>
 #include <string_view>
 

@@ -148,6 +148,10 @@ void linkOccurrences(DefinitionNode& definition, OccurrenceBlock& occurrences, s
   // The fields every occurrence shares, split once; each has its own date.
   Fields shared = recordFields(definition);
   PastTest past(shared[SCHED_START]);
+  // Occurrences duplicate only those of the definition's twins: without
+  // twins there is nothing to look for.
+  bool unique = duplicateGroupsAnswer(schedule) && DuplicateIndex::isAlone(&definition);
+  std::uint32_t size = 0;  // every occurrence of a definition has the same
   for (std::uint32_t i = 0; i < definition.occurrenceTotal; ++i) {
     OccurrenceNode& occurrence = definition.occurrences[i];
     occurrence.flags |= attributes;
@@ -155,8 +159,12 @@ void linkOccurrences(DefinitionNode& definition, OccurrenceBlock& occurrences, s
     if (past.inPast(format::parseIsoDate(date))) occurrence.flags |= REC_PAST;
     Fields fields = shared;
     fields.field[SCHED_DATE] = date;
-    insertSorted(schedule, &occurrence, fields);
-    countIn(schedule, occurrence);
+    if (unique)
+      insertUnique(schedule, &occurrence, fields);
+    else
+      insertSorted(schedule, &occurrence, fields);
+    if (i == 0) size = deviceSize(schedule, occurrence);
+    countIn(schedule, occurrence, size);
     ++schedule.occurrenceCount;
   }
   if (definition.native) schedule.totalBytes += definitionSize(definition);
