@@ -116,7 +116,8 @@ files::RecordLine record(int kind, int i) {
   times += ":00";
   if (i % 5 != 0)
     return {0x03, static_cast<std::uint8_t>(i % 7 == 0),
-            dateText(i) + times + '\t' + (i % 3 == 0 ? "07:00" : "") + "\tAppointment " + n + " at the office\t\t\t\t0000"};
+            dateText(i) + times + '\t' + (i % 3 == 0 ? "07:00" : "") + "\tAppointment " + n +
+                " at the office\t\t\t\t0000"};
   // Kinds by share (of 20): weekly 8, monthly by date 4, monthly by day 3,
   // bi-weekly 2, yearly 2, daily until the end of its first month 1.
   static constexpr char kKinds[] = "cccccccceeeeddfffgbh";
@@ -282,7 +283,12 @@ void windows(benchmark::internal::Benchmark* b) {
   b->Args({KIND_DAILY_REPEATS, 12});
 }
 
-BENCHMARK(BM_open_memory)->Name("appointment/open_memory")->Apply(sizes)->Apply(windows)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_open_memory)
+    ->Name("appointment/open_memory")
+    ->Apply(sizes)
+    ->Apply(windows)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_open)->Name("appointment/open")->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_open)->Name("appointment/open")->Apply(windows)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_save)->Name("appointment/save")->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(5);

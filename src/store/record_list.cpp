@@ -269,7 +269,9 @@ Admission admit(TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh
   return Admission::Duplicate;
 }
 
-int commonInsertSorted(TypeDescriptor& type, RecordNode* record) { return insertSorted(type, record, recordFields(*record)); }
+int commonInsertSorted(TypeDescriptor& type, RecordNode* record) {
+  return insertSorted(type, record, recordFields(*record));
+}
 
 int insertSorted(TypeDescriptor& type, RecordNode* record, const Fields& fresh) {
   InsertionPoint point = findInsertionPoint(type, fresh);

@@ -44,7 +44,8 @@ class PastTest {
  public:
   explicit PastTest(std::string_view start)
       : today_(today()),
-        started_(start.empty() || format::timeTextToHhmm(start) < format::timeTextToHhmm(format::formatCurrentTime())) {}
+        started_(start.empty() ||
+                 format::timeTextToHhmm(start) < format::timeTextToHhmm(format::formatCurrentTime())) {}
   bool inPast(Date day) const {
     int order = format::compareDates(day, today_);
     return order != 0 ? order < 0 : started_;
@@ -264,9 +265,10 @@ RecordNode* linkedOccurrenceOn(DefinitionNode& definition, std::string_view day)
   if (day.size() != kDateLength) return nullptr;
   // Stored dates (YYYY-MM-DD) sort as text in date order.
   OccurrenceNode* end = definition.occurrences + definition.occurrenceTotal;
-  OccurrenceNode* found = std::lower_bound(definition.occurrences, end, day, [](const OccurrenceNode& o, std::string_view d) {
-    return std::string_view(o.date, kDateLength) < d;
-  });
+  OccurrenceNode* found =
+      std::lower_bound(definition.occurrences, end, day, [](const OccurrenceNode& o, std::string_view d) {
+        return std::string_view(o.date, kDateLength) < d;
+      });
   if (found == end || std::string_view(found->date, kDateLength) != day || found->chunk == nullptr) return nullptr;
   return found;
 }
