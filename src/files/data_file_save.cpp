@@ -1,6 +1,6 @@
 #include <utility>
 
-#include "cpmsrc/string_ids.h"
+#include "strings/string_ids.h"
 #include "files/data_file_store.h"
 #include "files/free_file.h"
 #include "store/model_table.h"
@@ -83,7 +83,7 @@ const SaveResult& DataFileSave::finish() {
       file_->abandon();
     else
       result_.saved = file_->close();
-    if (!result_.saved) startup::setPending(rud::ERR_OPERATION_CANCELED);
+    if (!result_.saved) startup::setPending(strings::ERR_OPERATION_CANCELED);
   }
   store::setViewMode(savedViewMode_);
   store::filterOp(store::FILTER_RESUME_ALL);

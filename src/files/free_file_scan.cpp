@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cpmsrc/string_ids.h"
+#include "strings/string_ids.h"
 #include "files/free_file.h"
 #include "format/char_tables.h"
 #include "format/text_compare.h"
@@ -58,13 +58,13 @@ bool addFreeFileRecords() {
   if (!files) {
     // A data file without free files has no folder: nothing to list.
     if (err == ENOENT) return true;
-    startup::setPending(rud::ERR_FILE_ACCESS, directory);
+    startup::setPending(strings::ERR_FILE_ACCESS, directory);
     return false;
   }
   bool whole = true;
   for (const platform::FileInfo& file : *files) {
     if (startup::lowMemory()) {
-      startup::setPending(rud::ERR_OPERATION_CANCELED);
+      startup::setPending(strings::ERR_OPERATION_CANCELED);
       return false;
     }
     if (!fitsInRecord(file.name)) continue;
@@ -78,7 +78,7 @@ bool addFreeFileRecords() {
     std::string line = store::nullLine();
     int stored = store::updateRecord(line, recordText(reader.longName(), file));
     if (stored == store::ST_NO_MEMORY) {
-      startup::setPending(rud::ERR_OPERATION_CANCELED);
+      startup::setPending(strings::ERR_OPERATION_CANCELED);
       return false;
     }
     if ((stored == store::ST_OK || stored == store::ST_REMARK) && reader.marked()) {
