@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "cpmsrc/string_ids.h"
 #include "cpmsrc/strings.h"
+#include "person_text.h"
 #include "platform/paths.h"
 #include "store/engine.h"
 #include "store/store_api.h"
@@ -16,10 +17,7 @@ namespace {
 
 constexpr char kHandleMark = 0x0E;
 
-void writeLine(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
-}
+void writeLine(const std::string& text) { writePersonLine(stdout, text); }
 
 std::string currentTypeName() {
   std::string name;
@@ -50,7 +48,9 @@ int runInfo(const Invocation& invocation) {
   const std::string& path = invocation.files.front();
   std::string description;
   if (!readDataFile(path, false, &description)) return kExitFile;
-  writeLine("File Name: " + platform::absolutePath(path));
+  // The name is the system's own (UTF-8), not a text of the file.
+  const std::string name = messageText("File Name: " + platform::absolutePath(path));
+  std::fputs((name + "\n").c_str(), stdout);
   writeLine("File Comments: " + description);
   std::uint32_t totalRecords = 0;
   std::uint32_t totalBytes = 0;
