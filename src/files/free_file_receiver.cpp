@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "cpmsrc/string_ids.h"
+#include "strings/string_ids.h"
 #include "format/char_tables.h"
 #include "startup/errors.h"
 
@@ -94,7 +94,7 @@ bool FreeFileReceiver::reportIncomplete() {
     if (!names.empty()) names += ", ";
     names += name == kUnnamedFreeFile ? name : "\"" + name + "\"";
   }
-  startup::setPending(rud::ERR_FREE_FILE_INCOMPLETE, names);
+  startup::setPending(strings::ERR_FREE_FILE_INCOMPLETE, names);
   incomplete_.clear();
   return true;
 }

@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "cpmsrc/string_ids.h"
-#include "cpmsrc/strings.h"
+#include "strings/string_ids.h"
+#include "strings/strings.h"
 #include "format/date_text.h"
 #include "settings/options.h"
 #include "startup/errors.h"
@@ -230,7 +230,7 @@ void replaceUnsupportedKind(std::string& text) {
   char code = repeatCode(fields);
   if (!isReminderKind(code) || modelRepeatsNatively(selectedModelIndex(), code)) return;
   text[static_cast<std::size_t>(fields[SCHED_REPEAT_CODE].data() - text.data())] = plainKindFor(code);
-  startup::setPending(rud::ERR_MODEL_INCOMPATIBLE, rud::getString(rud::STR_CHECK_MODEL));
+  startup::setPending(strings::ERR_MODEL_INCOMPATIBLE, strings::getString(strings::STR_CHECK_MODEL));
 }
 
 }  // namespace

@@ -126,5 +126,20 @@ TEST_F(ConversionProgramTest, ADryRunImportReportsEveryPropertyNotKept) {
             "Dry run: in.DXA not changed.\n");
 }
 
+TEST_F(ConversionProgramTest, WithoutArgumentsAFormatOfOneTypePerFileAsksForTheType) {
+  // CSV holds one record type: "all" is not offered, and a wrong or empty
+  // answer is asked again before the file questions.
+  ProgramRun run = runDiruru({}, cwd_, "in.DXA\ne\ncsv\n\npoems\nmemo\nout.csv\ny\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("Record type (telephone, business card, memo, schedule, calendar, to do, free file): "),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("Enter for all"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("No record type has that name."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Write 2 records as csv to out.csv? (y/n): "), std::string::npos) << run.out;
+  EXPECT_NE(cwd_.read("out.csv").find("Caf\u00e9 au lait"), std::string::npos) << cwd_.read("out.csv");
+}
+
 }  // namespace
 }  // namespace mivora::diruru

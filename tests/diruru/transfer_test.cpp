@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -398,8 +399,7 @@ TEST_F(DiruruTransferTest, AReceiveThatFailsLeavesNoFile) {
       EXPECT_EQ(receive.err(), message(rud::ERR_OPERATION_CANCELED) + c.target + " was not written.\n");
     } else {
       EXPECT_EQ(receive.wait(60), 3);
-      EXPECT_EQ(receive.err().rfind(message(rud::ERR_SERIAL_PORT_INIT), 0), 0u) << receive.err();
-      EXPECT_NE(receive.err().find("none"), std::string::npos) << "the device is named: " << receive.err();
+      EXPECT_EQ(receive.err(), "diruru: cannot open the serial port none: no such device.\n");
     }
     EXPECT_EQ(cwd_.read("old.DXA"), "earlier contents");
     EXPECT_FALSE(platform::pathExists(cwd_.file("new.DXA")));
@@ -442,6 +442,55 @@ TEST_F(DiruruTransferTest, ADeviceThatGoesAwayEndsTheTransferAtOnceWithItsName) 
     EXPECT_EQ(pc.err(), message(c.message) + "tty: the device went away during the transfer (the line was hung up).\n" +
                             c.after);
     EXPECT_FALSE(platform::pathExists(cwd_.file("back.DXA")));
+  }
+}
+
+// The environment variable that names COM1, set for the programs a test starts.
+class ScopedCom1 {
+ public:
+  explicit ScopedCom1(const std::string& device) { setenv("MIVORA_COM1", device.c_str(), 1); }
+  ~ScopedCom1() { unsetenv("MIVORA_COM1"); }
+  ScopedCom1(const ScopedCom1&) = delete;
+  ScopedCom1& operator=(const ScopedCom1&) = delete;
+};
+
+TEST_F(DiruruTransferTest, SaysWhichDeviceItWaitsOnAndWhyAPortCannotBeUsed) {
+  writeFile("sent.DXA", {{kMemo, 0, "Memo"}});
+  // A line another program holds, as the port is held while it is open.
+  platform::SerialPtyPair held;
+  ASSERT_TRUE(held.ok()) << held.failure();
+  int holder = open(held.slavePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+
+  const std::string missing = cwd_.file("no-such-tty");
+  {
+    SCOPED_TRACE("the options' port, missing");
+    ScopedCom1 com1(missing);
+    Child program("diruru", {"transmit", "sent.DXA", "--model", "M"}, cwd_, "missing");
+    EXPECT_EQ(program.wait(30), 3);
+    EXPECT_EQ(program.err(), "Waiting for the organizer on " + missing + " (COM1)...\n" +
+                                 "diruru: cannot open the serial port " + missing +
+                                 " (COM1): no such device.\nName the organizer's device with --port DEVICE.\n");
+  }
+  {
+    SCOPED_TRACE("a named port in use");
+    Child program("diruru", {"receive", "back.DXA", "--port", held.slavePath(), "--model", "M"}, cwd_, "busy");
+    EXPECT_EQ(program.wait(30), 3);
+    EXPECT_EQ(program.err(), "diruru: cannot open the serial port " + held.slavePath() +
+                                 ": the device is in use by another program.\n");
+    EXPECT_FALSE(platform::pathExists(cwd_.file("back.DXA")));
+  }
+  close(holder);
+  {
+    SCOPED_TRACE("the options' port, with the organizer there");
+    ScopedCom1 com1(cwd_.file("tty"));
+    Child organizer("rnsim", {"receive", "--baud", "0", "--link", "tty", "--wait", "30"}, cwd_, "rnsim");
+    ASSERT_TRUE(deviceAppears(cwd_.file("tty")));
+    Child program("diruru", {"transmit", "sent.DXA", "--model", "M"}, cwd_, "found");
+    EXPECT_EQ(program.wait(60), 0) << program.err();
+    EXPECT_EQ(program.err(), "Waiting for the organizer on " + cwd_.file("tty") + " (COM1)...\n");
+    EXPECT_EQ(organizer.wait(10), 0) << organizer.err();
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <chrono>
 #include <future>
 #include <string>
@@ -31,6 +32,7 @@ struct PathCase {
   const char* environment;  // MIVORA_COMn, or null
   std::string path;
 };
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class SerialDevicePath : public ::testing::TestWithParam<PathCase> {};
 

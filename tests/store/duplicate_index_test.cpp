@@ -5,6 +5,7 @@
 // the groups and once with the plain walk, and every step must look the same.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@ struct SessionCase {
   TypeCode type;
   std::vector<std::string> texts;  // what the session adds and changes records to
 };
+void PrintTo(const SessionCase& c, std::ostream* os) { *os << c.name; }
 
 class DuplicateGroupsTest : public StoreTest, public ::testing::WithParamInterface<SessionCase> {
  protected:

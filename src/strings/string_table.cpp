@@ -3,10 +3,10 @@
 #include <array>
 #include <string_view>
 
-#include "cpmsrc/string_ids.h"
-#include "cpmsrc/strings.h"
+#include "strings/string_ids.h"
+#include "strings/strings.h"
 
-namespace mivora::rud {
+namespace mivora::strings {
 
 namespace {
 
@@ -335,4 +335,4 @@ std::string_view getString(int id) {
   return kTable[static_cast<std::size_t>(id)];
 }
 
-}  // namespace mivora::rud
+}  // namespace mivora::strings
