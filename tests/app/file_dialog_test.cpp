@@ -1,0 +1,342 @@
+// The file dialogs: Open, Save As, Merge, Manage Files with Rename and
+// Delete, the plain chooser and Free File Name, driven by keys as a user
+// would, and the name checks behind them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "app/command_hooks.h"
+#include "app/file_dialog.h"
+#include "app/file_commands.h"
+#include "app_fixture.h"
+#include "cpmsrc/commands.h"
+#include "files/data_file_store.h"
+#include "files/free_file.h"
+#include "store/record_types.h"
+#include "store/store_api.h"
+
+namespace mivora::app::test {
+namespace {
+
+constexpr std::uint16_t kBackspace = 0x0E08;
+// A pressed button shows pressed a moment before it acts.
+constexpr std::int64_t kAfterButton = 400;
+
+class FileDialogTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    rememberedDirectory() = dir.path();
+  }
+  void TearDown() override {
+    rememberedDirectory().clear();
+    AppFixture::TearDown();
+  }
+  // Replaces the entry's text with name.
+  void typeName(const std::string& name) {
+    ui.key(kEnd, 0, 50);
+    for (int i = 0; i < 40; ++i) ui.key(kBackspace, 0, 1);
+    ui.type(name);
+  }
+  bool reportedText(const std::string& text) const {
+    for (const std::string& r : reported()) {
+      if (r.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  std::string allReported() const {
+    std::string all;
+    for (const std::string& r : reported()) all += r + "\n";
+    return all;
+  }
+  std::size_t fileCount(const std::string& folder) const {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
+    return n;
+  }
+};
+
+TEST_F(FileDialogTest, OpenListsTheDataFilesAndOpensTheChosenOne) {
+  const std::string path = copySample();
+  dir.write("notes.txt", "plain text\n");
+  look();
+  ui.key(kEnter, 0, 50);
+  command(rud::CMD_FILE_OPEN);
+  ASSERT_EQ(looks().size(), 1u);
+  const std::string& shown = looks()[0];
+  EXPECT_NE(shown.find("Open File"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Files Matching: *.DXA"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("sample.DXA"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("notes.txt"), std::string::npos) << "only data files are listed\n" << shown;
+  EXPECT_EQ(appState().currentFile, path);
+  EXPECT_GT(store::countRecords(store::COUNT_ALL_TYPES), 0u);
+}
+
+TEST_F(FileDialogTest, AWildcardChangesTheListAndItsTitle) {
+  copySample();
+  dir.write("notes.TXT", "plain text\n");
+  typeName("*.txt");
+  ui.key(kEnter, 0, 50);
+  look(kAfterButton);
+  ui.key(kEsc, 0, 50);
+  command(rud::CMD_FILE_OPEN);
+  ASSERT_EQ(looks().size(), 1u);
+  const std::string& shown = looks()[0];
+  EXPECT_NE(shown.find("Files Matching: *.txt"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("notes.TXT"), std::string::npos) << "letter case is ignored, the name kept\n" << shown;
+  EXPECT_EQ(shown.find("sample.DXA"), std::string::npos) << shown;
+  EXPECT_TRUE(isUntitled());
+}
+
+TEST_F(FileDialogTest, AFolderNameMovesIntoIt) {
+  std::filesystem::create_directory(dir.file("My Files"));
+  dir.write("My Files/inner.DXA", "x");
+  typeName("My Files");
+  ui.key(kEnter, 0, 50);
+  look(kAfterButton);
+  ui.key(kEsc, 0, 50);
+  command(rud::CMD_FILE_OPEN);
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("inner.DXA"), std::string::npos) << looks()[0];
+  EXPECT_EQ(rememberedDirectory(), dir.file("My Files") + "/");
+}
+
+// What a name that cannot be opened says; the dialog stays each time.
+TEST_F(FileDialogTest, NamesThatCannotBeOpenedAreReported) {
+  dir.write("notes.DXA", "plain text\n");
+  struct Case {
+    std::string typed;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing", "The specified file does not exist."},
+      {"notes.DXA", "is not a valid data file."},
+      {"no/x.DXA", "The specified directory or subdirectory does not exist."},
+  };
+  for (const Case& c : cases) {
+    typeName(c.typed);
+    ui.key(kEnter, 0, 50);
+  }
+  ui.key(kEsc, 0, 50);
+  command(rud::CMD_FILE_OPEN);
+  ASSERT_EQ(reported().size(), std::size(cases)) << allReported();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_NE(reported()[i].find(cases[i].message), std::string::npos) << cases[i].typed << ": " << reported()[i];
+  }
+  EXPECT_TRUE(isUntitled());
+}
+
+TEST_F(FileDialogTest, ANameWithoutExtensionOpensItsDataFile) {
+  const std::string path = copySample();
+  typeName("sample");
+  ui.key(kEnter, 0, 50);
+  command(rud::CMD_FILE_OPEN);
+  EXPECT_EQ(appState().currentFile, path) << allReported();
+}
+
+TEST_F(FileDialogTest, HomeFolderShorthandIsTheHomeFolder) {
+  testing::ScopedEnvironment home("HOME", dir.path().c_str());
+  EXPECT_EQ(resolveEntry("~/a/b.DXA", "/elsewhere/"), dir.path() + "/a/b.DXA");
+  EXPECT_EQ(resolveEntry("~", "/elsewhere/"), dir.path() + "/");
+  EXPECT_EQ(resolveEntry("../x/./y.DXA", "/a/b/"), "/a/x/y.DXA");
+  EXPECT_EQ(resolveEntry("My File.DXA", "/a/"), "/a/My File.DXA");
+}
+
+// Ctrl+S on a new file asks for the name: the data file and its free files
+// are written under it.
+TEST_F(FileDialogTest, SaveOnUntitledAsksForTheNameAndWritesFileAndFreeFiles) {
+  openFile(copySample());
+  const std::size_t records = store::countRecords(store::COUNT_ALL_TYPES);
+  setCurrentFile("");
+  files::useFreeFileDirectoryOf(dir.file("sample.DXA"));
+  store::setModified(store::MODIFIED_ANY, 1);
+  typeName("copy");
+  look();
+  ui.key(kEnter, 0, 50);
+  command(rud::CMD_FILE_SAVE);
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("Save As"), std::string::npos) << looks()[0];
+  EXPECT_NE(looks()[0].find("Sample data: the Abernathy-Chen household"), std::string::npos)
+      << "the comment entry starts with the file's comment\n" << looks()[0];
+  EXPECT_EQ(appState().currentFile, dir.file("copy.DXA")) << allReported();
+  EXPECT_EQ(store::isModified(store::MODIFIED_ANY), 0);
+  ASSERT_TRUE(std::filesystem::exists(dir.file("copy.DXA")));
+  EXPECT_EQ(fileCount(dir.file("copy.FRF")), fileCount(dir.file("sample.FRF")));
+
+  store::resetStore();
+  files::DataFileLoad load(dir.file("copy.DXA"), {});
+  ASSERT_TRUE(load.start());
+  while (load.step()) {
+  }
+  load.finish();
+  EXPECT_EQ(store::countRecords(store::COUNT_ALL_TYPES), records);
+}
+
+TEST_F(FileDialogTest, SaveAsOntoAnExistingFileAsksAndOntoAReadOnlyOneRefuses) {
+  const std::string path = copySample();
+  openFile(path);
+  dir.write("old.DXA", "old");
+  dir.write("locked.DXA", "locked");
+  ASSERT_EQ(chmod(dir.file("locked.DXA").c_str(), 0444), 0);
+  // onto old.DXA: No keeps the dialog; the read-only file is refused; Cancel.
+  typeName("old.DXA");
+  ui.key(kEnter, 0, 50);
+  look(kAfterButton);
+  ui.type("n");
+  typeName("locked.DXA");
+  ui.key(kEnter, 0, 50);
+  ui.key(kEsc, 0, 50);
+  command(rud::CMD_FILE_SAVE_AS);
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("The selected file already exists."), std::string::npos) << looks()[0];
+  EXPECT_EQ(dir.read("old.DXA"), "old");
+  EXPECT_TRUE(reportedText("The selected file is read-only")) << allReported();
+  EXPECT_EQ(dir.read("locked.DXA"), "locked");
+  EXPECT_EQ(appState().currentFile, path);
+
+  // Yes writes it.
+  typeName("old.DXA");
+  ui.key(kEnter, 0, 50);
+  ui.type("y");
+  command(rud::CMD_FILE_SAVE_AS);
+  EXPECT_EQ(appState().currentFile, dir.file("old.DXA"));
+  EXPECT_NE(dir.read("old.DXA"), "old");
+}
+
+TEST_F(FileDialogTest, MergeAddsTheFileAndItsRemoveDuplicatesChoice) {
+  const std::string path = copySample();
+  openFile(path);
+  const std::size_t records = store::countRecords(store::COUNT_ALL_TYPES);
+  std::filesystem::copy(path, dir.file("again.DXA"));
+  typeName("again.DXA");
+  ui.key(kEnter, 0, 50);
+  command(rud::CMD_FILE_MERGE);
+  EXPECT_GT(store::countRecords(store::COUNT_ALL_TYPES), records) << "duplicates come in without the check box";
+}
+
+// Manage Files: Rename and Delete with the free-file questions; the file
+// that is open is refused.
+class ManageFilesTest : public FileDialogTest {
+ protected:
+  void runManage() {
+    ui.key(kEsc, 0, 50);
+    command(rud::CMD_FILE_MANAGE);
+  }
+  // The entry names the file, then a mode button by its letter (Alt).
+  void button(char letter) { ui.key(static_cast<std::uint16_t>(letter), 0x08, 50); }
+};
+
+TEST_F(ManageFilesTest, DeleteAsksBothQuestionsAndNoKeepsTheFreeFiles) {
+  const std::string path = copySample();
+  typeName("sample.DXA");
+  button('l');
+  ui.key(kEnter, 0, 50);  // "Really delete"
+  look(kAfterButton);
+  ui.type("n");           // free-file data: No
+  runManage();
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("Free File data"), std::string::npos) << looks()[0];
+  EXPECT_FALSE(std::filesystem::exists(path)) << allReported();
+  EXPECT_TRUE(std::filesystem::exists(dir.file("sample.FRF")));
+}
+
+TEST_F(ManageFilesTest, DeleteWithYesRemovesTheFreeFilesToo) {
+  copySample();
+  typeName("sample.DXA");
+  button('l');
+  ui.key(kEnter, 0, 50);
+  ui.type("y");
+  runManage();
+  EXPECT_FALSE(std::filesystem::exists(dir.file("sample.DXA")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("sample.FRF"))) << allReported();
+}
+
+// A data file that cannot be deleted (here a folder stands in its place)
+// keeps its free files even after "Yes" to the second question.
+TEST_F(ManageFilesTest, AFailedDeleteLeavesTheFreeFilesAlone) {
+  copySample();
+  const std::size_t freeFiles = fileCount(dir.file("sample.FRF"));
+  std::filesystem::remove(dir.file("sample.DXA"));
+  std::filesystem::create_directory(dir.file("sample.DXA"));
+  ui.key(kEnter, 0, 50);  // "Really delete"
+  ui.type("y");           // free-file data too
+  deleteWithQuestions(appState().mainClient, dir.file("sample.DXA"));
+  ui.runUntilIdle();
+  EXPECT_TRUE(reportedText("File could not be deleted.")) << allReported();
+  EXPECT_EQ(fileCount(dir.file("sample.FRF")), freeFiles);
+}
+
+TEST_F(ManageFilesTest, RenameMovesTheFileAndItsFreeFiles) {
+  copySample();
+  const std::size_t freeFiles = fileCount(dir.file("sample.FRF"));
+  typeName("sample.DXA");
+  button('r');
+  ui.type("renamed.DXA");
+  ui.key(kEnter, 0, 50);
+  ui.type("y");
+  runManage();
+  EXPECT_FALSE(std::filesystem::exists(dir.file("sample.DXA"))) << allReported();
+  EXPECT_TRUE(std::filesystem::exists(dir.file("renamed.DXA")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("sample.FRF")));
+  EXPECT_EQ(fileCount(dir.file("renamed.FRF")), freeFiles);
+}
+
+TEST_F(ManageFilesTest, RenameOntoAnExistingNameIsRefusedAndFreeFilesStay) {
+  copySample();
+  dir.write("taken.DXA", "x");
+  typeName("sample.DXA");
+  button('r');
+  ui.type("taken.DXA");
+  ui.key(kEnter, 0, 50);
+  ui.key(kEsc, 0, 50);
+  runManage();
+  EXPECT_TRUE(reportedText("The specified file already exists.")) << allReported();
+  EXPECT_TRUE(std::filesystem::exists(dir.file("sample.DXA")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("sample.FRF")));
+  EXPECT_EQ(dir.read("taken.DXA"), "x");
+}
+
+TEST_F(ManageFilesTest, TheOpenFileIsNeitherRenamedNorDeleted) {
+  const std::string path = copySample();
+  openFile(path);
+  typeName("sample.DXA");
+  button('l');
+  look(kAfterButton);
+  ui.key(kEnter, 0, 50);  // the message
+  runManage();
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("This file is open in Mivora."), std::string::npos) << looks()[0];
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("sample.FRF")));
+}
+
+TEST_F(FileDialogTest, FreeFileNameNeedsANameAndHandsItBack) {
+  std::optional<std::string> name;
+  typeName("");
+  ui.key(kEnter, 0, 50);  // empty: reported, the dialog stays
+  ui.type("Shopping list");
+  ui.key(kEnter, 0, 50);
+  name = commandHooks().askFreeFileName(appState().mainClient, "old name");
+  ui.runUntilIdle();
+  EXPECT_TRUE(reportedText("A file name is required in this field.")) << allReported();
+  ASSERT_TRUE(name.has_value());
+  EXPECT_EQ(*name, "Shopping list");
+}
+
+TEST_F(FileDialogTest, TheChooserWithoutPatternTakesANewName) {
+  typeName("out.txt");
+  ui.key(kEnter, 0, 50);
+  const std::optional<std::string> chosen = commandHooks().chooseFile(appState().mainClient, "Export", "");
+  EXPECT_EQ(chosen.value_or(""), dir.file("out.txt"));
+  typeName("absent.txt");
+  ui.key(kEnter, 0, 50);
+  ui.key(kEsc, 0, 50);
+  EXPECT_FALSE(commandHooks().chooseFile(appState().mainClient, "Import", "*.TXT").has_value());
+  EXPECT_TRUE(reportedText("The specified file does not exist.")) << allReported();
+}
+
+}  // namespace
+}  // namespace mivora::app::test
