@@ -22,6 +22,7 @@ namespace mivora::app::test {
 namespace {
 
 constexpr std::uint16_t kBackspace = 0x0E08;
+constexpr std::uint8_t kAltFlag = 0x20;
 // A pressed button shows pressed a moment before it acts.
 constexpr std::int64_t kAfterButton = 400;
 
@@ -218,27 +219,39 @@ TEST_F(FileDialogTest, MergeAddsTheFileAndItsRemoveDuplicatesChoice) {
 }
 
 // Manage Files: Rename and Delete with the free-file questions; the file
-// that is open is refused.
+// that is open is refused.  A pressed button flashes for two ticks: what is
+// typed next waits until it has acted.
 class ManageFilesTest : public FileDialogTest {
  protected:
   void runManage() {
-    ui.key(kEsc, 0, 50);
+    ui.key(kEsc, 0, kAfterButton);
     command(rud::CMD_FILE_MANAGE);
   }
-  // The entry names the file, then a mode button by its letter (Alt).
-  void button(char letter) { ui.key(static_cast<std::uint16_t>(letter), 0x08, 50); }
+  // A mode button by its Alt key: the BIOS code of Alt+letter is the
+  // letter's scan code alone.
+  void button(char letter) {
+    const std::uint16_t scan = letter == 'l' ? 0x26 : letter == 'r' ? 0x13 : 0x2F;
+    ui.key(static_cast<std::uint16_t>(scan << 8), kAltFlag, 50);
+  }
+  void answer(char yesOrNo) { ui.key(yesOrNo == 'y' ? 0x1579 : 0x316E, 0, kAfterButton); }
+  void enter() { ui.key(kEnter, 0, kAfterButton); }
+  // The entry's text after a pause (a box that ends has flashed its button).
+  void typeLater(const std::string& text) {
+    ui.move(79, 24, kAfterButton);
+    ui.type(text);
+  }
 };
 
 TEST_F(ManageFilesTest, DeleteAsksBothQuestionsAndNoKeepsTheFreeFiles) {
   const std::string path = copySample();
   typeName("sample.DXA");
   button('l');
-  ui.key(kEnter, 0, 50);  // "Really delete"
+  enter();  // "Really delete"
   look(kAfterButton);
-  ui.type("n");           // free-file data: No
+  answer('n');  // free-file data: No
   runManage();
   ASSERT_EQ(looks().size(), 1u);
-  EXPECT_NE(looks()[0].find("Free File data"), std::string::npos) << looks()[0];
+  EXPECT_NE(looks()[0].find("Free File data"), std::string::npos) << looks()[0] << allReported();
   EXPECT_FALSE(std::filesystem::exists(path)) << allReported();
   EXPECT_TRUE(std::filesystem::exists(dir.file("sample.FRF")));
 }
@@ -247,8 +260,8 @@ TEST_F(ManageFilesTest, DeleteWithYesRemovesTheFreeFilesToo) {
   copySample();
   typeName("sample.DXA");
   button('l');
-  ui.key(kEnter, 0, 50);
-  ui.type("y");
+  enter();
+  answer('y');
   runManage();
   EXPECT_FALSE(std::filesystem::exists(dir.file("sample.DXA")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("sample.FRF"))) << allReported();
@@ -262,7 +275,7 @@ TEST_F(ManageFilesTest, AFailedDeleteLeavesTheFreeFilesAlone) {
   std::filesystem::remove(dir.file("sample.DXA"));
   std::filesystem::create_directory(dir.file("sample.DXA"));
   ui.key(kEnter, 0, 50);  // "Really delete"
-  ui.type("y");           // free-file data too
+  answer('y');            // free-file data too
   deleteWithQuestions(appState().mainClient, dir.file("sample.DXA"));
   ui.runUntilIdle();
   EXPECT_TRUE(reportedText("File could not be deleted.")) << allReported();
@@ -274,13 +287,14 @@ TEST_F(ManageFilesTest, RenameMovesTheFileAndItsFreeFiles) {
   const std::size_t freeFiles = fileCount(dir.file("sample.FRF"));
   typeName("sample.DXA");
   button('r');
-  ui.type("renamed.DXA");
+  typeLater("renamed.DXA");
   ui.key(kEnter, 0, 50);
-  ui.type("y");
+  answer('y');
   runManage();
   EXPECT_FALSE(std::filesystem::exists(dir.file("sample.DXA"))) << allReported();
   EXPECT_TRUE(std::filesystem::exists(dir.file("renamed.DXA")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("sample.FRF")));
+  ASSERT_TRUE(std::filesystem::exists(dir.file("renamed.FRF")));
   EXPECT_EQ(fileCount(dir.file("renamed.FRF")), freeFiles);
 }
 
@@ -289,9 +303,9 @@ TEST_F(ManageFilesTest, RenameOntoAnExistingNameIsRefusedAndFreeFilesStay) {
   dir.write("taken.DXA", "x");
   typeName("sample.DXA");
   button('r');
-  ui.type("taken.DXA");
+  typeLater("taken.DXA");
   ui.key(kEnter, 0, 50);
-  ui.key(kEsc, 0, 50);
+  ui.key(kEsc, 0, kAfterButton);
   runManage();
   EXPECT_TRUE(reportedText("The specified file already exists.")) << allReported();
   EXPECT_TRUE(std::filesystem::exists(dir.file("sample.DXA")));
@@ -305,7 +319,7 @@ TEST_F(ManageFilesTest, TheOpenFileIsNeitherRenamedNorDeleted) {
   typeName("sample.DXA");
   button('l');
   look(kAfterButton);
-  ui.key(kEnter, 0, 50);  // the message
+  enter();  // the message
   runManage();
   ASSERT_EQ(looks().size(), 1u);
   EXPECT_NE(looks()[0].find("This file is open in Mivora."), std::string::npos) << looks()[0];
