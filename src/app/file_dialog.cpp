@@ -367,7 +367,7 @@ void showModeControls(rud::WindowHandle hwnd, const DialogState& s) {
   if (k != FileDialogKind::Plain && k != FileDialogKind::DiskTransfer) shown.push_back(ID_COMMENT_LABEL);
   if (previewsComment(s)) shown.push_back(ID_COMMENT);
   if (k == FileDialogKind::SaveAs) {
-    shown.insert(shown.end(), {ID_COMMENT_ENTRY});
+    shown.insert(shown.end(), {ID_COMMENT_ENTRY, ID_CHOOSE});
   }
   if (k == FileDialogKind::Merge) shown.push_back(ID_REMOVE_DUPLICATES);
   if (k == FileDialogKind::Manage) shown.insert(shown.end(), {kViewButton, kRenameButton, kDeleteButton});
@@ -473,6 +473,11 @@ rud::MResult fileDialogProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MPa
       }
       if (isActionButton(*s, id)) {
         onButton(hwnd, *s, id);
+        return 1;
+      }
+      if (id == ID_CHOOSE && s->request->kind == FileDialogKind::SaveAs) {
+        runChooseFunctionsDialog(hwnd, kChooseSeveralTypes | kChooseRecordsOffered);
+        rud::setFocus(item(hwnd, rud::DID_OK));
         return 1;
       }
       if (id == rud::DID_CANCEL) {

@@ -115,6 +115,16 @@ inline constexpr std::string_view kFileIsOpenText =
 // "Free File Name": the long name, through the duplicate question; nothing on Cancel.
 std::optional<std::string> runFreeFileNameDialog(rud::WindowHandle owner, std::string_view initial);
 
+// "Choose Functions" (Save As, Transmit, Print): parameter bit 0 lets
+// several types be chosen, bit 1 offers all or only the selected records.
+// DID_OK when a choice was made; it holds until resetFunctionChoices.
+inline constexpr int kChooseSeveralTypes = 1;
+inline constexpr int kChooseRecordsOffered = 2;
+int runChooseFunctionsDialog(rud::WindowHandle owner, int parameter);
+void resetFunctionChoices();
+// Whether a choice limits what the store shows (and so what is saved).
+bool functionChoiceRestricts();
+
 // Installs the file dialogs into the command hooks.
 void installFileDialogHooks();
 

@@ -105,7 +105,11 @@ std::optional<SaveAsChoice> runSaveAsDialog(rud::WindowHandle owner, const std::
     request.name = current.substr(request.directory.size());
   }
   FileDialogResult result;
-  if (runFileDialog(owner, request, result) != rud::DID_OK) return std::nullopt;
+  if (runFileDialog(owner, request, result) != rud::DID_OK) {
+    // Cancel also drops a choice made with "Choose...".
+    resetFunctionChoices();
+    return std::nullopt;
+  }
   return SaveAsChoice{result.path, result.comment};
 }
 

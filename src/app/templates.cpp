@@ -19,7 +19,8 @@ void installTemplates() {
   for (std::span<const rud::DialogRecord> part :
        {mainWindowTemplate(), summaryViewTemplate(), calendarViewTemplates(), expandedViewTemplate(),
         modelDialogTemplates(), aboutTemplate(), progressTemplate(), fileInformationTemplate(), searchDialogTemplates(),
-        fileDialogTemplate(), renameTemplate(), freeFileNameTemplate()}) {
+        fileDialogTemplate(), renameTemplate(), freeFileNameTemplate(),
+        chooseFunctionsTemplate()}) {
     table.insert(table.end(), part.begin(), part.end());
   }
   rud::DialogRecord end;

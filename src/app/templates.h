@@ -21,6 +21,7 @@ enum TemplateId : std::int16_t {
   TPL_FILTER = 183,
   TPL_FIND_TEXT = 195,
   TPL_RN_UNIT_MODEL = 211,
+  TPL_CHOOSE_FUNCTIONS = 252,
   TPL_ABOUT = 263,
   TPL_FILE_DIALOG = 289,
   TPL_PROGRESS = 293,
@@ -84,6 +85,7 @@ std::span<const rud::DialogRecord> searchDialogTemplates();
 std::span<const rud::DialogRecord> fileDialogTemplate();
 std::span<const rud::DialogRecord> renameTemplate();
 std::span<const rud::DialogRecord> freeFileNameTemplate();
+std::span<const rud::DialogRecord> chooseFunctionsTemplate();
 
 // Installs the joined table as the dialog manager's application table.
 void installTemplates();

@@ -354,3 +354,59 @@ TEST_F(FileDialogTest, TheChooserWithoutPatternTakesANewName) {
 
 }  // namespace
 }  // namespace mivora::app::test
+
+namespace mivora::app::test {
+namespace {
+
+std::uint32_t recordsIn(const std::string& path) {
+  store::resetStore();
+  files::DataFileLoad load(path, {});
+  if (!load.start()) return 0;
+  while (load.step()) {
+  }
+  load.finish();
+  return store::countRecords(store::COUNT_ALL_TYPES);
+}
+
+// Save As limited to the memos writes only them, and the records left out
+// are still unsaved: Exit asks.
+TEST_F(FileDialogTest, ASaveOfChosenFunctionsLeavesTheRestUnsaved) {
+  openFile(copySample());
+  ASSERT_EQ(store::selectType(store::TYPE_MEMO), store::ST_OK);
+  const std::uint32_t memos = store::countRecords(0);
+  ASSERT_GT(memos, 0u);
+  ASSERT_GT(store::countRecords(store::COUNT_ALL_TYPES), memos);
+  store::setChosen(1);
+  store::setViewMode(store::VIEW_ONLY_CHOSEN);
+  const std::string target = dir.file("memos.DXA");
+  commandHooks().askSaveAsName = [&](rud::WindowHandle, const std::string&, const std::string&) {
+    return std::optional<SaveAsChoice>(SaveAsChoice{target, "memos"});
+  };
+  ASSERT_EQ(saveFileAs(appState().mainClient), 0) << allReported();
+  EXPECT_NE(store::isModified(store::MODIFIED_ANY), 0) << "the other records were not saved";
+  EXPECT_EQ(store::viewMode(), 0) << "the choice held for that save only";
+  look(kAfterButton);
+  ui.key(kEsc, 0, 50);
+  command(rud::CMD_FILE_EXIT);
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("There is unsaved data."), std::string::npos) << looks()[0];
+  EXPECT_EQ(recordsIn(target), memos);
+}
+
+TEST_F(FileDialogTest, SaveAsChooseOpensChooseFunctionsAndCancelDropsTheChoice) {
+  openFile(copySample());
+  typeName("part");
+  ui.key(0x2300, kAltFlag, 50);  // Alt+H: "Choose..."
+  look(kAfterButton);
+  ui.key(kEnter, 0, 50);         // OK: every function chosen
+  ui.key(kEsc, 0, kAfterButton); // Save As cancelled
+  command(rud::CMD_FILE_SAVE_AS);
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("Choose Functions"), std::string::npos) << looks()[0];
+  EXPECT_NE(looks()[0].find("Memo"), std::string::npos) << looks()[0];
+  EXPECT_EQ(store::viewMode(), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("part.DXA")));
+}
+
+}  // namespace
+}  // namespace mivora::app::test
