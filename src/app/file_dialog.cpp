@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/templates.h"
 #include "app/window_text.h"
 #include "cpmsrc/controls.h"
@@ -189,6 +190,10 @@ bool fillDirectories(rud::WindowHandle hwnd, DialogState& s) {
   if (s.directory.empty()) {
     // The top level: the root, the home folder and the open file's folder.
     std::vector<std::string> tops = {"/", withSlash(platform::homeDirectory())};
+    if (!appState().currentFile.empty()) {
+      const std::string openFolder = platform::directoryPart(appState().currentFile);
+      if (std::find(tops.begin(), tops.end(), openFolder) == tops.end()) tops.push_back(openFolder);
+    }
     for (const std::string& top : tops) {
       if (!add(" " + top, top)) return false;
     }
@@ -285,7 +290,7 @@ bool askOverwrite(rud::WindowHandle hwnd) {
 
 // OK and the buttons that act as OK: the entry's text checked for mode.
 // The chosen file's full path, or nothing when the dialog stays.
-std::optional<std::string> takeEntry(rud::WindowHandle hwnd, DialogState& s, FileMode mode) {
+std::optional<std::string> takeEntry(rud::WindowHandle hwnd, DialogState& s, FileMode mode, std::int16_t button) {
   const rud::WindowHandle entry = item(hwnd, ID_FILE_NAME);
   std::string text = entryText(entry);
   while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -319,6 +324,7 @@ std::optional<std::string> takeEntry(rud::WindowHandle hwnd, DialogState& s, Fil
       return std::nullopt;
     case FileSpec::ExistingFile:
     case FileSpec::ReadOnlyFile:
+      if (s.request->accept && !s.request->accept(hwnd, button, path)) return std::nullopt;
       if (mode == FileMode::MayBeNew) {
         if (spec == FileSpec::ReadOnlyFile) {
           startup::setAndReport(rud::ERR_FILE_READ_ONLY);
@@ -373,6 +379,15 @@ void showModeControls(rud::WindowHandle hwnd, const DialogState& s) {
   if (k == FileDialogKind::Manage) shown.insert(shown.end(), {kViewButton, kRenameButton, kDeleteButton});
   if (k == FileDialogKind::DiskTransfer) shown.insert(shown.end(), {kTransmitButton, kReceiveButton});
   for (std::int16_t id : shown) showControl(item(hwnd, id), true);
+  // The other modes' controls stay hidden and out of reach of their hotkeys
+  // (Rename and Receive share R).
+  for (std::int16_t id : std::initializer_list<std::int16_t>{ID_COMMENT_ENTRY, ID_REMOVE_DUPLICATES, ID_CHOOSE, kViewButton,
+                                                            kRenameButton, kDeleteButton,
+                          kTransmitButton, kReceiveButton}) {
+    if (std::find(shown.begin(), shown.end(), id) == shown.end()) {
+      rud::sendMessage(item(hwnd, id), rud::MSG_ENABLE, 0, 0);
+    }
+  }
   if (k == FileDialogKind::Manage || k == FileDialogKind::DiskTransfer) {
     showControl(item(hwnd, rud::DID_OK), false);
     rud::sendMessage(item(hwnd, rud::DID_OK), rud::MSG_ENABLE, 0, 0);
@@ -442,8 +457,12 @@ FileMode modeFor(const DialogState& s, std::int16_t id) {
 }
 
 void onButton(rud::WindowHandle hwnd, DialogState& s, std::int16_t id) {
-  const std::optional<std::string> path = takeEntry(hwnd, s, modeFor(s, id));
-  if (!path) return;
+  const std::optional<std::string> path = takeEntry(hwnd, s, modeFor(s, id), id);
+  if (!path) {
+    // The name is typed again (or the next one picked) in the entry.
+    if (stateOf(hwnd) == &s) rud::setFocus(item(hwnd, ID_FILE_NAME));
+    return;
+  }
   if (s.request->kind == FileDialogKind::Manage) {
     if (s.request->manageAction) s.request->manageAction(hwnd, id, *path);
     if (stateOf(hwnd) == &s) refillFileDialog(hwnd);

@@ -36,6 +36,9 @@ struct FileDialogRequest {
   // An existing file chosen with OK: true to accept it; false keeps the
   // dialog (the procedure has said why).
   std::function<bool(const std::string& path)> validate;
+  // Before any question about an existing file: false refuses it for that
+  // button (the procedure has said why) and the dialog stays.
+  std::function<bool(rud::WindowHandle dialog, std::int16_t button, const std::string& path)> accept;
   // Manage Files' buttons after the entry's file passed the check; the file
   // list is filled again afterwards.
   std::function<void(rud::WindowHandle dialog, std::int16_t button, const std::string& path)> manageAction;

@@ -46,6 +46,9 @@ FileDialogRequest dataFileRequest(FileDialogKind kind, int title, const char* he
   return r;
 }
 
+// The open file's records live in the store: renaming, deleting or
+// receiving into it on disk would leave Save writing to a name the user gave
+// away, or replace what was received.
 bool isOpenDataFile(const std::string& path) {
   return !appState().currentFile.empty() &&
          platform::absolutePath(path) == platform::absolutePath(appState().currentFile);
@@ -65,12 +68,6 @@ void viewWithoutLowMemoryReaction(const std::string& path) {
 void manageAction(rud::WindowHandle dialog, std::int16_t button, const std::string& path) {
   if (button == kViewButton) {
     viewWithoutLowMemoryReaction(path);
-    return;
-  }
-  // The open file's records live in the store: renaming or deleting it on
-  // disk would leave Save writing to a name the user gave away.
-  if (isOpenDataFile(path)) {
-    reportFileIsOpen(dialog);
     return;
   }
   if (button == kRenameButton) runRenameDialog(dialog, path);
@@ -116,6 +113,11 @@ std::optional<SaveAsChoice> runSaveAsDialog(rud::WindowHandle owner, const std::
 void runManageFilesDialog(rud::WindowHandle owner) {
   FileDialogRequest request = dataFileRequest(FileDialogKind::Manage, rud::STR_TITLE_MANAGE_FILES, "DH_FILE_MANAG");
   request.manageAction = manageAction;
+  request.accept = [](rud::WindowHandle dialog, std::int16_t button, const std::string& path) {
+    if (button == kViewButton || !isOpenDataFile(path)) return true;
+    reportFileIsOpen(dialog);
+    return false;
+  };
   FileDialogResult result;
   runFileDialog(owner, request, result);
 }
@@ -134,18 +136,16 @@ std::optional<DiskTransferChoice> runDiskTransferChooser(rud::WindowHandle owner
   FileDialogRequest request =
       dataFileRequest(FileDialogKind::DiskTransfer, rud::STR_TITLE_DISK_FILE_TRANSFER, "DH_TRAN_FILE");
   request.defaultExtension.clear();
+  // Receiving into the open file would leave the store and the disk apart.
+  request.accept = [](rud::WindowHandle dialog, std::int16_t button, const std::string& path) {
+    if (button != kReceiveButton || !isOpenDataFile(path)) return true;
+    reportFileIsOpen(dialog);
+    return false;
+  };
   FileDialogResult result;
-  for (;;) {
-    const int button = runFileDialog(owner, request, result);
-    if (button != kTransmitButton && button != kReceiveButton) return std::nullopt;
-    // Receiving into the open file would leave the store and the disk apart.
-    if (button == kReceiveButton && isOpenDataFile(result.path)) {
-      reportFileIsOpen(owner);
-      request.directory = result.directory;
-      continue;
-    }
-    return DiskTransferChoice{static_cast<std::int16_t>(button), result.path};
-  }
+  const int button = runFileDialog(owner, request, result);
+  if (button != kTransmitButton && button != kReceiveButton) return std::nullopt;
+  return DiskTransferChoice{static_cast<std::int16_t>(button), result.path};
 }
 
 void installFileDialogHooks() {

@@ -15,6 +15,7 @@
 #include "cpmsrc/commands.h"
 #include "files/data_file_store.h"
 #include "files/free_file.h"
+#include "files/free_file_commands.h"
 #include "store/record_types.h"
 #include "store/store_api.h"
 
@@ -36,9 +37,10 @@ class FileDialogTest : public AppFixture {
     rememberedDirectory().clear();
     AppFixture::TearDown();
   }
-  // Replaces the entry's text with name.
+  // Replaces the entry's text with name, once a button pressed before has
+  // acted.
   void typeName(const std::string& name) {
-    ui.key(kEnd, 0, 50);
+    ui.key(kEnd, 0, kAfterButton);
     for (int i = 0; i < 40; ++i) ui.key(kBackspace, 0, 1);
     ui.type(name);
   }
@@ -406,6 +408,88 @@ TEST_F(FileDialogTest, SaveAsChooseOpensChooseFunctionsAndCancelDropsTheChoice) 
   EXPECT_NE(looks()[0].find("Memo"), std::string::npos) << looks()[0];
   EXPECT_EQ(store::viewMode(), 0);
   EXPECT_FALSE(std::filesystem::exists(dir.file("part.DXA")));
+}
+
+}  // namespace
+}  // namespace mivora::app::test
+
+namespace mivora::app::test {
+namespace {
+
+// A name with blanks and mixed letter case is taken whole from the list.
+TEST_F(FileDialogTest, ANameWithBlanksIsTakenAsTheFolderHoldsIt) {
+  const std::string sample = copySample();
+  std::filesystem::rename(sample, dir.file("My Old Data.DXA"));
+  look();
+  ui.key(kEnter, 0, 50);  // the entry shows the list's first name
+  command(rud::CMD_FILE_OPEN);
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("[My Old Data.DXA"), std::string::npos) << looks()[0];
+  EXPECT_EQ(appState().currentFile, dir.file("My Old Data.DXA")) << allReported();
+}
+
+// Receiving into the open data file would leave store and disk apart.
+TEST_F(FileDialogTest, DiskTransferReceiveRefusesTheOpenFile) {
+  const std::string path = copySample();
+  openFile(path);
+  dir.write("other.DXA", "x");
+  typeName("sample.DXA");
+  ui.key(0x1300, kAltFlag, 50);  // Alt+R: Receive...
+  look(kAfterButton);
+  ui.key(kEnter, 0, kAfterButton);  // the message
+  typeName("other.DXA");
+  ui.key(0x1300, kAltFlag, kAfterButton);
+  ui.key(0x1579, 0, kAfterButton);  // y: received over the other file
+  const std::optional<DiskTransferChoice> choice = runDiskTransferChooser(appState().mainClient);
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("This file is open in Mivora."), std::string::npos) << looks()[0] << allReported();
+  ASSERT_TRUE(choice.has_value());
+  EXPECT_EQ(choice->button, kReceiveButton);
+  EXPECT_EQ(choice->path, dir.file("other.DXA"));
+}
+
+std::string freeFileLineNamed(const std::string& longName) {
+  store::selectType(store::TYPE_FREE_FILE);
+  std::string line = store::nullLine();
+  std::string text;
+  while (store::nextRecord(line, &text) == store::ST_OK) {
+    if (text.starts_with(longName + "\t")) return line;
+  }
+  return {};
+}
+
+// Import a text file as a free file under the name typed in "Free File
+// Name", then export it: the text comes back byte for byte.
+TEST_F(FileDialogTest, FreeFileImportAndExportThroughTheChoosers) {
+  openFile(copySample());
+  const std::string text = "Line one\nLine  two with blanks \n\tand a tab\n";
+  dir.write("note.TXT", text);
+  files::FreeFileCommandHooks hooks;
+  hooks.chooseFile = [](std::string_view title, std::string_view pattern) {
+    return commandHooks().chooseFile(appState().mainClient, title, pattern);
+  };
+  hooks.askLongName = [](std::string_view initial) {
+    return commandHooks().askFreeFileName(appState().mainClient, initial);
+  };
+  typeName("note.TXT");
+  ui.key(kEnter, 0, 50);
+  look(kAfterButton);
+  ui.key(kEnd, 0, 50);
+  ui.type(" list");
+  ui.key(kEnter, 0, 50);
+  files::importFreeFileCommand(hooks);
+  ui.runUntilIdle();
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("Free File Name"), std::string::npos) << looks()[0];
+  EXPECT_NE(looks()[0].find("note.TXT"), std::string::npos) << "the file's name is offered\n" << looks()[0];
+  const std::string line = freeFileLineNamed("note.TXT list");
+  ASSERT_FALSE(line.empty()) << allReported();
+
+  typeName("back.txt");
+  ui.key(kEnter, 0, 50);
+  files::exportFreeFileCommand(line, hooks);
+  ui.runUntilIdle();
+  EXPECT_EQ(dir.read("back.txt"), text) << allReported();
 }
 
 }  // namespace
