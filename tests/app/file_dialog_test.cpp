@@ -16,6 +16,7 @@
 #include "files/data_file_store.h"
 #include "files/free_file.h"
 #include "files/free_file_commands.h"
+#include "startup/memory.h"
 #include "store/record_types.h"
 #include "store/store_api.h"
 
@@ -490,6 +491,48 @@ TEST_F(FileDialogTest, FreeFileImportAndExportThroughTheChoosers) {
   files::exportFreeFileCommand(line, hooks);
   ui.runUntilIdle();
   EXPECT_EQ(dir.read("back.txt"), text) << allReported();
+}
+
+}  // namespace
+}  // namespace mivora::app::test
+
+namespace mivora::app::test {
+namespace {
+
+// The highlighted data file's comment shows once the cursor has rested.
+TEST_F(FileDialogTest, OpenShowsTheCommentOfTheHighlightedFile) {
+  copySample();
+  look(kAfterButton);
+  look(1000);
+  ui.key(kEsc, 0, 50);
+  command(rud::CMD_FILE_OPEN);
+  ASSERT_EQ(looks().size(), 2u);
+  EXPECT_NE(looks()[1].find("Comment: Sample data: the Abernathy-Chen household"), std::string::npos) << looks()[1];
+}
+
+TEST_F(FileDialogTest, MergeWithRemoveDuplicatesAddsNothingTwice) {
+  const std::string path = copySample();
+  openFile(path);
+  const std::size_t records = store::countRecords(store::COUNT_ALL_TYPES);
+  std::filesystem::copy(path, dir.file("again.DXA"));
+  typeName("again.DXA");
+  ui.key(0x1300, kAltFlag, 50);  // Alt+R: "Remove duplicates"
+  ui.key(kEnter, 0, kAfterButton);
+  command(rud::CMD_FILE_MERGE);
+  EXPECT_EQ(store::countRecords(store::COUNT_ALL_TYPES), records) << allReported();
+}
+
+TEST_F(FileDialogTest, ManageViewShowsTheFile) {
+  dir.write("readme.DXA", "Words worth reading\n");
+  typeName("readme.DXA");
+  ui.key(0x2F00, kAltFlag, 50);  // Alt+V: View
+  look(kAfterButton);
+  ui.key(kEsc, 0, kAfterButton);
+  ui.key(kEsc, 0, kAfterButton);
+  command(rud::CMD_FILE_MANAGE);
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("Words worth reading"), std::string::npos) << looks()[0];
+  EXPECT_TRUE(startup::lowMemoryArmed());
 }
 
 }  // namespace

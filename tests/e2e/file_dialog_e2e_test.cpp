@@ -56,7 +56,7 @@ class FileDialogsInTmux : public ::testing::Test {
 };
 
 TEST_F(FileDialogsInTmux, OpenListsPatternsAndMissingNames) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   keys("C-o");
   ASSERT_TRUE(tmux_.waitForText("Open File")) << tmux_.screen();
   ASSERT_TRUE(tmux_.waitForText("Files Matching: *.DXA")) << tmux_.screen();
@@ -72,14 +72,16 @@ TEST_F(FileDialogsInTmux, OpenListsPatternsAndMissingNames) {
   ASSERT_TRUE(tmux_.waitForGone("The specified file does not exist.")) << tmux_.screen();
 
   enterName("notes.TXT");
-  ASSERT_TRUE(tmux_.waitForText("is not a valid data file.")) << tmux_.screen();
+  // The message wraps after "is not a valid".
+  ASSERT_TRUE(tmux_.waitForText("notes.TXT is not a valid")) << tmux_.screen();
   keys("Enter");
+  ASSERT_TRUE(tmux_.waitForGone("notes.TXT is not a valid")) << tmux_.screen();
   keys("Escape");
   ASSERT_TRUE(tmux_.waitForGone("Open File")) << tmux_.screen();
 }
 
 TEST_F(FileDialogsInTmux, SaveAsWritesACopyAndAsksBeforeOverwriting) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   keys("M-f");
   keys("a");
   ASSERT_TRUE(tmux_.waitForText("Save As")) << tmux_.screen();
@@ -99,6 +101,7 @@ TEST_F(FileDialogsInTmux, SaveAsWritesACopyAndAsksBeforeOverwriting) {
   keys("Enter");
   ASSERT_TRUE(tmux_.waitForText("The selected file already exists.")) << tmux_.screen();
   keys("n");
+  ASSERT_TRUE(tmux_.waitForGone("The selected file already exists.")) << tmux_.screen();
   keys("Escape");
   ASSERT_TRUE(tmux_.waitForGone("Save As")) << tmux_.screen();
 }
