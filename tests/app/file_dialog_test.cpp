@@ -13,6 +13,10 @@
 #include "app/file_commands.h"
 #include "app_fixture.h"
 #include "cpmsrc/commands.h"
+#include "cpmsrc/controls.h"
+#include "cpmsrc/dialog/dialog.h"
+#include "cpmsrc/message_loop.h"
+#include "cpmsrc/messages.h"
 #include "files/data_file_store.h"
 #include "files/free_file.h"
 #include "files/free_file_commands.h"
@@ -533,6 +537,48 @@ TEST_F(FileDialogTest, ManageViewShowsTheFile) {
   ASSERT_EQ(looks().size(), 1u);
   EXPECT_NE(looks()[0].find("Words worth reading"), std::string::npos) << looks()[0];
   EXPECT_TRUE(startup::lowMemoryArmed());
+}
+
+}  // namespace
+}  // namespace mivora::app::test
+
+namespace mivora::app::test {
+namespace {
+
+// After a read cancelled half way, Save asks for a name (the part read is
+// untitled) and neither Save nor Exit touches the file on disk.
+TEST_F(FileDialogTest, ACancelledReadLeavesTheFileAsItWasWhateverComesNext) {
+  store::selectType(store::TYPE_TELEPHONE);
+  for (int i = 0; i < 3000; ++i) {
+    std::string line = store::nullLine();
+    store::updateRecord(line, "Person " + std::to_string(i) + "\t555-0100");
+  }
+  const std::string path = dir.file("many.DXA");
+  ASSERT_TRUE(files::saveDataFile(path, "many").saved);
+  store::resetStore();
+  const std::string before = dir.read("many.DXA");
+
+  static int steps = 0;
+  steps = 0;
+  const rud::MessageHook previous = rud::setMessageHook([](const rud::QueuedMessage& m) {
+    if (m.msg == APP_PROGRESS_STEP && ++steps == 2) {
+      rud::sendMessage(m.hwnd, rud::MSG_CONTROL, rud::makePair(rud::DID_CANCEL, rud::BN_CLICKED), 0);
+    }
+  });
+  openFile(path);
+  rud::setMessageHook(previous);
+  ASSERT_TRUE(isUntitled());
+
+  look(kAfterButton);
+  ui.key(kEsc, 0, 50);
+  command(rud::CMD_FILE_SAVE);
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("Save As"), std::string::npos) << looks()[0];
+
+  ui.key(0x316E, 0, 50);  // n: exit without saving
+  command(rud::CMD_FILE_EXIT);
+  EXPECT_TRUE(ui.quitTaken());
+  EXPECT_EQ(dir.read("many.DXA"), before);
 }
 
 }  // namespace
