@@ -81,9 +81,9 @@ constexpr rud::DialogRecord kTemplate[] = {
     templateItem(rud::CLASS_BUTTON, "~OK", kFirstButtonStyle | rud::BS_DEFAULT, 41, 20, 10, 0, rud::DID_OK),
     templateItem(rud::CLASS_BUTTON, "~Cancel", kButtonStyle, 53, 20, 10, 0, rud::DID_CANCEL),
     templateItem(rud::CLASS_STATIC, "File list disabled due to lack of memory.  Type to specify the file.",
-                 kHidden | rud::WS_GROUP, 36, 7, 22, 3, ID_NO_FILE_LIST),
+                 kHidden | rud::WS_GROUP | rud::SS_WORDWRAP, 33, 7, 25, 3, ID_NO_FILE_LIST),
     templateItem(rud::CLASS_STATIC, "Directory list disabled due to lack of memory.  Type to specify the directory.",
-                 kHidden | rud::WS_GROUP, 7, 7, 16, 4, ID_NO_DIRECTORY_LIST),
+                 kHidden | rud::WS_GROUP | rud::SS_WORDWRAP, 5, 7, 19, 4, ID_NO_DIRECTORY_LIST),
 };
 
 struct DialogState {
@@ -167,7 +167,11 @@ std::string fileLine(const platform::FileInfo& info) {
   return name + " " + size + " " + when;
 }
 
-void disableLists(rud::WindowHandle hwnd) {
+void disableLists(rud::WindowHandle hwnd, DialogState& s) {
+  s.fileNames.clear();
+  s.directoryPaths.clear();
+  s.filesTitle = std::string(kFilesMatching) + s.pattern;
+  setShownText(item(hwnd, ID_FILES), s.filesTitle);
   for (std::int16_t id : {ID_FILES, ID_DIRECTORIES}) {
     rud::sendMessage(item(hwnd, id), rud::MSG_LIST_DELETEALL, 0, 0);
     rud::sendMessage(item(hwnd, id), rud::MSG_ENABLE, 0, 0);
@@ -255,11 +259,7 @@ void restartCommentTimer(rud::WindowHandle hwnd, DialogState& s) {
 }
 
 void fillLists(rud::WindowHandle hwnd, DialogState& s) {
-  if (startup::lowMemory()) {
-    disableLists(hwnd);
-  } else if (!fillDirectories(hwnd, s) || !fillFiles(hwnd, s)) {
-    disableLists(hwnd);
-  }
+  if (startup::lowMemory() || !fillDirectories(hwnd, s) || !fillFiles(hwnd, s)) disableLists(hwnd, s);
   const rud::WindowHandle entry = item(hwnd, ID_FILE_NAME);
   if (entryText(entry).empty() && !s.fileNames.empty()) setEntryText(entry, s.fileNames.front());
   s.shownDirectory = s.directory;

@@ -29,6 +29,7 @@ namespace {
 
 constexpr std::uint16_t kBackspace = 0x0E08;
 constexpr std::uint8_t kAltFlag = 0x20;
+constexpr std::uint16_t kTab = 0x0F09;
 // A pressed button shows pressed a moment before it acts.
 constexpr std::int64_t kAfterButton = 400;
 
@@ -579,6 +580,41 @@ TEST_F(FileDialogTest, ACancelledReadLeavesTheFileAsItWasWhateverComesNext) {
   command(rud::CMD_FILE_EXIT);
   EXPECT_TRUE(ui.quitTaken());
   EXPECT_EQ(dir.read("many.DXA"), before);
+}
+
+}  // namespace
+}  // namespace mivora::app::test
+
+namespace mivora::app::test {
+namespace {
+
+constexpr std::uint16_t kUp = 0x4800;
+
+// The directory list: a level line chosen with the keys puts its folder in
+// the entry, and Enter moves there.
+TEST_F(FileDialogTest, ALevelOfTheDirectoryListMovesUp) {
+  const std::string parent = dir.path().substr(0, dir.path().rfind('/') + 1);
+  ui.key(kTab, 0, kAfterButton);  // to the directory list
+  ui.key(kUp, 0, 50);             // the parent's level
+  look(kAfterButton);
+  ui.key(kEnter, 0, 50);
+  ui.key(kEsc, 0, kAfterButton);
+  command(rud::CMD_FILE_OPEN);
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("[" + parent), std::string::npos) << looks()[0];
+  EXPECT_EQ(rememberedDirectory(), parent);
+}
+
+TEST_F(FileDialogTest, LowMemoryLeavesOnlyTheEntry) {
+  copySample();
+  ASSERT_TRUE(startup::lowMemory(true));
+  look(kAfterButton);
+  ui.key(kEsc, 0, 50);
+  command(rud::CMD_FILE_OPEN);
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("File list disabled"), std::string::npos) << looks()[0];
+  EXPECT_NE(looks()[0].find("Directory list"), std::string::npos) << looks()[0];
+  EXPECT_EQ(looks()[0].find("sample.DXA"), std::string::npos) << looks()[0];
 }
 
 }  // namespace
