@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 
 #include "app/command_hooks.h"
 #include "app/file_dialog.h"
