@@ -2,7 +2,9 @@
 
 #include "app/app_messages.h"
 #include "app/app_state.h"
+#include "app/command_hooks.h"
 #include "app/dialogs.h"
+#include "app/file_dialog.h"
 #include "app/main_window.h"
 #include "app/placeholder_views.h"
 #include "app/recovery_file.h"
@@ -64,6 +66,7 @@ rud::WindowHandle startApplication() {
     return rud::kNoWindow;
   }
   setStartFolder(platform::currentDirectory());
+  installFileDialogHooks();
   rud::setEndRequestHook(endOnRequest);
   platform::setEndSignalsDeferred(true);
   startup::setLowMemoryListener([](bool) { applyLowMemoryMenu(); });
@@ -84,6 +87,7 @@ void stopApplication() {
   if (appState().mainFrame != rud::kNoWindow) rud::destroyWindow(appState().mainFrame);
   unregisterClasses();
   removeTemplates();
+  resetCommandHooks();
   resetAppState();
 }
 

@@ -21,10 +21,14 @@ enum TemplateId : std::int16_t {
   TPL_FILTER = 183,
   TPL_FIND_TEXT = 195,
   TPL_RN_UNIT_MODEL = 211,
+  TPL_CHOOSE_FUNCTIONS = 252,
   TPL_ABOUT = 263,
+  TPL_FILE_DIALOG = 289,
   TPL_PROGRESS = 293,
+  TPL_RENAME = 300,
   TPL_FILE_INFORMATION = 303,
   TPL_SELECT_RN_UNIT_MODEL = 436,
+  TPL_FREE_FILE_NAME = 437,
 };
 
 // The frame of a modal dialog, and the usual styles of its items.
@@ -78,6 +82,10 @@ std::span<const rud::DialogRecord> aboutTemplate();
 std::span<const rud::DialogRecord> progressTemplate();
 std::span<const rud::DialogRecord> fileInformationTemplate();
 std::span<const rud::DialogRecord> searchDialogTemplates();
+std::span<const rud::DialogRecord> fileDialogTemplate();
+std::span<const rud::DialogRecord> renameTemplate();
+std::span<const rud::DialogRecord> freeFileNameTemplate();
+std::span<const rud::DialogRecord> chooseFunctionsTemplate();
 
 // Installs the joined table as the dialog manager's application table.
 void installTemplates();
