@@ -399,7 +399,8 @@ TEST_F(DiruruTransferTest, AReceiveThatFailsLeavesNoFile) {
       EXPECT_EQ(receive.err(), message(rud::ERR_OPERATION_CANCELED) + c.target + " was not written.\n");
     } else {
       EXPECT_EQ(receive.wait(60), 3);
-      EXPECT_EQ(receive.err(), "diruru: cannot open the serial port none: no such device.\n");
+      EXPECT_EQ(receive.err(),
+                std::string("diruru: cannot open the serial port none: no such device.\n") + c.target + " was not written.\n");
     }
     EXPECT_EQ(cwd_.read("old.DXA"), "earlier contents");
     EXPECT_FALSE(platform::pathExists(cwd_.file("new.DXA")));
@@ -478,7 +479,7 @@ TEST_F(DiruruTransferTest, SaysWhichDeviceItWaitsOnAndWhyAPortCannotBeUsed) {
     Child program("diruru", {"receive", "back.DXA", "--port", held.slavePath(), "--model", "M"}, cwd_, "busy");
     EXPECT_EQ(program.wait(30), 3);
     EXPECT_EQ(program.err(), "diruru: cannot open the serial port " + held.slavePath() +
-                                 ": the device is in use by another program.\n");
+                                 ": the device is in use by another program.\nback.DXA was not written.\n");
     EXPECT_FALSE(platform::pathExists(cwd_.file("back.DXA")));
   }
   close(holder);

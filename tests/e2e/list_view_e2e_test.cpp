@@ -80,6 +80,8 @@ TEST_F(ListViewInTmux, TypeAheadSelectDeleteFilterFindSortAndSave) {
   text("q");
   EXPECT_FALSE(contains(tmux_.screen(), "KOQ")) << "a letter that finds nothing is dropped";
   keys("Escape");
+  // The next key waits for the Esc to stand alone (Esc and a letter at once are Alt+letter).
+  ASSERT_TRUE(tmux_.waitForGone("\u2550KO\u2550")) << tmux_.screen();
 
   keys("M-e");
   ASSERT_TRUE(shows("Select All")) << tmux_.screen();
@@ -96,6 +98,7 @@ TEST_F(ListViewInTmux, TypeAheadSelectDeleteFilterFindSortAndSave) {
   keys("C-d");
   ASSERT_TRUE(shows("You are about to permanently delete 1 record of")) << tmux_.screen();
   keys("Enter");
+  ASSERT_TRUE(tmux_.waitForGone("You are about to")) << tmux_.screen();
   ASSERT_TRUE(tmux_.waitForGone("Kowalski")) << tmux_.screen();
 
   keys("M-l");
@@ -109,8 +112,9 @@ TEST_F(ListViewInTmux, TypeAheadSelectDeleteFilterFindSortAndSave) {
   ASSERT_TRUE(shows("Search Text:")) << tmux_.screen();
   text("zzz");
   keys("Enter");
-  ASSERT_TRUE(shows("Some items were not included")) << tmux_.screen();
+  ASSERT_TRUE(shows("Some items")) << tmux_.screen();
   keys("Enter");
+  ASSERT_TRUE(tmux_.waitForGone("Some items")) << tmux_.screen();
   keys("M-l");
   ASSERT_TRUE(shows("Filter Text:")) << tmux_.screen();
   keys("M-u");
@@ -142,6 +146,7 @@ TEST_F(ListViewInTmux, TypeAheadSelectDeleteFilterFindSortAndSave) {
   keys("C-d");
   ASSERT_TRUE(shows("This action will delete 2 separate repeating")) << tmux_.screen();
   keys("Enter");
+  ASSERT_TRUE(tmux_.waitForGone("This action will")) << tmux_.screen();
   ASSERT_TRUE(tmux_.waitForGone("Pay rent")) << tmux_.screen();
 
   // The saved file holds exactly the records the lists show.

@@ -181,6 +181,8 @@ std::string rowsWithFrames(const std::string& capture) {
 
 TEST_F(MivoraInTmux, ADialogClosedOverAnotherLeavesNothingOfItself) {
   start();
+  // The empty calendar view is the only frame; the dialogs leave it as it was.
+  const std::string before = tmux_.screen();
   // The Break question is wider than the help dialog below it.
   tmux_.tmux("send-keys F1");
   ASSERT_TRUE(tmux_.waitForText("List of Topics")) << tmux_.screen();
@@ -190,7 +192,8 @@ TEST_F(MivoraInTmux, ADialogClosedOverAnotherLeavesNothingOfItself) {
   ASSERT_TRUE(tmux_.waitForGone("Do you want to exit the program?")) << tmux_.screen();
   tmux_.tmux("send-keys Escape");
   ASSERT_TRUE(tmux_.waitForGone("List of Topics")) << tmux_.screen();
-  EXPECT_TRUE(tmux_.waitFor([&] { return rowsWithFrames(tmux_.screen()).empty(); })) << tmux_.screen();
+  EXPECT_TRUE(tmux_.waitFor([&] { return rowsWithFrames(tmux_.screen()) == rowsWithFrames(before); }))
+      << tmux_.screen();
   quitWithCtrlCAndYes();
 }
 
