@@ -106,19 +106,6 @@ DialogState* stateOf(rud::WindowHandle hwnd) {
 
 rud::WindowHandle item(rud::WindowHandle hwnd, std::int16_t id) { return rud::windowFromId(hwnd, id); }
 
-std::string entryText(rud::WindowHandle entry) {
-  auto* typed = reinterpret_cast<char*>(rud::sendMessage(entry, rud::MSG_EDIT_QUERYTEXT, 0, 0));
-  if (typed == nullptr) return {};
-  std::string text(typed);
-  startup::release(typed);
-  return text;
-}
-
-void setEntryText(rud::WindowHandle entry, const std::string& text) {
-  const rud::EditText edit{0, text.c_str()};
-  rud::sendMessage(entry, rud::MSG_EDIT_SETTEXT, reinterpret_cast<rud::MParam>(&edit), 0);
-}
-
 bool insertLine(rud::WindowHandle list, int position, const std::string& line) {
   const char* texts[] = {line.c_str()};
   return rud::sendMessage(list, rud::MSG_LIST_INSERT, rud::makePair(position, 1),

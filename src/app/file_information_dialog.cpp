@@ -67,8 +67,7 @@ bool fill(rud::WindowHandle hwnd, InfoState& s) {
 
   const rud::WindowHandle comment = rud::windowFromId(hwnd, ID_COMMENT);
   rud::sendMessage(comment, rud::MSG_EDIT_SETLIMIT, static_cast<rud::MParam>(files::kMaxDescription), 0);
-  const rud::EditText text{0, appState().fileComment.c_str()};
-  rud::sendMessage(comment, rud::MSG_EDIT_SETTEXT, reinterpret_cast<rud::MParam>(&text), 0);
+  setEntryText(comment, appState().fileComment);
 
   const rud::WindowHandle list = rud::windowFromId(hwnd, ID_SUMMARY);
   std::uint64_t records = 0;
@@ -93,10 +92,7 @@ bool fill(rud::WindowHandle hwnd, InfoState& s) {
 }
 
 void takeComment(rud::WindowHandle hwnd) {
-  auto* typed = reinterpret_cast<char*>(rud::sendMessage(rud::windowFromId(hwnd, ID_COMMENT), rud::MSG_EDIT_QUERYTEXT, 0, 0));
-  if (typed == nullptr) return;
-  std::string comment(typed);
-  startup::release(typed);
+  std::string comment = entryText(rud::windowFromId(hwnd, ID_COMMENT));
   if (comment.size() > files::kMaxDescription) comment.resize(files::kMaxDescription);
   if (comment == appState().fileComment) return;
   appState().fileComment = comment;

@@ -4,6 +4,7 @@
 
 #include "app/file_dialog.h"
 #include "app/templates.h"
+#include "app/window_text.h"
 #include "cpmsrc/controls.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/menus.h"
@@ -34,14 +35,6 @@ constexpr rud::DialogRecord kTemplate[] = {
 struct NameState {
   std::string name;
 };
-
-std::string entryText(rud::WindowHandle entry) {
-  auto* typed = reinterpret_cast<char*>(rud::sendMessage(entry, rud::MSG_EDIT_QUERYTEXT, 0, 0));
-  if (typed == nullptr) return {};
-  std::string result(typed);
-  startup::release(typed);
-  return result;
-}
 
 bool acceptName(rud::WindowHandle hwnd, NameState& s) {
   std::string name = entryText(rud::windowFromId(hwnd, ID_LONG_NAME));

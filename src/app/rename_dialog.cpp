@@ -46,14 +46,6 @@ struct RenameState {
 
 std::string text(int id) { return std::string(rud::getString(id)); }
 
-std::string entryText(rud::WindowHandle entry) {
-  auto* typed = reinterpret_cast<char*>(rud::sendMessage(entry, rud::MSG_EDIT_QUERYTEXT, 0, 0));
-  if (typed == nullptr) return {};
-  std::string result(typed);
-  startup::release(typed);
-  return result;
-}
-
 // DID_YES, DID_NO or DID_CANCEL; DID_NO at once when path has no free files.
 int askAboutFreeFiles(rud::WindowHandle owner, const std::string& path, int verb) {
   if (!files::hasFreeFileData(path)) return rud::DID_NO;

@@ -10,6 +10,7 @@
 #include "app/app_messages.h"
 #include "app/app_state.h"
 #include "app/templates.h"
+#include "app/window_text.h"
 #include "app/views.h"
 #include "cpmsrc/controls.h"
 #include "cpmsrc/dialog/dialog.h"
@@ -82,19 +83,6 @@ struct FilterChoice {
 FilterChoice& filterChoice() {
   static FilterChoice choice;
   return choice;
-}
-
-std::string entryText(rud::WindowHandle entry) {
-  auto* typed = reinterpret_cast<char*>(rud::sendMessage(entry, rud::MSG_EDIT_QUERYTEXT, 0, 0));
-  if (typed == nullptr) return {};
-  std::string text(typed);
-  startup::release(typed);
-  return text;
-}
-
-void setEntryText(rud::WindowHandle entry, const std::string& text) {
-  const rud::EditText edit{0, text.c_str()};
-  rud::sendMessage(entry, rud::MSG_EDIT_SETTEXT, reinterpret_cast<rud::MParam>(&edit), 0);
 }
 
 // What the organizer cannot show becomes a blank as it is typed.

@@ -1,6 +1,7 @@
 #pragma once
 // Changing what a control shows: the window system keeps the new text or
 // visibility but repaints only what is marked, so these mark the control too.
+#include <string>
 #include <string_view>
 
 #include "cpmsrc/rud_types.h"
@@ -18,5 +19,9 @@ inline void showControl(rud::WindowHandle control, bool show) {
   rud::showWindowTree(control, show);
   rud::invalidateWindowTree(control);
 }
+
+// An entry field's text ("" when it cannot be fetched), and setting it.
+std::string entryText(rud::WindowHandle entry);
+void setEntryText(rud::WindowHandle entry, const std::string& text);
 
 }  // namespace mivora::app

@@ -58,11 +58,7 @@ void AppFixture::TearDown() {
 }
 
 std::string AppFixture::copySample() {
-  const char* root = std::getenv("MIVORA_SOURCE_DIR");
-  EXPECT_NE(root, nullptr) << "MIVORA_SOURCE_DIR names the source tree";
-  const std::string source = std::string(root != nullptr ? root : ".") + "/data/";
-  std::filesystem::copy(source + "sample.DXA", dir.file("sample.DXA"));
-  std::filesystem::copy(source + "sample.FRF", dir.file("sample.FRF"), std::filesystem::copy_options::recursive);
+  EXPECT_TRUE(testing::copySampleData(dir)) << "MIVORA_SOURCE_DIR names the source tree";
   return dir.file("sample.DXA");
 }
 

@@ -22,11 +22,7 @@ class FileDialogsInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
     if (runCommand("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    const char* source = std::getenv("MIVORA_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    const std::string data = std::string(source) + "/data/";
-    std::filesystem::copy(data + "sample.DXA", dir_.file("sample.DXA"));
-    std::filesystem::copy(data + "sample.FRF", dir_.file("sample.FRF"), std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(testing::copySampleData(dir_)) << "MIVORA_SOURCE_DIR names the source tree";
     dir_.write("notes.TXT", "some notes\n");
   }
 

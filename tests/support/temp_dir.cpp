@@ -10,6 +10,17 @@
 
 namespace mivora::testing {
 
+bool copySampleData(const TempDir& dir, const std::string& name) {
+  const char* source = std::getenv("MIVORA_SOURCE_DIR");
+  if (source == nullptr) return false;
+  const std::string data = std::string(source) + "/data/";
+  std::error_code error;
+  std::filesystem::copy(data + "sample.DXA", dir.file(name + ".DXA"), error);
+  if (error) return false;
+  std::filesystem::copy(data + "sample.FRF", dir.file(name + ".FRF"), std::filesystem::copy_options::recursive, error);
+  return !error;
+}
+
 TempDir::TempDir() {
   std::string base = std::filesystem::temp_directory_path().string() + "/mivora-test-XXXXXX";
   if (mkdtemp(base.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

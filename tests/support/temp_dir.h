@@ -27,6 +27,11 @@ class TempDir {
   std::string path_;
 };
 
+// Copies the repository's sample data file and its free-file folder into
+// dir as NAME.DXA and NAME.FRF (the source tree from MIVORA_SOURCE_DIR); false
+// when the source tree is not known.
+bool copySampleData(const TempDir& dir, const std::string& name = "sample");
+
 // Runs with the current directory set to a folder; restores it afterwards.
 class ScopedCurrentDirectory {
  public:
