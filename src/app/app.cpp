@@ -4,6 +4,7 @@
 #include "app/app_state.h"
 #include "app/dialogs.h"
 #include "app/main_window.h"
+#include "app/options/options_dialogs.h"
 #include "app/placeholder_views.h"
 #include "app/recovery_file.h"
 #include "app/record_list.h"
@@ -69,6 +70,7 @@ rud::WindowHandle startApplication() {
   startup::setLowMemoryListener([](bool) { applyLowMemoryMenu(); });
   startup::setReloadListHook(reloadActiveList);
   files::setFreeFileRefreshHook([] { rud::postMessage(activeView(), APP_REFRESH, 0, 0); });
+  options::installOptionsHooks();
   return createMainWindow();
 }
 

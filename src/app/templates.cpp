@@ -18,7 +18,8 @@ void installTemplates() {
   table.clear();
   for (std::span<const rud::DialogRecord> part :
        {mainWindowTemplate(), summaryViewTemplate(), calendarViewTemplates(), expandedViewTemplate(),
-        modelDialogTemplates(), aboutTemplate(), progressTemplate(), fileInformationTemplate(), searchDialogTemplates()}) {
+        modelDialogTemplates(), aboutTemplate(), progressTemplate(), fileInformationTemplate(), searchDialogTemplates(),
+        optionsDialogTemplates()}) {
     table.insert(table.end(), part.begin(), part.end());
   }
   rud::DialogRecord end;

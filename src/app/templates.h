@@ -20,11 +20,21 @@ enum TemplateId : std::int16_t {
   TPL_EXPANDED_VIEW = 7,
   TPL_FILTER = 183,
   TPL_FIND_TEXT = 195,
+  TPL_PRINT_OPTIONS = 200,
   TPL_RN_UNIT_MODEL = 211,
+  TPL_DISPLAY_OPTIONS = 230,
+  TPL_TIME_DATE_FORMATS = 240,
+  TPL_FILE_OPTIONS = 261,
   TPL_ABOUT = 263,
   TPL_PROGRESS = 293,
   TPL_FILE_INFORMATION = 303,
+  TPL_FIELD_NAME_EDITOR = 345,
+  TPL_CONNECTION_OPTIONS = 398,
   TPL_SELECT_RN_UNIT_MODEL = 436,
+  TPL_UNIT_CONFIGURATION = 530,
+  TPL_SCHEDULE_OPTIONS = 540,
+  TPL_USER_CITIES = 554,
+  TPL_COM_PORT_HARDWARE = 731,
 };
 
 // The frame of a modal dialog, and the usual styles of its items.
@@ -78,6 +88,8 @@ std::span<const rud::DialogRecord> aboutTemplate();
 std::span<const rud::DialogRecord> progressTemplate();
 std::span<const rud::DialogRecord> fileInformationTemplate();
 std::span<const rud::DialogRecord> searchDialogTemplates();
+// The Options menu's dialogs.
+std::span<const rud::DialogRecord> optionsDialogTemplates();
 
 // Installs the joined table as the dialog manager's application table.
 void installTemplates();
