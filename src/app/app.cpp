@@ -71,6 +71,7 @@ rud::WindowHandle startApplication() {
   startup::setReloadListHook(reloadActiveList);
   files::setFreeFileRefreshHook([] { rud::postMessage(activeView(), APP_REFRESH, 0, 0); });
   options::installOptionsHooks();
+  options::applyFreeFieldNames();
   return createMainWindow();
 }
 

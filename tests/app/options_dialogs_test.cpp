@@ -9,6 +9,9 @@
 #include "app_fixture.h"
 #include "cpmsrc/commands.h"
 #include "settings/options.h"
+#include "store/model_table.h"
+#include "store/record_types.h"
+#include "store/store_api.h"
 
 namespace mivora::app::test {
 namespace {
@@ -318,6 +321,74 @@ TEST_F(FileOptionsTest, ANameTheOptionCannotHoldOrAFolderIsRefused) {
     EXPECT_TRUE(lookHas(before, "file name for a start-up file.")) << looks()[before];
     EXPECT_TRUE(lookHas(before + 1, "File Options"));
     EXPECT_EQ(optGetText(OPT_DEFAULT_FILE), "");
+  }
+}
+
+// ---- RN Unit Configuration Options ----------------------------------------------
+
+std::string typeFieldName(std::uint16_t type, std::uint16_t field) {
+  const std::uint16_t before = store::currentTypeCode();
+  store::selectType(type);
+  std::string name;
+  store::getFieldName(field, name);
+  store::selectType(before);
+  return name;
+}
+
+TEST_F(OptionsDialogTest, FieldNameEditorNamesTheFreeFieldsOfBothTypes) {
+  ui.type("f");  // Free Field...
+  ui.key(kCtrlBackspace, 0, 50);
+  ui.type("Birthday");
+  for (int i = 0; i < 6; ++i) ui.key(kTab, 0, 50);
+  ui.type("Spouse");  // Business Card's Free1
+  ui.key(kEnter, 0, 50);
+  ui.key(kEsc, 0, kSettled);  // the configuration: Cancel keeps what the editor stored
+  command(rud::CMD_OPT_CONFIG);
+  EXPECT_EQ(optGetText(OPT_PHONE_FREE1), "Birthday");
+  EXPECT_EQ(optGetText(OPT_CARD_FREE1), "Spouse");
+  EXPECT_EQ(optGetText(OPT_PHONE_FREE1 + 1), "Free2");
+  EXPECT_EQ(typeFieldName(store::TYPE_TELEPHONE, 3), "Birthday");
+  EXPECT_EQ(typeFieldName(store::TYPE_BUSINESS_CARD, 9), "Spouse");
+  EXPECT_EQ(typeFieldName(store::TYPE_TELEPHONE, 4), "Free2");
+}
+
+TEST_F(OptionsDialogTest, UserCitiesHoldAtMostNineteenCharacters) {
+  ui.type("a");  // Alarm City...
+  ui.key(kCtrlBackspace, 0, 50);
+  ui.type("Ouagadougou-Nord-Est-Zone");
+  ui.key(kTab, 0, 50);
+  ui.type("Lima");
+  ui.key(kEnter, 0, 50);
+  ui.key(kEsc, 0, kSettled);
+  command(rud::CMD_OPT_CONFIG);
+  EXPECT_EQ(optGetText(OPT_USER_CITY1), "Ouagadougou-Nord-Es");
+  EXPECT_EQ(optGetText(OPT_USER_CITY1 + 1), "Lima");
+}
+
+TEST_F(OptionsDialogTest, ConfigurationOffersOnlyWhatTheModelHas) {
+  struct Case {
+    int model;
+    bool everything;
+  };
+  for (const Case c : {Case{kModelWithEverything, true}, Case{kModelWithoutToDos, false}}) {
+    SCOPED_TRACE(c.model);
+    optSet(OPT_MODEL, static_cast<std::uint16_t>(c.model));
+    optSetText(OPT_EDITOR, "vi");
+    optSet(OPT_LARGE_CHARS, 0);
+    optSet(OPT_MESSAGE_DISPLAY, 0);
+    // The check boxes, then the editor (a disabled item takes no focus).
+    for (int i = 0; i < (c.everything ? 2 : 1); ++i) ui.key(kTab, 0, 50);
+    ui.type(" ");
+    ui.key(kTab, 0, 50);
+    ui.type(" ");
+    ui.key(kTab, 0, 50);
+    ui.key(kCtrlBackspace, 0, 50);
+    ui.type("nano");
+    ui.key(kEnter, 0, 50);
+    command(rud::CMD_OPT_CONFIG);
+    EXPECT_EQ(optGet(OPT_LARGE_CHARS), c.everything ? 1 : 0);
+    EXPECT_EQ(optGet(OPT_MESSAGE_DISPLAY), c.everything ? 1 : 0);
+    EXPECT_EQ(optGetText(OPT_EDITOR), c.everything ? "nano" : "vi") << "a disabled entry is not stored";
   }
 }
 

@@ -15,6 +15,14 @@ int runDisplayOptionsDialog(rud::WindowHandle owner);
 int runFileOptionsDialog(rud::WindowHandle owner);
 int runPrintOptionsDialog(rud::WindowHandle owner);
 int runScheduleOptionsDialog(rud::WindowHandle owner);
+int runUnitConfigurationDialog(rud::WindowHandle owner);
+// The configuration's sub-dialogs: the free fields' names, the user's cities.
+int runFieldNameEditor(rud::WindowHandle owner);
+int runUserCitiesDialog(rud::WindowHandle owner);
+
+// The user's names of the free fields (options 28-39) given to the
+// Telephone and Business Card types.
+void applyFreeFieldNames();
 
 // The 12-hour indicators as they are stored: the shorter padded with blanks
 // to the longer, both cut to two characters.  Nothing when they cannot tell
@@ -31,6 +39,9 @@ std::span<const rud::DialogRecord> displayOptionsTemplate();
 std::span<const rud::DialogRecord> fileOptionsTemplate();
 std::span<const rud::DialogRecord> printOptionsTemplate();
 std::span<const rud::DialogRecord> scheduleOptionsTemplate();
+std::span<const rud::DialogRecord> unitConfigurationTemplate();
+std::span<const rud::DialogRecord> fieldNameEditorTemplate();
+std::span<const rud::DialogRecord> userCitiesTemplate();
 
 // The options dialog of an Options command, through the command hooks.
 bool runOptionsCommand(rud::WindowHandle owner, rud::CommandId command);

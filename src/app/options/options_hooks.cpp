@@ -12,7 +12,8 @@ std::span<const rud::DialogRecord> optionsDialogTemplates() {
     std::vector<rud::DialogRecord> all;
     for (std::span<const rud::DialogRecord> part :
          {options::formatsTemplate(), options::displayOptionsTemplate(), options::fileOptionsTemplate(),
-          options::printOptionsTemplate(), options::scheduleOptionsTemplate()}) {
+          options::printOptionsTemplate(), options::scheduleOptionsTemplate(),
+          options::unitConfigurationTemplate(), options::fieldNameEditorTemplate(), options::userCitiesTemplate()}) {
       all.insert(all.end(), part.begin(), part.end());
     }
     return all;
@@ -30,6 +31,7 @@ bool runOptionsCommand(rud::WindowHandle owner, rud::CommandId command) {
     case rud::CMD_OPT_FILE: result = runFileOptionsDialog(owner); break;
     case rud::CMD_OPT_PRINTING: result = runPrintOptionsDialog(owner); break;
     case rud::CMD_OPT_SCHEDULE: result = runScheduleOptionsDialog(owner); break;
+    case rud::CMD_OPT_CONFIG: result = runUnitConfigurationDialog(owner); break;
     default: commandNotAvailable(owner); return false;
   }
   return result == rud::DID_OK || result == 1;
