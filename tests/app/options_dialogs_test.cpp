@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 
 #include "app/options/options_dialogs.h"
@@ -390,6 +391,80 @@ TEST_F(OptionsDialogTest, ConfigurationOffersOnlyWhatTheModelHas) {
     EXPECT_EQ(optGet(OPT_MESSAGE_DISPLAY), c.everything ? 1 : 0);
     EXPECT_EQ(optGetText(OPT_EDITOR), c.everything ? "nano" : "vi") << "a disabled entry is not stored";
   }
+}
+
+// ---- Connection Options ------------------------------------------------------
+
+TEST_F(OptionsDialogTest, ConnectionStoresThePortAndItsLineSettings) {
+  ui.type("3");  // COM3
+  ui.type("b");  // 4800 BPS
+  ui.type("e");  // Even
+  ui.type("7");  // 7 Bits
+  ui.key(kEnter, 0, 50);
+  command(rud::CMD_OPT_CONNECTION);
+  EXPECT_EQ(optGet(OPT_COM_PORT), 3);
+  EXPECT_EQ(optGet(OPT_BAUD), 1);
+  EXPECT_EQ(optGet(OPT_PARITY), 2);
+  EXPECT_EQ(optGet(OPT_DATA_BITS), 0);
+}
+
+TEST_F(OptionsDialogTest, ConnectionOffersNoBaudRateAboveTheModelsFastest) {
+  optSet(OPT_MODEL, 0);  // RN-110: 4800 at most
+  optSet(OPT_BAUD, 2);
+  ui.type("9");  // 9600 BPS, disabled
+  look(kSettled);
+  ui.key(kEnter, 0, 50);
+  command(rud::CMD_OPT_CONNECTION);
+  EXPECT_TRUE(lookHas(0, "(x) 4800 BPS")) << looks()[0];
+  EXPECT_EQ(optGet(OPT_BAUD), 1);
+}
+
+TEST_F(OptionsDialogTest, ConnectionShowsTheDeviceOfEachPort) {
+  ::setenv("MIVORA_COM2", "/dev/ttyUSB0", 1);
+  ::unsetenv("MIVORA_COM3");
+  lookAndCancel();
+  command(rud::CMD_OPT_CONNECTION);
+  ::unsetenv("MIVORA_COM2");
+  EXPECT_TRUE(lookHas(0, "COM2  (/dev/ttyUSB0)")) << looks()[0];
+  EXPECT_TRUE(lookHas(0, "COM3  (/dev/ttyS2)")) << looks()[0];
+}
+
+TEST_F(OptionsDialogTest, PortAdjustmentsSetTheChosenPortsAddressAndInterrupt) {
+  optSet(OPT_COM_PORT, 1);
+  const std::uint16_t com1Address = optGet(OPT_PORT_ADDRESS);
+  ui.type("2");  // COM2, not stored yet
+  ui.type("a");  // Port Adjustments...
+  ui.key(kCtrlBackspace, 0, 50);
+  ui.type("2f8g");  // g is no hexadecimal digit
+  ui.key(kTab, 0, 50);
+  ui.type("5");  // IRQ5
+  look(kSettled);
+  ui.key(kEnter, 0, 50);
+  ui.key(kEsc, 0, kSettled);  // the connection dialog: Cancel
+  command(rud::CMD_OPT_CONNECTION);
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_TRUE(lookHas(0, "Serial Port: COM2")) << looks()[0];
+  EXPECT_TRUE(lookHas(0, "[2F8")) << looks()[0];
+  EXPECT_EQ(optGet(OPT_COM_PORT), 1) << "the stored port comes back";
+  EXPECT_EQ(optGet(OPT_PORT_ADDRESS), com1Address);
+  optSet(OPT_COM_PORT, 2);
+  EXPECT_EQ(optGet(OPT_PORT_ADDRESS), 0x2F8);
+  EXPECT_EQ(optGet(OPT_PORT_IRQ), 5);
+}
+
+TEST_F(OptionsDialogTest, PortAdjustmentDefaultsReloadTheBuiltInSettings) {
+  optSet(OPT_COM_PORT, 1);
+  optSet(OPT_PORT_ADDRESS, 0x123);
+  optSet(OPT_PORT_IRQ, 7);
+  ui.type("a");
+  ui.key(kTab, 0, 50);
+  ui.type("d");
+  ui.type("o");                     // the hardware settings
+  ui.key(0x1800 | 'o', 0, kSettled);  // the connection
+  ui.key(kEnter, 0, kSettled);
+  command(rud::CMD_OPT_CONNECTION);
+  EXPECT_EQ(optGet(OPT_PORT_ADDRESS), optGet(OPT_PORT_ADDRESS, true));
+  EXPECT_EQ(optGet(OPT_PORT_IRQ), optGet(OPT_PORT_IRQ, true));
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ int runFileOptionsDialog(rud::WindowHandle owner);
 int runPrintOptionsDialog(rud::WindowHandle owner);
 int runScheduleOptionsDialog(rud::WindowHandle owner);
 int runUnitConfigurationDialog(rud::WindowHandle owner);
+int runConnectionOptionsDialog(rud::WindowHandle owner);
+// The address and interrupt of the port option 22 names.
+int runComPortHardwareDialog(rud::WindowHandle owner);
 // The configuration's sub-dialogs: the free fields' names, the user's cities.
 int runFieldNameEditor(rud::WindowHandle owner);
 int runUserCitiesDialog(rud::WindowHandle owner);
@@ -42,6 +45,8 @@ std::span<const rud::DialogRecord> scheduleOptionsTemplate();
 std::span<const rud::DialogRecord> unitConfigurationTemplate();
 std::span<const rud::DialogRecord> fieldNameEditorTemplate();
 std::span<const rud::DialogRecord> userCitiesTemplate();
+std::span<const rud::DialogRecord> connectionTemplates();
+std::span<const rud::DialogRecord> comPortHardwareTemplate();
 
 // The options dialog of an Options command, through the command hooks.
 bool runOptionsCommand(rud::WindowHandle owner, rud::CommandId command);

@@ -13,7 +13,8 @@ std::span<const rud::DialogRecord> optionsDialogTemplates() {
     for (std::span<const rud::DialogRecord> part :
          {options::formatsTemplate(), options::displayOptionsTemplate(), options::fileOptionsTemplate(),
           options::printOptionsTemplate(), options::scheduleOptionsTemplate(),
-          options::unitConfigurationTemplate(), options::fieldNameEditorTemplate(), options::userCitiesTemplate()}) {
+          options::unitConfigurationTemplate(), options::fieldNameEditorTemplate(), options::userCitiesTemplate(),
+          options::connectionTemplates(), options::comPortHardwareTemplate()}) {
       all.insert(all.end(), part.begin(), part.end());
     }
     return all;
@@ -32,6 +33,7 @@ bool runOptionsCommand(rud::WindowHandle owner, rud::CommandId command) {
     case rud::CMD_OPT_PRINTING: result = runPrintOptionsDialog(owner); break;
     case rud::CMD_OPT_SCHEDULE: result = runScheduleOptionsDialog(owner); break;
     case rud::CMD_OPT_CONFIG: result = runUnitConfigurationDialog(owner); break;
+    case rud::CMD_OPT_CONNECTION: result = runConnectionOptionsDialog(owner); break;
     default: commandNotAvailable(owner); return false;
   }
   return result == rud::DID_OK || result == 1;
