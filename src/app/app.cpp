@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/options/options_dialogs.h"
 #include "app/placeholder_views.h"
+#include "app/programs.h"
 #include "app/recovery_file.h"
 #include "app/record_list.h"
 #include "app/summary_view.h"
@@ -72,6 +73,7 @@ rud::WindowHandle startApplication() {
   files::setFreeFileRefreshHook([] { rud::postMessage(activeView(), APP_REFRESH, 0, 0); });
   options::installOptionsHooks();
   options::applyFreeFieldNames();
+  installProgramHooks();
   return createMainWindow();
 }
 

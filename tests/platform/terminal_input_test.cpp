@@ -56,6 +56,9 @@ std::string describe(const std::vector<InputEvent>& events) {
       case InputEvent::Kind::Resize:
         std::snprintf(buf, sizeof buf, "resize ");
         break;
+      case InputEvent::Kind::End:
+        std::snprintf(buf, sizeof buf, "end %d ", e.key);
+        break;
     }
     s += buf;
   }
