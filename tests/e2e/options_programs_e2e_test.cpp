@@ -98,6 +98,15 @@ TEST_F(OptionsInTmux, EachDialogChangesItsOptionAndTheSettingsFileHasIt) {
   start();
   using namespace settings;
 
+  openOption("u", "RN Unit Configuration Options");
+  keys("Tab");  // Alarm City...
+  keys("Enter");
+  ASSERT_TRUE(tmux_.waitForText("User-Defined Cities")) << tmux_.screen();
+  ::usleep(500 * 1000);  // the pressed button's moment passes first
+  text("Lima");
+  closeWith("Enter", "User-Defined Cities");
+  closeWith("Escape", "RN Unit Configuration Options");
+
   // Print Options: 67 lines are refused and the dialog stays; 12 is taken.
   openOption("p", "Print Options");
   keys("Tab");
@@ -150,6 +159,7 @@ TEST_F(OptionsInTmux, EachDialogChangesItsOptionAndTheSettingsFileHasIt) {
   EXPECT_EQ(iniByte(OPT_CALENDAR_MONTHS), 2);
   EXPECT_EQ(iniByte(OPT_COM_PORT), 3);
   EXPECT_EQ(iniByte(OPT_MODEL), 11) << "RN-X2 kept";
+  EXPECT_EQ(iniText(OPT_USER_CITY1), "Lima");
 }
 
 TEST_F(OptionsInTmux, TranslateHandsTheTerminalToDiruruAndComesBackToTheSameView) {
