@@ -186,6 +186,16 @@ TEST_F(OptionsDialogTest, PrintLabelLinesMustBeOneToSixtySix) {
   }
 }
 
+TEST_F(OptionsDialogTest, PrintShowsWhatEachPortPrintsTo) {
+  ::setenv("MIVORA_LPT2", "/tmp/labels.prn", 1);
+  ::unsetenv("MIVORA_LPT3");
+  lookAndCancel();
+  command(rud::CMD_OPT_PRINTING);
+  ::unsetenv("MIVORA_LPT2");
+  EXPECT_TRUE(lookHas(0, "LPT2  (/tmp/labels.prn)")) << looks()[0];
+  EXPECT_TRUE(lookHas(0, "LPT3  (not set)")) << looks()[0];
+}
+
 TEST_F(OptionsDialogTest, PrintStoresTheNameFormat) {
   ui.type("r");
   ui.key(kEnter, 0, 50);
