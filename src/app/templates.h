@@ -35,6 +35,7 @@ enum TemplateId : std::int16_t {
   TPL_SCHEDULE_OPTIONS = 540,
   TPL_USER_CITIES = 554,
   TPL_COM_PORT_HARDWARE = 731,
+  TPL_SERIAL_DEVICE = 744,
 };
 
 // The frame of a modal dialog, and the usual styles of its items.

@@ -9,6 +9,7 @@
 #include "app/options/options_dialogs.h"
 #include "app_fixture.h"
 #include "cpmsrc/commands.h"
+#include "platform/serial_device_path.h"
 #include "settings/options.h"
 #include "store/model_table.h"
 #include "store/record_types.h"
@@ -437,6 +438,29 @@ TEST_F(OptionsDialogTest, ConnectionShowsTheDeviceOfEachPort) {
   ::unsetenv("MIVORA_COM2");
   EXPECT_TRUE(lookHas(0, "COM2  (/dev/ttyUSB0)")) << looks()[0];
   EXPECT_TRUE(lookHas(0, "COM3  (/dev/ttyS2)")) << looks()[0];
+}
+
+TEST_F(OptionsDialogTest, TheUserNamesAPortsDeviceKeptBesideTheSettings) {
+  ::unsetenv("MIVORA_COM2");
+  const std::string kept = dir.file("mivora.ports");
+  platform::setSerialDeviceFile(kept);
+  ui.type("2");  // COM2
+  ui.type("v");  // Device...
+  ui.key(kCtrlBackspace, 0, 50);
+  ui.type("/dev/ttyUSB0");
+  ui.key(kEnter, 0, 50);
+  look(kSettled);
+  ui.key(kEsc, 0, 50);
+  command(rud::CMD_OPT_CONNECTION);
+  EXPECT_TRUE(lookHas(0, "COM2  (/dev/ttyUSB0)")) << looks()[0];
+  EXPECT_EQ(platform::serialDevicePath(2), "/dev/ttyUSB0");
+  std::ifstream in(kept);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "COM2=/dev/ttyUSB0");
+  EXPECT_EQ(optGet(OPT_COM_PORT), 1) << "Cancel keeps the port option; the device name stays kept";
+  platform::setSerialDeviceFile("");
+  EXPECT_EQ(platform::serialDevicePath(2), "/dev/ttyS1");
 }
 
 TEST_F(OptionsDialogTest, PortAdjustmentsSetTheChosenPortsAddressAndInterrupt) {

@@ -36,6 +36,9 @@ enum : std::int16_t {
   ID_7_BITS = 393,
   ID_8_BITS = 394,
   ID_ADJUSTMENTS = 743,
+  ID_DEVICE = 748,
+  ID_DEVICE_NAME = 749,
+  ID_DEVICE_LABEL = 747,
   // The device each port stands for on this system.
   ID_FIRST_DEVICE = 750,
 
@@ -54,7 +57,7 @@ constexpr std::uint32_t kRadio = rud::WS_VISIBLE | rud::CBS_RADIO;
 constexpr std::uint32_t kFirstRadio = kRadio | rud::WS_GROUP | rud::WS_TABSTOP;
 
 constexpr rud::DialogRecord kConnectionTemplate[] = {
-    templateHeader(23, "Connection Options", kDialogFrameStyle, 7, 3, 65, 15, TPL_CONNECTION_OPTIONS),
+    templateHeader(24, "Connection Options", kDialogFrameStyle, 7, 3, 65, 15, TPL_CONNECTION_OPTIONS),
     templateItem(rud::CLASS_STATIC, "Serial Port:", kLabelStyle, 3, 2, 12, 0, rud::DID_UNADDRESSED),
     templateItem(rud::CLASS_CHECKBOX, "COM~1", kFirstRadio, 4, 3, 8, 0, ID_COM1),
     templateItem(rud::CLASS_CHECKBOX, "COM~2", kRadio, 4, 4, 8, 0, ID_COM2),
@@ -76,6 +79,7 @@ constexpr rud::DialogRecord kConnectionTemplate[] = {
     templateItem(rud::CLASS_CHECKBOX, "~7 Bits", kFirstRadio, 23, 9, 10, 0, ID_7_BITS),
     templateItem(rud::CLASS_CHECKBOX, "~8 Bits", kRadio, 23, 10, 10, 0, ID_8_BITS),
     templateItem(rud::CLASS_BUTTON, "Port ~Adjustments...", kFirstButtonStyle, 40, 9, 21, 0, ID_ADJUSTMENTS),
+    templateItem(rud::CLASS_BUTTON, "De~vice...", kFirstButtonStyle, 40, 11, 21, 0, ID_DEVICE),
     templateItem(rud::CLASS_BUTTON, "~OK", kFirstButtonStyle | rud::BS_DEFAULT, 10, 13, 11, 0, rud::DID_OK),
     templateItem(rud::CLASS_BUTTON, "~Cancel", kButtonStyle, 38, 13, 11, 0, rud::DID_CANCEL),
 };
@@ -99,6 +103,17 @@ constexpr rud::DialogRecord kHardwareTemplate[] = {
     templateItem(rud::CLASS_BUTTON, "~Cancel", kButtonStyle, 26, 11, 11, 0, rud::DID_CANCEL),
 };
 static_assert(kHardwareTemplate[0].count == std::size(kHardwareTemplate) - 1);
+
+// The device a port stands for, named by the user.
+constexpr rud::DialogRecord kDeviceTemplate[] = {
+    templateHeader(4, "Serial Device", kDialogFrameStyle, 14, 7, 52, 8, TPL_SERIAL_DEVICE),
+    templateItem(rud::CLASS_STATIC, "", kLabelStyle, 3, 2, 44, 0, ID_DEVICE_LABEL),
+    templateItem(rud::CLASS_ENTRY, "", rud::WS_VISIBLE | rud::WS_TABSTOP | rud::WS_GROUP, 3, 3, 45, 0, ID_DEVICE_NAME),
+    templateItem(rud::CLASS_BUTTON, "~OK", kFirstButtonStyle | rud::BS_DEFAULT, 10, 6, 11, 0, rud::DID_OK),
+    templateItem(rud::CLASS_BUTTON, "~Cancel", kButtonStyle, 29, 6, 11, 0, rud::DID_CANCEL),
+};
+static_assert(kDeviceTemplate[0].count == std::size(kDeviceTemplate) - 1);
+constexpr std::size_t kDeviceNameLimit = 200;
 
 constexpr std::array<std::int16_t, kPorts> kPortButtons{ID_COM1, ID_COM2, ID_COM3, ID_COM4};
 // By option value: 0 = 2400, 1 = 4800, 2 = 9600.
@@ -189,6 +204,35 @@ class HardwarePage : public OptionsPage {
   bool filtering_ = false;
 };
 
+// ---- Serial Device ----------------------------------------------------------------
+
+// An empty entry forgets the name: the port goes back to its usual device.
+class DevicePage : public OptionsPage {
+ public:
+  explicit DevicePage(int port)
+      : OptionsPage("DH_OPT_COMM"), port_(port), label_("Device for COM" + std::to_string(port) + ":") {}
+
+  void load(rud::WindowHandle dialog) override {
+    setShownText(rud::windowFromId(dialog, ID_DEVICE_LABEL), label_);
+    setEntryText(dialog, ID_DEVICE_NAME, platform::serialDevicePath(port_), kDeviceNameLimit);
+  }
+
+  bool accept(rud::WindowHandle dialog) override {
+    std::string device = entryText(dialog, ID_DEVICE_NAME);
+    while (!device.empty() && device.back() == ' ') device.pop_back();
+    if (device == platform::serialDevicePath(port_) && platform::namedSerialDevice(port_).empty()) return true;
+    if (!platform::nameSerialDevice(port_, device)) {
+      showError(dialog, "The device name could not be kept beside the settings file.");
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  int port_;
+  std::string label_;
+};
+
 // ---- Connection Options ---------------------------------------------------------
 
 class ConnectionPage : public OptionsPage {
@@ -197,11 +241,7 @@ class ConnectionPage : public OptionsPage {
 
   void load(rud::WindowHandle dialog) override {
     using namespace settings;
-    for (int port = 1; port <= kPorts; ++port) {
-      devices_[static_cast<std::size_t>(port - 1)] = "(" + platform::serialDevicePath(port) + ")";
-      setShownText(rud::windowFromId(dialog, static_cast<std::int16_t>(ID_FIRST_DEVICE + port - 1)),
-                   devices_[static_cast<std::size_t>(port - 1)]);
-    }
+    showDevices(dialog);
     checkValue(dialog, kPortButtons, optGet(OPT_COM_PORT) - 1);
     const int fastest = store::modelAttribute(store::selectedModelIndex(), store::MODEL_FASTEST_BAUD);
     for (int value = fastest + 1; value < static_cast<int>(kBaudButtons.size()); ++value) {
@@ -222,6 +262,11 @@ class ConnectionPage : public OptionsPage {
   }
 
   bool control(rud::WindowHandle dialog, std::int16_t id, int) override {
+    if (id == ID_DEVICE) {
+      DevicePage page(checkedValue(dialog, kPortButtons, 0) + 1);
+      if (runOptionsPage(dialog, TPL_SERIAL_DEVICE, page) == rud::DID_OK) showDevices(dialog);
+      return true;
+    }
     if (id != ID_ADJUSTMENTS) return false;
     // The hardware settings are those of the port chosen here, which is not
     // yet the stored one.
@@ -233,6 +278,14 @@ class ConnectionPage : public OptionsPage {
   }
 
  private:
+  void showDevices(rud::WindowHandle dialog) {
+    for (int port = 1; port <= kPorts; ++port) {
+      devices_[static_cast<std::size_t>(port - 1)] = "(" + platform::serialDevicePath(port) + ")";
+      setShownText(rud::windowFromId(dialog, static_cast<std::int16_t>(ID_FIRST_DEVICE + port - 1)),
+                   devices_[static_cast<std::size_t>(port - 1)]);
+    }
+  }
+
   std::array<std::string, kPorts> devices_;
 };
 
@@ -240,6 +293,7 @@ class ConnectionPage : public OptionsPage {
 
 std::span<const rud::DialogRecord> connectionTemplates() { return kConnectionTemplate; }
 std::span<const rud::DialogRecord> comPortHardwareTemplate() { return kHardwareTemplate; }
+std::span<const rud::DialogRecord> serialDeviceTemplate() { return kDeviceTemplate; }
 
 int runComPortHardwareDialog(rud::WindowHandle owner) {
   HardwarePage page;

@@ -47,6 +47,7 @@ std::span<const rud::DialogRecord> fieldNameEditorTemplate();
 std::span<const rud::DialogRecord> userCitiesTemplate();
 std::span<const rud::DialogRecord> connectionTemplates();
 std::span<const rud::DialogRecord> comPortHardwareTemplate();
+std::span<const rud::DialogRecord> serialDeviceTemplate();
 
 // The options dialog of an Options command, through the command hooks.
 bool runOptionsCommand(rud::WindowHandle owner, rud::CommandId command);

@@ -14,7 +14,8 @@ std::span<const rud::DialogRecord> optionsDialogTemplates() {
          {options::formatsTemplate(), options::displayOptionsTemplate(), options::fileOptionsTemplate(),
           options::printOptionsTemplate(), options::scheduleOptionsTemplate(),
           options::unitConfigurationTemplate(), options::fieldNameEditorTemplate(), options::userCitiesTemplate(),
-          options::connectionTemplates(), options::comPortHardwareTemplate()}) {
+          options::connectionTemplates(), options::comPortHardwareTemplate(),
+          options::serialDeviceTemplate()}) {
       all.insert(all.end(), part.begin(), part.end());
     }
     return all;
