@@ -1,19 +1,22 @@
 #!/bin/sh
 # Set-up and build entry for Mivora on Debian.
-#   ./dev.sh run [DATAFILE]  install what is missing, build, start Mivora on a data file
-#   ./dev.sh test            install what is missing, build with sanitizers, run every test
-#   ./dev.sh bench [FILTER]  install what is missing, build optimised, run the benchmarks
+#   ./dev.sh run [DATAFILE]  install what running needs, build, start Mivora on a data file
+#   ./dev.sh test            install what the tests and fuzzing need, build with sanitizers,
+#                            run every test and every fuzz target over its seeds
+#   ./dev.sh bench [FILTER]  install what the benchmarks need, build optimised, run them
 set -eu
 cd "$(dirname "$0")"
 
-# Everything the build, the tests and the benchmarks use, as Debian packages.
-PACKAGES="cmake g++ make ninja-build pkg-config git googletest libgtest-dev libgmock-dev
-libbenchmark-dev libncurses-dev ncurses-term tmux locales ccache clang libclang-rt-dev
-libical-dev python3-icalendar python3-vobject"
+# What building and running Mivora needs, as Debian packages; the tests, the
+# fuzz targets and the benchmarks add their own.
+RUN_PACKAGES="cmake g++ make ninja-build pkg-config libncurses-dev ncurses-term libical-dev"
+TEST_PACKAGES="$RUN_PACKAGES git googletest libgtest-dev libgmock-dev libbenchmark-dev tmux locales ccache
+clang libclang-rt-dev python3-icalendar python3-vobject"
+BENCH_PACKAGES="$RUN_PACKAGES libbenchmark-dev"
 
-install_missing() {
+install_missing() { # packages...
   missing=""
-  for p in $PACKAGES; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
   done
   [ -z "$missing" ] && return 0
@@ -37,13 +40,13 @@ cmd=${1:-}
 [ $# -gt 0 ] && shift
 case "$cmd" in
   run)
-    install_missing
+    install_missing $RUN_PACKAGES
     configure build/release -DCMAKE_BUILD_TYPE=Release
     cmake --build build/release -j "$(jobs)"
     exec build/release/bin/mivora "${1:-data/sample.DXA}"
     ;;
   test)
-    install_missing
+    install_missing $TEST_PACKAGES
     configure build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
       -DMIVORA_TESTS=ON -DMIVORA_BENCH=ON -DMIVORA_SANITIZE=ON -DMIVORA_WERROR=ON
     cmake --build build/test -j "$(jobs)"
@@ -56,7 +59,7 @@ case "$cmd" in
     ctest --test-dir build/fuzz -j "$(jobs)" --output-on-failure --timeout 600
     ;;
   bench)
-    install_missing
+    install_missing $BENCH_PACKAGES
     configure build/bench -DCMAKE_BUILD_TYPE=Release -DMIVORA_BENCH=ON
     cmake --build build/bench -j "$(jobs)"
     for b in build/bench/bin/bench_*; do

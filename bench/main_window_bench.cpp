@@ -1,7 +1,8 @@
 // The main window on the headless console with a file of 100,000 telephone
 // records.  Figures: opening the file through the progress dialog against
-// reading it plainly (at most 1.5 times), and what moving in the record list
-// costs: PgDn at most 2 ms of CPU and 2,500 bytes to the terminal, moving the
+// reading it plainly (at most 1.5 times); the list's type-ahead, Find and a
+// filter from its dialog (each at most 50 ms of CPU) and Select All with its
+// status line (at most 30 ms); and what moving in the record list costs: PgDn at most 2 ms of CPU and 2,500 bytes to the terminal, moving the
 // current row by one inside the page at most 200 bytes ("bytes_per_key" of
 // OneRowInThePage; DownThroughTheList also scrolls the list).
 #include <benchmark/benchmark.h>
@@ -14,6 +15,9 @@
 #include "app/app.h"
 #include "app/app_messages.h"
 #include "app/app_state.h"
+#include "app/views.h"
+#include "cpmsrc/commands.h"
+#include "cpmsrc/messages.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/menus.h"
 #include "cpmsrc/message_loop.h"
@@ -80,6 +84,8 @@ class HeadlessProgram {
     settings::resetOptions();
     store::resetStore();
     settings::optSet(settings::OPT_MODEL, kModelWithEverything);
+    // Messages are answered by nobody: they would wait for a key.
+    startup::setMessageBoxHook([](const std::string&, bool) {});
     rud::initWindowSystem(console_);
     rud::setDesktopMenu(rud::kMainMenuSet);
     startup::reserveMemory();
@@ -90,6 +96,7 @@ class HeadlessProgram {
     app::stopApplication();
     while (const rud::WindowHandle child = rud::queryWindow(rud::kDesktop, rud::QW_FIRSTCHILD)) rud::destroyWindow(child);
     rud::termWindowSystem();
+    startup::setMessageBoxHook(nullptr);
     store::resetStore();
     startup::resetMemory();
   }
@@ -105,6 +112,8 @@ class HeadlessProgram {
     console_.pushKey(code);
     runUntilIdle();
   }
+  // Queued for later: a dialog about to open takes it.
+  void push(std::uint16_t code) { console_.pushKey(code); }
   // Everything queued is handled and the screen brought up to date.
   void runUntilIdle() {
     rud::QueuedMessage m;
@@ -189,5 +198,70 @@ void MoveInList(benchmark::State& state, std::uint16_t key) {
 BENCHMARK_CAPTURE(MoveInList, PageDown, kPgDn)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK_CAPTURE(MoveInList, DownThroughTheList, kDown)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK_CAPTURE(MoveInList, OneRowInThePage, 0)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// The list's work on 100,000 records (each at most 50 ms; Select All with
+// its status line at most 30 ms).
+class PhoneList {
+ public:
+  PhoneList() {
+    program.open(phoneFile());
+    program.key(0x3D00);  // F3
+    view = app::activeView();
+  }
+  HeadlessProgram program;
+  rud::WindowHandle view = rud::kNoWindow;
+};
+
+void TypeAheadKey(benchmark::State& state) {
+  PhoneList list;
+  int n = 0;
+  for (auto _ : state) {
+    list.program.key(static_cast<std::uint16_t>(0x1900 | ('p' + (n++ % 2))));  // "p" or "q": found and not found
+    state.PauseTiming();
+    list.program.key(0x011B);  // Esc empties the text
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(TypeAheadKey)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void SelectAllWithStatusLine(benchmark::State& state) {
+  PhoneList list;
+  bool select = true;
+  for (auto _ : state) {
+    rud::postMessage(list.view, rud::MSG_COMMAND, select ? rud::CMD_SELECT_ALL : rud::CMD_DESELECT_ALL, 0);
+    list.program.runUntilIdle();
+    select = !select;
+  }
+}
+BENCHMARK(SelectAllWithStatusLine)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void FindText(benchmark::State& state) {
+  PhoneList list;
+  store::SearchSpec& request = app::appState().find;
+  request.text = "Springfield-none";  // searched through every record
+  request.options = store::SEARCH_IGNORE_CASE;
+  for (auto _ : state) {
+    rud::postMessage(list.view, app::APP_FIND_NEXT, reinterpret_cast<rud::MParam>(&request), 0);
+    list.program.runUntilIdle();
+  }
+  startup::takePending(true);
+}
+BENCHMARK(FindText)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void FilterFromTheDialog(benchmark::State& state) {
+  PhoneList list;
+  for (auto _ : state) {
+    // "Person 05" typed into the Filter dialog, then OK.
+    for (char c : std::string("Person 05")) list.program.push(static_cast<std::uint16_t>(static_cast<unsigned char>(c)));
+    list.program.push(0x1C0D);
+    rud::postMessage(list.view, rud::MSG_CONTROL, rud::makePair(512, 1), 0);
+    list.program.runUntilIdle();
+    state.PauseTiming();
+    store::selectType(store::TYPE_TELEPHONE);
+    store::filterOp(store::FILTER_CLEAR);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(FilterFromTheDialog)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

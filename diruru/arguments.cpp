@@ -47,12 +47,13 @@ enum class ValueOption {
   From,
   DryRun,  // a switch: takes no value
   Force,   // a switch
+  Cp437,   // a switch: takes no value
 };
 struct OptionName {
   std::string_view name;
   ValueOption option;
 };
-constexpr std::array<OptionName, 18> kOptions = {{
+constexpr std::array<OptionName, 19> kOptions = {{
     {"--merge", ValueOption::Merge},
     {"--type", ValueOption::Type},
     {"--format", ValueOption::Format},
@@ -71,9 +72,12 @@ constexpr std::array<OptionName, 18> kOptions = {{
     {"--from", ValueOption::From},
     {"--dry-run", ValueOption::DryRun},
     {"--force", ValueOption::Force},
+    {"--cp437", ValueOption::Cp437},
 }};
 
-bool isSwitch(ValueOption option) { return option == ValueOption::DryRun || option == ValueOption::Force; }
+bool isSwitch(ValueOption option) {
+  return option == ValueOption::DryRun || option == ValueOption::Force || option == ValueOption::Cp437;
+}
 
 // Which commands accept an option.
 bool accepts(Command command, ValueOption option) {
@@ -97,6 +101,7 @@ bool accepts(Command command, ValueOption option) {
       return command == Command::Import || command == Command::Copy;
     case ValueOption::SettingsDir:
     case ValueOption::Model:
+    case ValueOption::Cp437:
       return true;
     case ValueOption::Port:
     case ValueOption::Baud:
@@ -194,6 +199,9 @@ bool store(Invocation& invocation, ValueOption option, std::string_view value, s
     case ValueOption::Force:
       invocation.force = true;
       return true;
+    case ValueOption::Cp437:
+      invocation.cp437 = true;
+      return true;
   }
   return false;
 }
@@ -207,9 +215,17 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
     parsed.invocation->command = Command::Interactive;
     return parsed;
   }
-  if ( (words.front() == "--help" || words.front() == "-h" || words.front() == "help")) {
+  // Help wherever it is asked for ("diruru list --help" too).
+  if (words.front() == "help") {
     parsed.invocation = Invocation{};
     return parsed;
+  }
+  for (const std::string& word : words) {
+    if (word == "--") break;
+    if (word == "--help" || word == "-h") {
+      parsed.invocation = Invocation{};
+      return parsed;
+    }
   }
   // Options may stand anywhere, before the command word too.
   std::vector<std::string> operands;
@@ -307,8 +323,11 @@ std::string usageText() {
          "        diruru               asks for each choice, line by line\n"
          "LINE OPTIONS:  --port DEV, --baud 2400|4800|9600, --parity none|odd|even, --data-bits 7|8\n"
          "               (default: the connection options; COM1-COM4 are MIVORA_COM1-4, else /dev/ttyS0-3)\n"
-         "Options of every command:  -P DIR (settings folder), --model LETTER (A, B, D-N)\n"
-         "TYPE:  telephone, business card, memo, schedule, calendar, to do, free file\n";
+         "Options of every command:  -P DIR (settings folder), --model LETTER (A, B, D-N),\n"
+         "               --cp437 (texts as their code page 437 bytes instead of UTF-8)\n"
+         "TYPE:  telephone, business card, memo, schedule, calendar, to do, free file\n"
+         "Exit status:  0 done, 1 a mistake on the command line, 2 a file that could not be read\n"
+         "              or written, 3 the link with the organizer failed or was cancelled\n";
 }
 
 }  // namespace mivora::diruru

@@ -21,6 +21,7 @@ struct Invocation {
   std::optional<std::string> fromFormat;   // import: --from
   bool dryRun = false;                     // import: --dry-run
   bool force = false;                      // import, copy: --force, save what the model loses
+  bool cp437 = false;                      // --cp437: texts as their code page 437 bytes
   std::optional<std::string> settingsDir;  // -P, as Mivora takes it
   std::optional<char> model;               // --model: the model dialog's letter
   // transmit and receive: the line, as given (checked by the commands).

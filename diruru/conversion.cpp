@@ -11,6 +11,7 @@
 #include "files/data_file_store.h"
 #include "files/free_file.h"
 #include "output_file.h"
+#include "person_text.h"
 #include "platform/paths.h"
 #include "startup/errors.h"
 #include "store/store_api.h"
@@ -22,12 +23,15 @@ namespace {
 
 constexpr std::size_t kFreeFileReadBlock = 65536;
 
+// Report lines join the store's texts (code page 437) with the converters'
+// words and notes (UTF-8) and file names.
 void say(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  const std::string out = messageText(text);
+  std::fwrite(out.data(), 1, out.size(), stdout);
   std::fputc('\n', stdout);
 }
 
-void warn(const std::string& text) { std::fprintf(stderr, "diruru: %s\n", text.c_str()); }
+void warn(const std::string& text) { std::fprintf(stderr, "diruru: %s\n", messageText(text).c_str()); }
 
 // The format asked for, or a usage error (with its message out).
 const convert::Format* formatNamed(const std::string& name, bool exporting) {
@@ -208,7 +212,7 @@ int importRecords(const ImportRequest& request, const Confirmation& confirm) {
     for (const std::string& note : results[i].notes) say(input + ": " + note);
     for (const convert::ImportedRecord& imported : results[i].records) {
       convert::Applied applied = target.apply(imported);
-      std::string label = imported.label.empty() ? convert::recordLabel(imported.record) : imported.label;
+      std::string label = imported.label.empty() ? personText(convert::recordLabel(imported.record)) : imported.label;
       say(label + ": " + applied.words);
       for (const std::string& note : imported.notes) say("    " + note);
       switch (applied.outcome) {

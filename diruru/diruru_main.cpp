@@ -9,22 +9,26 @@
 #include "arguments.h"
 #include "commands.h"
 #include "environment.h"
+#include "person_text.h"
 #include "platform/paths.h"
 
 namespace mivora::diruru {
 
 int usageError(const std::string& problem) {
-  if (!problem.empty()) std::fprintf(stderr, "diruru: %s\n", problem.c_str());
-  std::fputs(usageText().c_str(), stderr);
+  // One line says what was wrong; the whole usage would push it off the screen.
+  const std::string text = messageText(problem);
+  std::fprintf(stderr, "diruru: %s\nTry \"diruru --help\".\n", text.c_str());
   return kExitUsage;
 }
 
 namespace {
 
 int run(const std::vector<std::string>& words, const std::string& programPath) {
+  installMessagePrinter();
   ParsedArguments parsed = parseArguments(words);
   if (!parsed.invocation) return usageError(parsed.problem);
   const Invocation& invocation = *parsed.invocation;
+  setRawCp437(invocation.cp437);
   if (invocation.command == Command::Help) {
     std::fputs(usageText().c_str(), stdout);
     return kExitOk;

@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "cpmsrc/string_ids.h"
 #include "cpmsrc/strings.h"
+#include "person_text.h"
 #include "platform/paths.h"
 #include "store/engine.h"
 #include "store/record_types.h"
@@ -22,10 +23,7 @@ constexpr char kHandleMark = 0x0E;
 // a crafted free-file record can claim more.
 constexpr std::uint64_t kMaxShownBytes = 2147483647;
 
-void writeLine(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
-}
+void writeLine(const std::string& text) { writePersonLine(stdout, text); }
 
 std::string currentTypeName() {
   std::string name;
@@ -70,7 +68,9 @@ int runInfo(const Invocation& invocation) {
   const std::string& path = invocation.files.front();
   std::string description;
   if (!readDataFile(path, false, &description)) return kExitFile;
-  writeLine("File Name: " + platform::absolutePath(path));
+  // The name is the system's own (UTF-8), not a text of the file.
+  const std::string name = messageText("File Name: " + platform::absolutePath(path));
+  std::fputs((name + "\n").c_str(), stdout);
   writeLine("File Comments: " + description);
   std::uint64_t totalRecords = 0;
   std::uint64_t totalBytes = 0;

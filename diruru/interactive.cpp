@@ -10,6 +10,8 @@
 #include "commands.h"
 #include "conversion.h"
 #include "convert/format.h"
+#include "convert/record_text.h"
+#include "store_files.h"
 
 namespace mivora::diruru {
 
@@ -75,6 +77,23 @@ std::optional<std::string> askFormat(bool exporting) {
   }
 }
 
+// A file of the format holds one record type: which one, out of those it
+// carries.
+std::optional<std::string> askOneType(const convert::Format& format) {
+  std::string names;
+  for (std::uint16_t type : format.types) {
+    if (!names.empty()) names += ", ";
+    names += lower(std::string(convert::typeNameOf(type)));
+  }
+  for (;;) {
+    std::optional<std::string> answer = askFor("Record type (" + names + "): ");
+    if (!answer) return std::nullopt;
+    std::optional<std::uint16_t> type = typeCodeByName(*answer);
+    if (type && convert::carries(format, *type)) return *answer;
+    std::puts(type ? "The format does not carry that type." : "No record type has that name.");
+  }
+}
+
 int noAnswer() {
   std::fputs("\ndiruru: no answer; nothing changed\n", stderr);
   return kExitUsage;
@@ -96,7 +115,12 @@ int runInteractive() {
   }
   std::optional<std::string> format = askFormat(*exporting);
   if (!format) return noAnswer();
-  std::optional<std::string> type = askFor("Record type (Enter for all the format takes): ", true);
+  // A format of one type per file cannot take "all": ask before the file
+  // questions rather than fail after them.
+  const convert::Format* chosen = convert::findFormat(*format);
+  std::optional<std::string> type = *exporting && chosen->oneTypePerFile
+                                        ? askOneType(*chosen)
+                                        : askFor("Record type (Enter for all the format takes): ", true);
   if (!type) return noAnswer();
   std::optional<std::string> typeName;
   if (!type->empty()) typeName = *type;

@@ -8,6 +8,7 @@
 
 #include "commands.h"
 #include "output_file.h"
+#include "person_text.h"
 #include "cpmsrc/string_ids.h"
 #include "format/date.h"
 #include "format/month_grid.h"
@@ -86,7 +87,10 @@ int runPrint(const Invocation& invocation) {
     printYear(out, invocation.year ? *invocation.year : platform::clock().now().year);
   else
     printRecords(out, *formatId);
-  if (!writeOutput(out.str(), invocation.output)) {
+  // A file is the printout as Print to a disk file makes it, in the
+  // printer's code page; on standard output it is for a person to read.
+  const std::string printout = invocation.output ? out.str() : printoutText(out.str());
+  if (!writeOutput(printout, invocation.output)) {
     reportPending();
     return kExitFile;
   }

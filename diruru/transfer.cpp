@@ -12,7 +12,9 @@
 #include "link/disk_file_callbacks.h"
 #include "link/link_session.h"
 #include "link/transfer_progress.h"
+#include "person_text.h"
 #include "platform/interrupt_request.h"
+#include "platform/serial_device_path.h"
 #include "platform/serial_termios.h"
 #include "startup/errors.h"
 #include "store/model_table.h"
@@ -26,6 +28,20 @@ namespace {
 
 constexpr int kStandardError = 2;
 
+// The device of the line, with the COM port it stands for when it came from
+// the connection options: "/dev/ttyS0 (COM1)".
+std::string portName(const TransferLine& line) {
+  if (!line.devicePath.empty()) return line.devicePath;
+  return platform::serialDevicePath(line.settings.port) + " (COM" + std::to_string(line.settings.port) + ")";
+}
+
+// ": the reason." of a failure text "<device>: the reason.".
+std::string reasonOf(const TransferLine& line, const std::string& failure) {
+  const std::string device = line.devicePath.empty() ? platform::serialDevicePath(line.settings.port) : line.devicePath;
+  if (failure.starts_with(device + ":")) return failure.substr(device.size());
+  return ": " + failure;
+}
+
 // Runs the link to its end with callbacks over the line; Ctrl+C (or SIGTERM,
 // SIGHUP) cancels.
 link::LinkResult runLink(link::TransferState& state, link::RecordCallbacks& callbacks, link::DeviceRecordCodec& codec,
@@ -35,6 +51,12 @@ link::LinkResult runLink(link::TransferState& state, link::RecordCallbacks& call
   if (!line.devicePath.empty()) port.setDevicePath(line.devicePath);
   link::LinkSession session(port);
   link::TransferProgress progress(session, state, rud::STR_ALL_RECORDS);
+  // Without --port the device is the options' choice, which the command line
+  // does not show: say where the organizer is awaited before waiting.
+  if (line.devicePath.empty()) {
+    std::fprintf(stderr, "Waiting for the organizer on %s...\n", messageText(portName(line)).c_str());
+    std::fflush(stderr);
+  }
   progress.start(line.settings, callbacks, codec);
   progress.setRecordsTotal(recordsTotal);
   TransferDisplay display(platform::isTerminal(kStandardError), state.transmit);
@@ -43,9 +65,16 @@ link::LinkResult runLink(link::TransferState& state, link::RecordCallbacks& call
       [&display](const link::TransferProgress& p) { display.update(p); });
   display.finish();
   if (result == link::LINK_PORT_ERROR) {
-    // The dialog's text speaks of the options; the device and the reason say more.
+    // The dialog's text sends the user to the options; the device, the
+    // reason and the flag that names another say more here.
+    startup::takePending(true);
+    std::string text = "cannot open the serial port " + portName(line) + reasonOf(line, progress.portFailureText());
+    if (line.devicePath.empty()) text += "\nName the organizer's device with --port DEVICE.";
+    std::fprintf(stderr, "diruru: %s\n", messageText(text).c_str());
+  } else if (std::string lost = progress.lostLineText(); !lost.empty() && result != link::LINK_DONE) {
+    // The device went away: which one, and why, after the link's message.
     reportPending();
-    std::fprintf(stderr, "%s\n", progress.portFailureText().c_str());
+    std::fprintf(stderr, "%s\n", messageText(lost).c_str());
   }
   return result;
 }
@@ -57,6 +86,10 @@ int statusAfterDone() {
   reportPending();
   return pending >= startup::kFirstError ? kExitFile : kExitOk;
 }
+
+// A reception that did not end well leaves no file behind (an existing one
+// as it was); "the data may be incomplete" alone would suggest otherwise.
+void reportNotWritten(const std::string& path) { std::fprintf(stderr, "%s was not written.\n", path.c_str()); }
 
 }  // namespace
 
@@ -111,12 +144,14 @@ int runReceive(const Invocation& invocation) {
   if (result == link::LINK_DONE) {
     if (!callbacks.finish(true)) {
       reportPending();
+      reportNotWritten(path);
       return kExitFile;
     }
     return statusAfterDone();
   }
   callbacks.finish(false);
   if (result != link::LINK_PORT_ERROR) reportPending();
+  reportNotWritten(path);
   return callbacks.writeFailed() ? kExitFile : kExitLink;
 }
 

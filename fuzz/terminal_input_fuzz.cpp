@@ -52,6 +52,10 @@ void checkEvents(const std::vector<InputEvent>& events) {
         break;
       case InputEvent::Kind::Resize:
         fuzz::fail("the decoder made up a resize");
+        break;
+      case InputEvent::Kind::End:
+        fuzz::fail("the decoder made up an end request");
+        break;
     }
   }
 }

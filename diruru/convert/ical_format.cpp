@@ -36,6 +36,7 @@ ImportResult importIcs(std::string_view input, const ImportContext& context) {
     result.problem = "not an iCalendar file";
     return result;
   }
+  result.notes = std::move(read.notes);
   std::size_t otherTypes = 0;
   for (IcalRecord& record : read.records) {
     if (context.typeGiven && record.type != context.type) {

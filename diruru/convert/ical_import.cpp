@@ -3,6 +3,9 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <initializer_list>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -34,6 +37,10 @@ constexpr const char* kDoneMark = "*";
 // A repeat Mivora cannot hold, but with an end, comes in as one appointment
 // per occurrence up to this many.
 constexpr std::size_t kMostSingleAppointments = 1000;
+// A zoned repeat without end is judged over one calendar cycle (the calendar
+// repeats every 28 years); no rule followed gives more occurrences than this.
+constexpr int kCheckedYears = 28;
+constexpr std::size_t kMostZonedOccurrences = 80000;
 
 // One local day with, when it has one, a time of day in minutes.
 struct LocalTime {
@@ -77,12 +84,12 @@ std::optional<std::string> xValue(icalcomponent* c, const char* name) {
   return std::nullopt;
 }
 
-std::optional<std::string> firstError(icalcomponent* c) {
-  icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY);
-  if (p == nullptr) return std::nullopt;
-  const char* text = icalproperty_get_xlicerror(p);
-  return std::string(text != nullptr ? text : "unreadable line");
+// Whether libical found a line of the component it could not read.  Its own
+// message speaks of its parser; the user is told in the report's words.
+bool hasUnreadableLine(icalcomponent* c) {
+  return icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY) != nullptr;
 }
+constexpr const char* kUnreadable = "it has a line that cannot be read";
 
 std::string textOf(icalcomponent* c, icalproperty_kind kind) {
   icalproperty* p = icalcomponent_get_first_property(c, kind);
@@ -120,6 +127,25 @@ std::string describedText(icalcomponent* c) {
   return std::string(withoutEndBlanks(text));
 }
 
+// The name a user knows a zone by: "Europe/Berlin", never the path libical
+// files its own zones under.
+std::string zoneName(const icaltimezone* zone) {
+  auto* z = const_cast<icaltimezone*>(zone);
+  const char* location = icaltimezone_get_location(z);
+  std::string name = location != nullptr && *location != '\0' ? location : "";
+  if (name.empty()) {
+    const char* id = icaltimezone_get_tzid(z);
+    name = id != nullptr ? id : "";
+  }
+  if (name.starts_with("/")) {
+    // A path such as libical's own: its last two parts are the zone's name.
+    std::size_t last = name.rfind('/');
+    std::size_t before = last == 0 ? std::string::npos : name.rfind('/', last - 1);
+    name.erase(0, before == std::string::npos ? 1 : before + 1);
+  }
+  return name.empty() ? std::string("its time zone") : name;
+}
+
 // A time as the user's clock reads it: floating times and dates as they
 // stand, UTC and zoned times converted to the host's zone.  zone names the
 // zone converted from.
@@ -129,8 +155,7 @@ std::optional<LocalTime> localTime(icaltimetype t, std::string* zone) {
   // libical reads hours and minutes beyond the clock's as they stand.
   if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 60) return std::nullopt;
   if (t.zone != nullptr) {
-    const char* id = icaltime_is_utc(t) ? "UTC" : icaltimezone_get_tzid(const_cast<icaltimezone*>(t.zone));
-    if (zone != nullptr) *zone = id != nullptr ? id : "its time zone";
+    if (zone != nullptr) *zone = icaltime_is_utc(t) ? std::string("UTC") : zoneName(t.zone);
     platform::LocalDateTime local = platform::localFromUtc(icaltime_as_timet_with_zone(t, t.zone));
     if (!local.valid) return std::nullopt;
     return LocalTime{Date{static_cast<std::uint16_t>(local.year), static_cast<std::uint8_t>(local.month),
@@ -151,6 +176,154 @@ std::string labelOf(const char* what, const std::string& text, std::optional<Dat
   std::string label = std::string(what) + " \"" + text.substr(0, text.find('\n')) + "\"";
   if (day) label += " on " + format::formatIsoDate(*day);
   return label;
+}
+
+// The text libical is given.  Lines are unfolded; a line without a value
+// is left out (Outlook writes "DESCRIPTION:", which libical would turn into
+// an error that costs the whole event), as an empty value says nothing; and
+// a file cut off in the middle ends after its last whole entry.
+struct PreparedText {
+  std::string text;
+  bool looksLikeICalendar = false;  // it has BEGIN lines of calendar components
+  std::string cutNote;              // where the file was cut off, or ""
+};
+
+std::string upperName(std::string_view line) {
+  std::string name(line.substr(0, line.find_first_of(";:")));
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+// Where the value of a content line begins: after the first colon outside
+// a quoted parameter value.
+std::size_t valueStart(std::string_view line) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == ':' && !quoted) return i + 1;
+  }
+  return std::string_view::npos;
+}
+
+const char* entryWord(std::string_view component) {
+  if (component == "VEVENT") return "an event";
+  if (component == "VTODO") return "a to-do";
+  if (component == "VJOURNAL") return "a journal entry";
+  return "an entry";
+}
+
+PreparedText prepare(std::string_view input) {
+  struct Line {
+    std::string text;
+    std::size_t number;  // of its first physical line, from 1
+  };
+  std::vector<Line> lines;
+  std::size_t number = 0;
+  for (std::size_t at = 0; at < input.size();) {
+    std::size_t end = input.find('\n', at);
+    std::string_view physical = input.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    at = end == std::string_view::npos ? input.size() : end + 1;
+    ++number;
+    if (!physical.empty() && physical.back() == '\r') physical.remove_suffix(1);
+    if (!physical.empty() && (physical.front() == ' ' || physical.front() == '\t') && !lines.empty()) {
+      lines.back().text += physical.substr(1);
+      continue;
+    }
+    if (!physical.empty()) lines.push_back({std::string(physical), number});
+  }
+
+  PreparedText prepared;
+  struct Open {
+    std::string component;
+    std::size_t kept;    // lines kept before its BEGIN
+    std::size_t number;  // the line of its BEGIN
+  };
+  std::vector<Open> open;
+  std::vector<std::string_view> kept;
+  for (const Line& line : lines) {
+    std::size_t value = valueStart(line.text);
+    std::string name = upperName(line.text);
+    std::string argument = value == std::string_view::npos ? std::string() : upperName(line.text.substr(value));
+    if (name == "BEGIN") {
+      if (argument == "VCALENDAR" || argument == "VEVENT" || argument == "VTODO" || argument == "VJOURNAL")
+        prepared.looksLikeICalendar = true;
+      open.push_back({argument, kept.size(), line.number});
+    } else if (name == "END") {
+      if (!open.empty() && open.back().component == argument) open.pop_back();
+    } else if (value == std::string_view::npos || value == line.text.size()) {
+      continue;  // no value
+    }
+    kept.push_back(line.text);
+  }
+  if (!open.empty() && !lines.empty()) {
+    // The entry the file ends in is left out whole; what encloses it is closed.
+    std::size_t entry = open.size() > 1 ? 1 : 0;
+    if (open[entry].component == "VCALENDAR") entry = open.size();
+    if (entry < open.size()) {
+      prepared.cutNote = "the file ends at line " + std::to_string(lines.back().number) + " in the middle of " +
+                         entryWord(open[entry].component) + " begun at line " + std::to_string(open[entry].number) +
+                         ", which is left out; the entries before it are read";
+      kept.resize(open[entry].kept);
+      open.resize(entry);
+    } else {
+      prepared.cutNote = "the file ends at line " + std::to_string(lines.back().number) + " without its END:VCALENDAR";
+    }
+    std::vector<std::string> closing;
+    for (auto it = open.rbegin(); it != open.rend(); ++it) closing.push_back("END:" + it->component);
+    for (std::string_view line : kept) prepared.text += std::string(line) + "\r\n";
+    for (const std::string& line : closing) prepared.text += line + "\r\n";
+    return prepared;
+  }
+  for (std::string_view line : kept) prepared.text += std::string(line) + "\r\n";
+  return prepared;
+}
+
+// Properties that say nothing a record could keep (the entry's identity and
+// history), dropped without a word.
+constexpr std::array<icalproperty_kind, 6> kQuietlyDropped = {ICAL_UID_PROPERTY,          ICAL_DTSTAMP_PROPERTY,
+                                                              ICAL_CREATED_PROPERTY,      ICAL_LASTMODIFIED_PROPERTY,
+                                                              ICAL_SEQUENCE_PROPERTY,     ICAL_XLICERROR_PROPERTY};
+constexpr std::string_view kOwnPropertyPrefix = "X-MIVORA-";
+
+// The properties of c that are neither read (kept) nor quietly dropped, and
+// its alarms unless alarmsRead: the "not kept" line of the report.
+std::vector<std::string> propertiesNotKept(icalcomponent* c, std::initializer_list<icalproperty_kind> kept,
+                                           bool alarmsRead) {
+  std::vector<std::string> names;
+  auto add = [&names](std::string name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+  };
+  for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p != nullptr;
+       p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
+    icalproperty_kind kind = icalproperty_isa(p);
+    if (std::find(kQuietlyDropped.begin(), kQuietlyDropped.end(), kind) != kQuietlyDropped.end()) continue;
+    if (std::find(kept.begin(), kept.end(), kind) != kept.end()) continue;
+    const char* name = kind == ICAL_X_PROPERTY ? icalproperty_get_x_name(p) : icalproperty_get_property_name(p);
+    std::string text = name != nullptr ? name : "an unnamed property";
+    if (kind == ICAL_X_PROPERTY && text.starts_with(kOwnPropertyPrefix)) continue;
+    add(text);
+  }
+  for (icalcomponent* sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); sub != nullptr;
+       sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
+    if (alarmsRead && icalcomponent_isa(sub) == ICAL_VALARM_COMPONENT) continue;
+    const char* name = icalcomponent_kind_to_string(icalcomponent_isa(sub));
+    add(name != nullptr ? name : "a component");
+  }
+  return names;
+}
+
+std::string joinedNames(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+// LOCATION has no field of its own: it becomes the text's last line.
+std::string withLocation(icalcomponent* c, std::string text, std::vector<std::string>& notes) {
+  std::string location = std::string(withoutEndBlanks(textOf(c, ICAL_LOCATION_PROPERTY)));
+  if (location.empty()) return text;
+  notes.push_back("its location is kept as the last line of its text");
+  return text.empty() ? location : text + "\n" + location;
 }
 
 class Reader {
@@ -269,7 +442,7 @@ class Reader {
     std::string zone;
     std::optional<LocalTime> start = localTime(dtstart, &zone);
     std::string label = labelOf("event", described, start ? std::optional<Date>(start->day) : std::nullopt);
-    if (std::optional<std::string> error = firstError(c)) return skip(label, "unreadable: " + *error);
+    if (hasUnreadableLine(c)) return skip(label, kUnreadable);
     if (!start) return skip(label, "it has no start date");
     if (hasUnknownZone(startProp, dtstart)) return skip(label, "its time zone is not known");
     if (!format::isValidDate(start->day)) return skip(label, "its date lies outside 1901-2099");
@@ -296,8 +469,15 @@ class Reader {
     record.type = store::TYPE_SCHEDULE;
     record.label = label;
     if (!zone.empty()) record.notes.push_back("times converted from " + zone + " to local time");
+    std::vector<std::string> notKept = propertiesNotKept(
+        c,
+        {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_DURATION_PROPERTY, ICAL_SUMMARY_PROPERTY,
+         ICAL_DESCRIPTION_PROPERTY, ICAL_LOCATION_PROPERTY, ICAL_RRULE_PROPERTY, ICAL_EXDATE_PROPERTY,
+         ICAL_RDATE_PROPERTY, ICAL_STATUS_PROPERTY},
+        true);
+    if (!notKept.empty()) record.notes.push_back("not kept: " + joinedNames(notKept));
     std::vector<std::string> f(kScheduleFields);
-    f[store::SCHED_DESCRIPTION] = toRecordText(described);
+    f[store::SCHED_DESCRIPTION] = toRecordText(withLocation(c, described, record.notes));
     if (start->hasTime) f[store::SCHED_START] = hhmm(start->minutes);
     std::optional<std::string> loneStop = xValue(c, kPropStop);
     if (loneStop && !start->hasTime && isTimeText(*loneStop)) f[store::SCHED_STOP] = *loneStop;
@@ -345,6 +525,13 @@ class Reader {
       return;
     }
     if (days > 1) return skip(label, "a repeating event that lasts several days");
+    // A time of a zone repeats on that zone's clock, across its daylight-
+    // saving changes: only its occurrences moved to local time say which
+    // repeat kind, if any, it is.
+    if (dtstart.zone != nullptr && !dtstart.is_date)
+      return addZonedRepeat(c, std::move(record), std::move(f), dtstart, *start, rules,
+                            exceptions ? "it leaves out occurrences (EXDATE)"
+                                       : (extraDates ? "it adds single dates (RDATE)" : ""));
 
     std::string reason;
     if (rules.size() > 1) {
@@ -371,6 +558,124 @@ class Reader {
       reason = exceptions ? "it leaves out occurrences (EXDATE)" : "it adds single dates (RDATE)";
     }
     addSingles(c, std::move(record), f, *start, rules, reason);
+  }
+
+  static int minutesOf(const std::string& hhmmText) {
+    int v = format::timeTextToHhmm(hhmmText);
+    return v / 100 * kMinutesPerHour + v % 100;
+  }
+
+  // The occurrences of an event whose start is a time of a zone (or UTC),
+  // each as local time, and what becomes of them: one repeat of the kind
+  // whose days they are, at one local time of day, or single appointments.
+  void addZonedRepeat(icalcomponent* c, IcalRecord record, std::vector<std::string> f, icaltimetype dtstart,
+                      const LocalTime& start, const std::vector<icalproperty*>& rules, std::string reason) {
+    bool ruleEnds = true;
+    for (icalproperty* p : rules) {
+      icalrecurrencetype rule = icalproperty_get_rrule(p);
+      if (rule.freq < ICAL_DAILY_RECURRENCE || rule.by_hour[0] != ICAL_RECURRENCE_ARRAY_MAX ||
+          rule.by_minute[0] != ICAL_RECURRENCE_ARRAY_MAX || rule.by_second[0] != ICAL_RECURRENCE_ARRAY_MAX)
+        return skip(record.label, "it repeats within a day");
+      if (std::string unsafe = unsafeToExpand(rule); !unsafe.empty()) return skip(record.label, unsafe);
+      ruleEnds = ruleEnds && (!icaltime_is_null_time(rule.until) || rule.count > 0);
+    }
+    // A rule without end is judged over one calendar cycle; one with an end
+    // is followed to it.
+    Date windowEnd = start.day;
+    format::addYears(windowEnd, kCheckedYears);
+    if (ruleEnds || format::compareDates(windowEnd, format::kLastUserDate) > 0) windowEnd = format::kLastUserDate;
+
+    std::vector<LocalTime> times{start};
+    bool ended = true;
+    for (icalproperty* p : rules) {
+      icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(p), dtstart);
+      if (it == nullptr) return skip(record.label, "its repeat rule cannot be followed");
+      for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t); t = icalrecur_iterator_next(it)) {
+        t.zone = dtstart.zone;
+        std::optional<LocalTime> at = localTime(t, nullptr);
+        if (!at) continue;
+        if (format::compareDates(at->day, windowEnd) > 0 || times.size() > kMostZonedOccurrences) {
+          ended = false;
+          break;
+        }
+        times.push_back(*at);
+      }
+      icalrecur_iterator_free(it);
+    }
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
+      icaldatetimeperiodtype extra = icalproperty_get_rdate(p);
+      if (icaltime_is_null_time(extra.time)) return skip(record.label, "it adds periods (RDATE) Mivora cannot hold");
+      if (extra.time.zone == nullptr && !extra.time.is_date) extra.time.zone = dtstart.zone;
+      std::optional<LocalTime> at = localTime(extra.time, nullptr);
+      if (!at) return skip(record.label, "it adds dates (RDATE) that cannot be read");
+      if (!at->hasTime) *at = LocalTime{at->day, start.minutes, true};
+      times.push_back(*at);
+    }
+    auto before = [](const LocalTime& a, const LocalTime& b) {
+      int days = format::compareDates(a.day, b.day);
+      return days != 0 ? days < 0 : a.minutes < b.minutes;
+    };
+    std::sort(times.begin(), times.end(), before);
+    times.erase(std::unique(times.begin(), times.end(),
+                            [](const LocalTime& a, const LocalTime& b) { return a.day == b.day && a.minutes == b.minutes; }),
+                times.end());
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY)) {
+      icaltimetype out = icalproperty_get_exdate(p);
+      if (out.zone == nullptr && !out.is_date) out.zone = dtstart.zone;
+      std::optional<LocalTime> gone = localTime(out, nullptr);
+      if (!gone) continue;
+      std::erase_if(times, [&](const LocalTime& t) {
+        return t.day == gone->day && (!gone->hasTime || t.minutes == gone->minutes);
+      });
+    }
+    std::erase_if(times, [](const LocalTime& t) { return !format::isValidDate(t.day); });
+    if (times.empty()) return skip(record.label, "none of its occurrences falls within 1901-2099");
+
+    if (rules.size() > 1 && reason.empty()) reason = "it has more than one repeat rule";
+    bool oneTime = std::all_of(times.begin(), times.end(), [&](const LocalTime& t) { return t.minutes == times.front().minutes; });
+    if (reason.empty() && !oneTime) reason = "in local time its occurrences fall at different times of day";
+    if (reason.empty()) {
+      std::vector<Date> days;
+      for (const LocalTime& t : times) days.push_back(t.day);
+      std::optional<std::string> hint = xValue(c, kPropRepeat);
+      char preferred = hint && hint->size() == 1 ? (*hint)[0] : '\0';
+      if (std::optional<char> kind = kindForDays(days, ended ? days.back() : windowEnd, preferred)) {
+        f[store::SCHED_REPEAT_CODE] = std::string(1, *kind);
+        f[store::SCHED_REPEAT_START] = format::formatIsoDate(days.front());
+        bool givenAsLastDay = xValue(c, kPropRepeatEnd) == format::formatIsoDate(format::kLastUserDate);
+        if (ended && ruleEnds &&
+            (format::compareDates(days.back(), format::kLastUserDate) < 0 || givenAsLastDay))
+          f[store::SCHED_REPEAT_END] = format::formatIsoDate(days.back());
+        record.text = joinFields(f);
+        result.records.push_back(std::move(record));
+        return;
+      }
+      reason = "in local time its occurrences fall on days no repeat kind gives";
+    }
+    if (!ended) return skip(record.label, reason + ", and it repeats without end");
+    if (times.size() > kMostSingleAppointments)
+      return skip(record.label, reason + ", and it has more than " + std::to_string(kMostSingleAppointments) +
+                                    " occurrences");
+    // Each single appointment keeps the length and the alarm's lead of the first.
+    int startMinutes = start.minutes;
+    std::optional<int> stopAfter, alarmBefore;
+    if (!f[store::SCHED_STOP].empty()) stopAfter = minutesOf(f[store::SCHED_STOP]) - startMinutes;
+    if (!f[store::SCHED_ALARM].empty()) alarmBefore = startMinutes - minutesOf(f[store::SCHED_ALARM]);
+    for (const LocalTime& t : times) {
+      IcalRecord single = record;
+      f[store::SCHED_DATE] = format::formatIsoDate(t.day);
+      f[store::SCHED_START] = hhmm(t.minutes);
+      int stop = stopAfter ? t.minutes + *stopAfter : -1;
+      f[store::SCHED_STOP] = stop >= 0 && stop < kMinutesPerDay ? hhmm(stop) : "";
+      int alarm = alarmBefore ? t.minutes - *alarmBefore : -1;
+      f[store::SCHED_ALARM] = alarm >= 0 ? hhmm(alarm) : "";
+      single.text = joinFields(f);
+      single.label = labelOf("event", textOf(c, ICAL_SUMMARY_PROPERTY), t.day);
+      single.notes.push_back("one of " + std::to_string(times.size()) + " single appointments: " + reason);
+      result.records.push_back(std::move(single));
+    }
   }
 
   // A single appointment written with repeat fields gets them back.
@@ -466,7 +771,7 @@ class Reader {
   void readToDo(icalcomponent* c) {
     std::string described = describedText(c);
     std::string label = labelOf("to-do", described, std::nullopt);
-    if (std::optional<std::string> error = firstError(c)) return skip(label, "unreadable: " + *error);
+    if (hasUnreadableLine(c)) return skip(label, kUnreadable);
     IcalRecord record;
     record.type = store::TYPE_TODO;
     record.label = label;
@@ -474,8 +779,15 @@ class Reader {
     icalproperty* percent = icalcomponent_get_first_property(c, ICAL_PERCENTCOMPLETE_PROPERTY);
     bool done = icalcomponent_get_status(c) == ICAL_STATUS_COMPLETED || completedProp != nullptr ||
                 (percent != nullptr && icalproperty_get_percentcomplete(percent) >= 100);
+    std::vector<std::string> notKept =
+        propertiesNotKept(c,
+                          {ICAL_SUMMARY_PROPERTY, ICAL_DESCRIPTION_PROPERTY, ICAL_LOCATION_PROPERTY, ICAL_STATUS_PROPERTY,
+                           ICAL_COMPLETED_PROPERTY, ICAL_PERCENTCOMPLETE_PROPERTY, ICAL_DUE_PROPERTY,
+                           ICAL_DTSTART_PROPERTY},
+                          false);
+    if (!notKept.empty()) record.notes.push_back("not kept: " + joinedNames(notKept));
     std::vector<std::string> f(4);
-    f[0] = toRecordText(described);
+    f[0] = toRecordText(withLocation(c, described, record.notes));
     if (done) {
       std::optional<std::string> mark = xValue(c, kPropToDoDone);
       f[1] = mark && !mark->empty() && mark->find('\t') == std::string::npos ? *mark : kDoneMark;
@@ -510,11 +822,13 @@ IcalImport importIcal(std::string_view text) {
   icalerror_set_errors_are_fatal(0);
   Reader reader;
   // libical reads up to the first NUL.
-  std::string copy(text.substr(0, text.find('\0')));
-  ComponentPtr root(icalparser_parse_string(copy.c_str()));
+  PreparedText prepared = prepare(text.substr(0, text.find('\0')));
+  if (!prepared.cutNote.empty()) reader.result.notes.push_back(prepared.cutNote);
+  ComponentPtr root(icalparser_parse_string(prepared.text.c_str()));
   icalerror_clear_errno();
   if (!root) {
-    reader.result.readable = false;
+    // A calendar cut off before its first whole entry is still a calendar.
+    reader.result.readable = prepared.looksLikeICalendar;
     return reader.result;
   }
   std::vector<icalcomponent*> calendars;
@@ -543,7 +857,7 @@ IcalImport importIcal(std::string_view text) {
       children.push_back(c);
     for (icalcomponent* c : children) reader.readComponent(c);
   }
-  reader.result.readable = any;
+  reader.result.readable = any || prepared.looksLikeICalendar;
   reader.finish();
   return reader.result;
 }

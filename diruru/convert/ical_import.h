@@ -28,6 +28,7 @@ struct IcalImport {
   bool readable = true;               // false: nothing in the text is iCalendar
   std::vector<IcalRecord> records;
   std::vector<IcalSkipped> skipped;
+  std::vector<std::string> notes;     // about the file as a whole (where it was cut off)
   Unmapped unmapped;                  // characters that became "?"
 };
 

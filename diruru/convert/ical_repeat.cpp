@@ -248,6 +248,19 @@ std::vector<Date> ownOccurrences(char kind, Date start, Date last) {
   return days;
 }
 
+std::optional<char> kindForDays(const std::vector<Date>& days, Date last, char preferred) {
+  if (days.empty()) return std::nullopt;
+  std::vector<char> candidates;
+  if (shapeOf(preferred) && preferred != store::REPEAT_TERM) candidates.push_back(preferred);
+  for (char kind : {store::REPEAT_DAILY, store::REPEAT_WEEKLY, store::REPEAT_BIWEEKLY, store::REPEAT_MONTHLY_BY_DATE,
+                    store::REPEAT_MONTHLY_BY_DAY, store::REPEAT_YEARLY_BY_DATE, store::REPEAT_YEARLY_BY_DAY,
+                    store::REPEAT_MONTHLY_REMINDER_BY_DAY, store::REPEAT_YEARLY_REMINDER_BY_DAY})
+    addCandidate(candidates, kind);
+  for (char kind : candidates)
+    if (ownOccurrences(kind, days.front(), last) == days) return kind;
+  return std::nullopt;
+}
+
 std::optional<char> kindForRule(const icalrecurrencetype& given, Date start, char preferred, std::string& reason) {
   icalrecurrencetype rule = given;
   rule.until = icaltime_null_time();

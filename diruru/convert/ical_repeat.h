@@ -38,6 +38,12 @@ std::vector<format::Date> ownOccurrences(char kind, format::Date start, format::
 // centuries; month days that no month named has never occur at all.
 std::string unsafeToExpand(const struct icalrecurrencetype& rule);
 
+// The repeat kind whose own days from days.front() up to and including last
+// are exactly days, when one is: preferred first, the plain kinds before
+// the reminder kinds.  For a rule's occurrences in local time, which need
+// not follow the rule's own shape once moved out of its time zone.
+std::optional<char> kindForDays(const std::vector<format::Date>& days, format::Date last, char preferred);
+
 // The repeat kind a rule read from a file stands for, when one does.  preferred
 // (a kind the file named beside the rule) is tried first; the plain kinds
 // (b-h) before the reminder kinds.  The rule's end is not looked at.  reason

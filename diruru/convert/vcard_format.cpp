@@ -55,6 +55,20 @@ constexpr std::array<FreeFieldProperty, 5> kFreeFieldProperties = {{
     {"NICKNAME", {"nickname", "nick", "", ""}},
 }};
 
+// The kinds of numbers a record marks with a word after the number, and the
+// properties they go out as.
+constexpr std::string_view kMobileLabel = " (mobile)";
+constexpr std::string_view kFaxLabel = " (fax)";
+struct NumberKind {
+  std::string_view label;
+  std::string_view property;
+  std::string_view workProperty;
+};
+constexpr std::array<NumberKind, 2> kNumberKinds = {{
+    {kMobileLabel, "TEL;TYPE=CELL", "TEL;TYPE=WORK,CELL"},
+    {kFaxLabel, "TEL;TYPE=FAX", "TEL;TYPE=WORK,FAX"},
+}};
+
 // Properties that say nothing a record could keep, and are dropped quietly.
 constexpr std::array<std::string_view, 6> kIgnored = {"PRODID", "REV", "UID", "X-ABLABEL", "KIND", "SOURCE"};
 
@@ -125,8 +139,17 @@ void putName(std::string& out, const std::string& name) {
   put(out, "N", escapeText(family) + ";" + escapeText(given) + ";;;");
 }
 
-void putNumbers(std::string& out, std::string_view property, const std::string& numbers) {
-  for (const std::string& number : linesOf(numbers)) put(out, property, escapeText(number));
+// A number line with its kind's word after it goes out as that kind.
+void putNumbers(std::string& out, std::string_view property, const std::string& numbers, bool work = false) {
+  for (std::string number : linesOf(numbers)) {
+    std::string_view as = property;
+    for (const NumberKind& kind : kNumberKinds) {
+      if (number.size() <= kind.label.size() || !number.ends_with(kind.label)) continue;
+      number.resize(number.size() - kind.label.size());
+      as = work ? kind.workProperty : kind.property;
+    }
+    put(out, as, escapeText(number));
+  }
 }
 
 void putAddress(std::string& out, std::string_view property, const std::string& poBox, const std::string& address) {
@@ -145,7 +168,7 @@ void exportRecord(std::string& out, const StoreRecord& record, const FieldNamer&
     std::string department = field(fields, CARD_DEPARTMENT);
     put(out, "ORG", escapeText(employer) + (department.empty() ? "" : ";" + escapeText(department)));
     if (std::string position = field(fields, CARD_POSITION); !position.empty()) put(out, "TITLE", escapeText(position));
-    putNumbers(out, "TEL;TYPE=WORK,VOICE", field(fields, store::CARD_NUMBER));
+    putNumbers(out, "TEL;TYPE=WORK,VOICE", field(fields, store::CARD_NUMBER), true);
     putNumbers(out, "TEL;TYPE=WORK,FAX", field(fields, CARD_FAX));
     putAddress(out, "ADR;TYPE=WORK", field(fields, CARD_PO_BOX), field(fields, CARD_ADDRESS));
     if (std::string telex = field(fields, CARD_TELEX); !telex.empty()) put(out, kTelexProperty, escapeText(telex));
@@ -194,9 +217,14 @@ std::string appendLine(const std::string& text, const std::string& line) {
 std::string nameOf(const VcardCard& card) {
   for (const VcardProperty& property : card.properties) {
     if (property.name != "N") continue;
-    std::vector<std::string> parts = splitStructured(property.value, card.version);
-    std::string family = partOf(parts, 0);
-    std::string given = joinNonEmpty({partOf(parts, 3), partOf(parts, 1), partOf(parts, 2), partOf(parts, 4)}, " ");
+    // Each part may list several values ("Philip,Paul" are two additional
+    // names): words of the name, never glued together.
+    std::vector<std::string> raw = rawStructuredParts(property.value);
+    auto part = [&](std::size_t index, std::string_view separator) {
+      return index < raw.size() ? joinNonEmpty(splitList(raw[index], card.version), separator) : std::string();
+    };
+    std::string family = part(0, " ");
+    std::string given = joinNonEmpty({part(3, " "), part(1, " "), part(2, " "), part(4, ", ")}, " ");
     if (!family.empty() && !given.empty()) return family + std::string(kNameSeparator) + given;
     if (!family.empty() || !given.empty()) return family + given;
   }
@@ -234,12 +262,15 @@ std::string addressOf(const VcardProperty& property, const VcardCard& card, std:
 // 4.0 writes numbers as "tel:" URIs.
 std::string telValue(const VcardProperty& property, const VcardCard& card) {
   std::string value = unescapeText(property.value, card.version);
-  bool uri = card.version == "4.0" || parameter(property, "VALUE") == "uri" || parameter(property, "VALUE") == "URI";
+  // Programs write the URI form in 3.0 cards too, without VALUE=uri.
   constexpr std::string_view kScheme = "tel:";
-  if (uri && value.size() >= kScheme.size() && std::equal(kScheme.begin(), kScheme.end(), value.begin(), [](char a, char b) {
+  if (value.size() >= kScheme.size() && std::equal(kScheme.begin(), kScheme.end(), value.begin(), [](char a, char b) {
         return a == std::tolower(static_cast<unsigned char>(b));
       }))
     value.erase(0, kScheme.size());
+  // A mobile number keeps its kind as a word after it, the one place a
+  // record has for it, so that it goes out as a mobile number again.
+  if (hasType(property, "CELL") || hasType(property, "MOBILE")) value += kMobileLabel;
   return value;
 }
 
@@ -328,8 +359,11 @@ ImportedRecord recordOf(CardValues values, std::uint16_t type, const FieldNamer&
     set(CARD_FAX, values.faxes);
   } else {
     set(store::PHONE_NAME, values.name);
-    // A telephone entry has one number field: faxes are further lines of it.
-    set(store::PHONE_NUMBER, appendLine(values.numbers, values.faxes));
+    // A telephone entry has one number field: faxes are further lines of
+    // it, marked as such so that they go out as faxes again.
+    std::string faxes;
+    for (const std::string& fax : linesOf(values.faxes)) faxes = appendLine(faxes, fax + std::string(kFaxLabel));
+    set(store::PHONE_NUMBER, appendLine(values.numbers, faxes));
     std::string address = values.address;
     if (!values.poBox.empty()) address = appendLine("PO Box " + values.poBox, address);
     set(kPhoneAddress, address);

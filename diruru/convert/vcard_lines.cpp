@@ -157,6 +157,9 @@ std::string parameter(const VcardProperty& property, std::string_view name) {
 
 VcardFile readVcards(std::string_view input) {
   VcardFile file;
+  // A byte-order mark would hide the first BEGIN:VCARD, and its card with it.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (input.substr(0, kByteOrderMark.size()) == kByteOrderMark) input.remove_prefix(kByteOrderMark.size());
   std::vector<std::string_view> lines = physicalLines(input);
   VcardCard* card = nullptr;
   std::size_t i = 0;
@@ -241,6 +244,40 @@ std::vector<std::string> splitStructured(std::string_view value, std::string_vie
     }
     if (i == value.size() || value[i] == ';') {
       parts.push_back(unescapeText(value.substr(start, i - start), version));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+std::vector<std::string> splitList(std::string_view part, std::string_view version) {
+  // 2.1 knows no lists: a comma there is text.
+  if (version == "2.1") return {unescapeText(part, version)};
+  std::vector<std::string> values;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= part.size(); ++i) {
+    if (i < part.size() && part[i] == '\\') {
+      ++i;
+      continue;
+    }
+    if (i == part.size() || part[i] == ',') {
+      values.push_back(unescapeText(part.substr(start, i - start), version));
+      start = i + 1;
+    }
+  }
+  return values;
+}
+
+std::vector<std::string> rawStructuredParts(std::string_view value) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= value.size(); ++i) {
+    if (i < value.size() && value[i] == '\\') {
+      ++i;
+      continue;
+    }
+    if (i == value.size() || value[i] == ';') {
+      parts.emplace_back(value.substr(start, i - start));
       start = i + 1;
     }
   }

@@ -43,6 +43,13 @@ std::string unescapeText(std::string_view value, std::string_view version);
 // A structured value (N, ADR, ORG) split at unescaped semicolons, each part
 // unescaped.
 std::vector<std::string> splitStructured(std::string_view value, std::string_view version);
+// A structured value split at unescaped semicolons, escapes kept (each part
+// then goes to splitList).
+std::vector<std::string> rawStructuredParts(std::string_view value);
+// One escaped part of a structured value split at unescaped commas into its
+// values (3.0 and 4.0 give N several additional names that way), each
+// unescaped.
+std::vector<std::string> splitList(std::string_view part, std::string_view version);
 
 // The escaped form of a text value (3.0): backslash, comma, semicolon and
 // line ends.

@@ -2,7 +2,9 @@
 
 #include "app/app_messages.h"
 #include "app/app_state.h"
+#include "app/command_hooks.h"
 #include "app/dialogs.h"
+#include "app/file_dialog.h"
 #include "app/main_window.h"
 #include "app/options/options_dialogs.h"
 #include "app/placeholder_views.h"
@@ -66,6 +68,7 @@ rud::WindowHandle startApplication() {
     return rud::kNoWindow;
   }
   setStartFolder(platform::currentDirectory());
+  installFileDialogHooks();
   rud::setEndRequestHook(endOnRequest);
   platform::setEndSignalsDeferred(true);
   startup::setLowMemoryListener([](bool) { applyLowMemoryMenu(); });
@@ -89,6 +92,7 @@ void stopApplication() {
   if (appState().mainFrame != rud::kNoWindow) rud::destroyWindow(appState().mainFrame);
   unregisterClasses();
   removeTemplates();
+  resetCommandHooks();
   resetAppState();
 }
 

@@ -5,6 +5,7 @@
 #include "app/app_messages.h"
 #include "app/app_state.h"
 #include "app/command_hooks.h"
+#include "app/file_dialog.h"
 #include "app/main_window.h"
 #include "app/progress_dialog.h"
 #include "app/recovery_file.h"
@@ -130,6 +131,11 @@ int saveFileAs(rud::WindowHandle owner) {
   setCurrentFile(choice->path);
   appState().fileComment = choice->comment;
   const int result = static_cast<int>(rud::sendMessage(appState().mainClient, APP_SAVE_FILE, 0, 0));
+  // "Choose..." limits this save only: the views show every record again.
+  if (functionChoiceRestricts()) {
+    resetFunctionChoices();
+    refreshAllViews();
+  }
   if (result != 0) {
     setCurrentFile(previous);
     appState().fileComment = previousComment;
@@ -186,6 +192,9 @@ void readDataFileCommand(rud::WindowHandle owner, const std::string& path, int f
 int writeDataFileCommand(rud::WindowHandle owner) {
   if (!viewsAgree()) return 1;
   const std::string& file = appState().currentFile;
+  // A save limited by "Choose..." leaves records out of the file: they are
+  // not saved, so the store stays modified.
+  const bool partial = functionChoiceRestricts();
   store::filterOp(store::FILTER_SUSPEND_ALL);
   bool saved = false;
   {
@@ -203,6 +212,7 @@ int writeDataFileCommand(rud::WindowHandle owner) {
   store::filterOp(store::FILTER_RESUME_ALL);
   reportFileOutcome(true);
   if (!saved) return 1;
+  if (partial) store::setModified(store::MODIFIED_ANY, 1);
   broadcastToViews(false, APP_FILE_SAVED, 1, 0);
   return 0;
 }

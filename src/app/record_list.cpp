@@ -91,7 +91,7 @@ void create(rud::WindowHandle list) {
   auto* t = new TypeAhead;
   rud::windowRecord(list)->userData = reinterpret_cast<std::intptr_t>(t);
   t->shown = rud::createWindow(list, rud::CLASS_STATIC, ID_TYPE_AHEAD, rud::WS_VISIBLE, "",
-                               rud::makeRect(kTypeAheadColumn, 0, static_cast<int>(kTypeAheadLimit) - 1, 0), 0,
+                               rud::makeRect(kTypeAheadColumn, 0, static_cast<int>(kTypeAheadLimit), 0), 0,
                                rud::kInsertLast, 0);
 }
 

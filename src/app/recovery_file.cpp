@@ -39,7 +39,9 @@ void endOnRequest(int /*signal*/) {
   if (store::isModified(store::MODIFIED_ANY) != 0) {
     // Written whole or not at all; the data file itself stays as it was.
     const std::uint16_t previous = store::currentTypeCode();
-    files::saveDataFile(recoveryFilePath(), appState().fileComment);
+    // Its free files go beside it, so that the file opens whole.
+    const std::string path = recoveryFilePath();
+    files::saveDataFile(path, appState().fileComment, files::programSaveOptions(path));
     store::selectType(previous);
     startup::takePending(true);
   }

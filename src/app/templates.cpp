@@ -19,7 +19,8 @@ void installTemplates() {
   for (std::span<const rud::DialogRecord> part :
        {mainWindowTemplate(), summaryViewTemplate(), calendarViewTemplates(), expandedViewTemplate(),
         modelDialogTemplates(), aboutTemplate(), progressTemplate(), fileInformationTemplate(), searchDialogTemplates(),
-        optionsDialogTemplates()}) {
+        fileDialogTemplate(), renameTemplate(), freeFileNameTemplate(),
+        chooseFunctionsTemplate(), optionsDialogTemplates()}) {
     table.insert(table.end(), part.begin(), part.end());
   }
   rud::DialogRecord end;

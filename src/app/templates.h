@@ -24,13 +24,17 @@ enum TemplateId : std::int16_t {
   TPL_RN_UNIT_MODEL = 211,
   TPL_DISPLAY_OPTIONS = 230,
   TPL_TIME_DATE_FORMATS = 240,
+  TPL_CHOOSE_FUNCTIONS = 252,
   TPL_FILE_OPTIONS = 261,
   TPL_ABOUT = 263,
+  TPL_FILE_DIALOG = 289,
   TPL_PROGRESS = 293,
+  TPL_RENAME = 300,
   TPL_FILE_INFORMATION = 303,
   TPL_FIELD_NAME_EDITOR = 345,
   TPL_CONNECTION_OPTIONS = 398,
   TPL_SELECT_RN_UNIT_MODEL = 436,
+  TPL_FREE_FILE_NAME = 437,
   TPL_UNIT_CONFIGURATION = 530,
   TPL_SCHEDULE_OPTIONS = 540,
   TPL_USER_CITIES = 554,
@@ -89,6 +93,10 @@ std::span<const rud::DialogRecord> aboutTemplate();
 std::span<const rud::DialogRecord> progressTemplate();
 std::span<const rud::DialogRecord> fileInformationTemplate();
 std::span<const rud::DialogRecord> searchDialogTemplates();
+std::span<const rud::DialogRecord> fileDialogTemplate();
+std::span<const rud::DialogRecord> renameTemplate();
+std::span<const rud::DialogRecord> freeFileNameTemplate();
+std::span<const rud::DialogRecord> chooseFunctionsTemplate();
 // The Options menu's dialogs.
 std::span<const rud::DialogRecord> optionsDialogTemplates();
 

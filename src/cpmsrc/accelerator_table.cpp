@@ -102,4 +102,11 @@ std::span<const AcceleratorEntry> acceleratorTable(int index) {
   return std::span<const AcceleratorEntry>(kAccelerators).subspan(static_cast<std::size_t>(index) + 1, h.count);
 }
 
+bool anyAcceleratorFor(std::uint16_t scanCode, std::uint16_t shiftFlags) {
+  for (std::size_t i = 1; i < kAccelerators.size(); i += 1 + kAccelerators[i].count) {
+    if (acceleratorCommand(static_cast<int>(i), scanCode, shiftFlags) != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace mivora::rud

@@ -1,10 +1,23 @@
 // The keyboard handler: console key events become MSG_CHAR messages.
 #include "cpmsrc/keyboard.h"
+#include "cpmsrc/menus.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/mouse.h"
 #include "cpmsrc/window_system.h"
 
 namespace mivora::rud {
+
+namespace {
+
+constexpr std::uint16_t kCtrlZ = 0x2C1A;
+
+// Ctrl+Z stops the program, as it stops other full-screen terminal programs,
+// unless a key table of the program gives it a meaning of its own.
+bool isStopKey(const platform::InputEvent& event) {
+  return event.key == kCtrlZ && (event.shift & KF_CTRL) != 0 && !anyAcceleratorFor(event.key, event.shift);
+}
+
+}  // namespace
 
 std::optional<QueuedMessage> keyEventMessage(const platform::InputEvent& event) {
   if (event.kind != platform::InputEvent::Kind::Key || event.key == 0) return std::nullopt;
@@ -20,6 +33,10 @@ std::optional<QueuedMessage> keyEventMessage(const platform::InputEvent& event) 
 }
 
 void keyboardHandler(const platform::InputEvent& event) {
+  if (event.kind == platform::InputEvent::Kind::Key && isStopKey(event)) {
+    if (platform::Console* console = windowSystemConsole()) console->stopProgram();
+    return;
+  }
   std::optional<QueuedMessage> m = keyEventMessage(event);
   if (!m) return;
   m->time = tickCount();

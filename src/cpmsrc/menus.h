@@ -99,6 +99,8 @@ std::span<const AcceleratorEntry> acceleratorTable(int index);
 // The command of the first entry whose key is scanCode (scan code << 8) and
 // whose shift keys are held in shiftFlags (KF_* bits); 0 if none.
 CommandId acceleratorCommand(int tableIndex, std::uint16_t scanCode, std::uint16_t shiftFlags);
+// True when any accelerator table gives the key with those shift keys a command.
+bool anyAcceleratorFor(std::uint16_t scanCode, std::uint16_t shiftFlags);
 // The command for a key nobody handled, from the accelerator table of hwnd's
 // template id, with the shift keys of the last key message; 0 when there is
 // none or its menu entry (or the entry's top item) is disabled in the menu

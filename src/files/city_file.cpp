@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cpmsrc/string_ids.h"
+#include "strings/string_ids.h"
 #include "settings/options.h"
 #include "startup/errors.h"
 
@@ -91,12 +91,12 @@ bool CityFile::open() {
   const std::string name = path();
   stream_.open(name, std::ios::binary);
   if (!stream_.is_open()) {
-    startup::setPending(rud::ERR_CITY_FILE_MISSING, name);
+    startup::setPending(strings::ERR_CITY_FILE_MISSING, name);
     return false;
   }
   auto invalid = [this, &name] {
     close();
-    startup::setPending(rud::ERR_CITY_FILE_INVALID, name);
+    startup::setPending(strings::ERR_CITY_FILE_INVALID, name);
     return false;
   };
 
@@ -121,7 +121,7 @@ bool CityFile::open() {
 bool CityFile::loadPage(int first, int count, std::vector<std::string>& items) {
   items.clear();
   if (!isOpen() || first < 0 || first >= kCityListEntries || count < 0) {
-    startup::setPending(rud::ERR_CITY_FILE_INVALID, path());
+    startup::setPending(strings::ERR_CITY_FILE_INVALID, path());
     return false;
   }
   count = std::min(count, kCityListEntries - first);
@@ -133,7 +133,7 @@ bool CityFile::loadPage(int first, int count, std::vector<std::string>& items) {
   stream_.read(page.data(), static_cast<std::streamsize>(page.size()));
   if (static_cast<std::size_t>(stream_.gcount()) != page.size() || !(isAsciiLetter(page[0]) || page[0] == ' ')) {
     stream_.clear();
-    startup::setPending(rud::ERR_CITY_FILE_INVALID, path());
+    startup::setPending(strings::ERR_CITY_FILE_INVALID, path());
     return false;
   }
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "cpmsrc/string_ids.h"
-#include "cpmsrc/strings.h"
+#include "strings/string_ids.h"
+#include "strings/strings.h"
 #include "files/data_file_line_reader.h"
 #include "files/free_file_errors.h"
 #include "startup/errors.h"
@@ -23,7 +23,7 @@ constexpr std::size_t kTypeOffset = 1;
 constexpr std::size_t kAttributeOffset = 3;
 constexpr std::size_t kTextOffset = 5;
 
-std::string_view diskDriveName() { return rud::getString(rud::STR_THE_DISK_DRIVE); }
+std::string_view diskDriveName() { return strings::getString(strings::STR_THE_DISK_DRIVE); }
 
 // The description as one header line can carry it.
 std::string headerDescription(std::string_view description) {
@@ -71,7 +71,7 @@ std::unique_ptr<DataFile> DataFile::create(const std::string& path, std::string_
   data->output_ = platform::ReplacementFile::create(path, replaceReadOnly);
   if (!data->output_.file().isOpen()) {
     if (!replaceReadOnly && platform::isReadOnlyFile(path)) {
-      startup::setPending(rud::ERR_FILE_READ_ONLY, path);
+      startup::setPending(strings::ERR_FILE_READ_ONLY, path);
       return nullptr;
     }
     // The temporary file beside the target could not be made: to the user
@@ -220,7 +220,7 @@ bool DataFile::close() {
     // The file was written but could not take the target's place (the sync
     // or the rename failed, the folder may be gone): an error while
     // accessing the file, or the device error behind it.
-    noteFileFailure(output_.lastErrno(), path_, rud::ERR_FILE_ACCESS);
+    noteFileFailure(output_.lastErrno(), path_, strings::ERR_FILE_ACCESS);
     return false;
   }
   committed_ = true;

@@ -1,7 +1,7 @@
 #include <utility>
 
-#include "cpmsrc/string_ids.h"
-#include "cpmsrc/strings.h"
+#include "strings/string_ids.h"
+#include "strings/strings.h"
 #include "files/data_file_store.h"
 #include "files/free_file.h"
 #include "settings/options.h"
@@ -29,7 +29,7 @@ bool replacesReminderKind(std::string_view scheduleText) {
 }
 
 std::string oldDataQuestion(std::uint32_t count) {
-  return rud::formatString(rud::getString(rud::STR_DELETE_OLD_RECORDS_QUESTION),
+  return strings::formatString(strings::getString(strings::STR_DELETE_OLD_RECORDS_QUESTION),
                            {std::to_string(count), count == 1 ? kRecordWord : kRecordsWord});
 }
 
@@ -56,7 +56,7 @@ bool DataFileLoad::start() {
 bool DataFileLoad::step() {
   if (!file_ || stopped_) return false;
   if (cancelRequested_) {
-    startup::setPending(rud::ERR_OPERATION_CANCELED);
+    startup::setPending(strings::ERR_OPERATION_CANCELED);
     result_.cancelled = true;
     stopped_ = true;
     return false;
@@ -83,7 +83,7 @@ void DataFileLoad::storeRecord(RecordLine& record) {
     currentType_ = code;
     typeMissing_ = store::selectType(static_cast<std::uint16_t>(code)) != store::ST_OK;
     // Once for each run of lines of a type the store does not have.
-    if (typeMissing_) startup::setPending(rud::ERR_UNSUPPORTED_TYPE, rud::getString(rud::STR_CHECK_MODEL));
+    if (typeMissing_) startup::setPending(strings::ERR_UNSUPPORTED_TYPE, strings::getString(strings::STR_CHECK_MODEL));
   }
   if (typeMissing_) {
     ++result_.skipped;
@@ -109,7 +109,7 @@ void DataFileLoad::storeRecord(RecordLine& record) {
       if (record.attributes != 0) store::setRecordFlags(line, record.attributes, record.attributes);
       break;
     case store::ST_NO_MEMORY:
-      startup::setPending(rud::ERR_OPERATION_CANCELED);
+      startup::setPending(strings::ERR_OPERATION_CANCELED);
       result_.cancelled = true;
       stopped_ = true;
       break;
@@ -122,7 +122,7 @@ void DataFileLoad::storeRecord(RecordLine& record) {
 const LoadResult& DataFileLoad::finish() {
   if (finished_ || !file_) return result_;
   finished_ = true;
-  if (result_.read == 0 && !result_.cancelled) startup::setPending(rud::ERR_FILE_NO_DATA);
+  if (result_.read == 0 && !result_.cancelled) startup::setPending(strings::ERR_FILE_NO_DATA);
   file_->close();
   if (options_.merge) store::setCalendarMerge(false);
   if (options_.merge && !result_.cancelled)

@@ -1,6 +1,6 @@
 #include <utility>
 
-#include "cpmsrc/string_ids.h"
+#include "strings/string_ids.h"
 #include "files/data_file_store.h"
 #include "files/free_file.h"
 #include "store/model_table.h"
@@ -91,7 +91,7 @@ const SaveResult& DataFileSave::finish() {
       file_->abandon();
     else
       result_.saved = file_->close();
-    if (!result_.saved) startup::setPending(rud::ERR_OPERATION_CANCELED);
+    if (!result_.saved) startup::setPending(strings::ERR_OPERATION_CANCELED);
     // The data file names the free files now: they follow it into place.  A
     // file that cannot is reported, but the save itself has happened.
     if (result_.saved && staging_) staging_->commit();

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "cpmsrc/string_ids.h"
-#include "cpmsrc/strings.h"
+#include "strings/string_ids.h"
+#include "strings/strings.h"
 #include "store/store_api.h"
 
 namespace mivora::files {
@@ -11,13 +11,13 @@ namespace mivora::files {
 namespace {
 
 std::string byteText(std::uint32_t bytes) {
-  const int id = bytes == 0 ? rud::STR_BYTES_IN_NONE : bytes == 1 ? rud::STR_BYTE_IN : rud::STR_BYTES_IN;
-  return rud::formatString(rud::getString(id), {std::to_string(bytes)});
+  const int id = bytes == 0 ? strings::STR_BYTES_IN_NONE : bytes == 1 ? strings::STR_BYTE_IN : strings::STR_BYTES_IN;
+  return strings::formatString(strings::getString(id), {std::to_string(bytes)});
 }
 
 std::string recordText(std::uint32_t count) {
-  const int id = count == 0 ? rud::STR_RECORDS_NONE : count == 1 ? rud::STR_RECORD : rud::STR_RECORDS;
-  return rud::formatString(rud::getString(id), {std::to_string(count)});
+  const int id = count == 0 ? strings::STR_RECORDS_NONE : count == 1 ? strings::STR_RECORD : strings::STR_RECORDS;
+  return strings::formatString(strings::getString(id), {std::to_string(count)});
 }
 
 }  // namespace

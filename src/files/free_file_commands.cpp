@@ -1,6 +1,6 @@
 #include "files/free_file_commands.h"
 
-#include "cpmsrc/string_ids.h"
+#include "strings/string_ids.h"
 #include "files/free_file.h"
 #include "format/char_tables.h"
 #include "startup/errors.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "cpmsrc/string_ids.h"
+#include "strings/string_ids.h"
 #include "files/free_file.h"
 #include "files/free_file_errors.h"
 #include "platform/critical_error.h"
@@ -41,12 +41,12 @@ bool diskFull(int err) { return err == ENOSPC || err == EDQUOT; }
 bool stageCopy(const std::string& source, const std::string& target, platform::ReplacementFile& out) {
   platform::File in = platform::File::open(source, "rb");
   if (!in.isOpen()) {
-    noteFileFailure(in.lastErrno(), source, rud::ERR_FILE_OPEN);
+    noteFileFailure(in.lastErrno(), source, strings::ERR_FILE_OPEN);
     return false;
   }
   out = platform::ReplacementFile::create(target);
   if (!out.file().isOpen()) {
-    noteFileFailure(out.lastErrno(), target, rud::ERR_FILE_OPEN);
+    noteFileFailure(out.lastErrno(), target, strings::ERR_FILE_OPEN);
     return false;
   }
   char block[kCopyBlockSize];
@@ -54,12 +54,12 @@ bool stageCopy(const std::string& source, const std::string& target, platform::R
     if (out.file().write(block, n) != n) break;
   }
   if (in.error()) {
-    noteFileFailure(in.lastErrno(), source, rud::ERR_FILE_ACCESS);
+    noteFileFailure(in.lastErrno(), source, strings::ERR_FILE_ACCESS);
     out = platform::ReplacementFile();
     return false;
   }
   if (!out.prepare()) {
-    noteFileFailure(out.lastErrno(), target, rud::ERR_FILE_ACCESS);
+    noteFileFailure(out.lastErrno(), target, strings::ERR_FILE_ACCESS);
     return false;
   }
   return true;
@@ -71,7 +71,7 @@ bool copyFile(const std::string& source, const std::string& target) {
   platform::ReplacementFile out;
   if (!stageCopy(source, target, out)) return false;
   if (!out.commit()) {
-    noteFileFailure(out.lastErrno(), target, rud::ERR_FILE_ACCESS);
+    noteFileFailure(out.lastErrno(), target, strings::ERR_FILE_ACCESS);
     return false;
   }
   return true;
@@ -117,7 +117,7 @@ std::string freeNameIn(const std::string& directory, const std::string& name,
 std::optional<std::string> importFreeFile(const std::string& source, std::string_view longName) {
   platform::File in = platform::File::open(source, "rb");
   if (!in.isOpen()) {
-    noteFileFailure(in.lastErrno(), source, rud::ERR_FILE_OPEN);
+    noteFileFailure(in.lastErrno(), source, strings::ERR_FILE_OPEN);
     return std::nullopt;
   }
   FreeFileWriter writer;
@@ -128,7 +128,7 @@ std::optional<std::string> importFreeFile(const std::string& source, std::string
     if (!writer.writeBytes(std::string_view(block, n))) break;
   }
   if (in.error()) {
-    noteFileFailure(in.lastErrno(), source, rud::ERR_FILE_ACCESS);
+    noteFileFailure(in.lastErrno(), source, strings::ERR_FILE_ACCESS);
     writer.abandon();
     return std::nullopt;
   }
@@ -142,7 +142,7 @@ bool exportFreeFile(std::string_view dosName, const std::string& destination) {
   if (status != FREE_OK && status != FREE_NO_HEADER) return false;
   platform::ReplacementFile out = platform::ReplacementFile::create(destination);
   if (!out.file().isOpen()) {
-    noteFileFailure(out.lastErrno(), destination, rud::ERR_FILE_OPEN);
+    noteFileFailure(out.lastErrno(), destination, strings::ERR_FILE_OPEN);
     return false;
   }
   while (true) {
@@ -150,15 +150,15 @@ bool exportFreeFile(std::string_view dosName, const std::string& destination) {
     if (block.empty() || !out.file().write(block)) break;
   }
   if (reader.error()) {
-    noteFileFailure(EIO, reader.path(), rud::ERR_FILE_ACCESS);
+    noteFileFailure(EIO, reader.path(), strings::ERR_FILE_ACCESS);
     return false;
   }
   if (!out.commit()) {
     if (diskFull(out.lastErrno())) {
       platform::takeCriticalError();
-      startup::setPending(rud::ERR_DRIVE_NO_SPACE, destination);
+      startup::setPending(strings::ERR_DRIVE_NO_SPACE, destination);
     } else {
-      noteFileFailure(out.lastErrno(), destination, rud::ERR_FILE_ACCESS);
+      noteFileFailure(out.lastErrno(), destination, strings::ERR_FILE_ACCESS);
     }
     return false;
   }
@@ -168,12 +168,12 @@ bool exportFreeFile(std::string_view dosName, const std::string& destination) {
 bool deleteFreeFile(std::string_view dosName) {
   std::string path = freeFileDirectory() + std::string(dosName);
   if (!isPlainFileName(dosName)) {
-    startup::setPending(rud::ERR_FILE_ACCESS, path);
+    startup::setPending(strings::ERR_FILE_ACCESS, path);
     return false;
   }
   int err = platform::removeFile(path);
   if (err != 0 && err != ENOENT) {
-    startup::setPending(rud::ERR_FILE_ACCESS, path);
+    startup::setPending(strings::ERR_FILE_ACCESS, path);
     return false;
   }
   return true;
@@ -185,7 +185,7 @@ bool copyFreeFiles(const std::string& from, const std::string& to, bool move) {
   auto files = platform::listFiles(from, &err, true);
   if (!files) {
     if (err == ENOENT) return true;  // nothing to carry over
-    startup::setPending(rud::ERR_FILE_ACCESS, from);
+    startup::setPending(strings::ERR_FILE_ACCESS, from);
     return false;
   }
   if (!ensureFreeFileDirectory(to)) return false;
@@ -204,12 +204,12 @@ bool copyFreeFiles(const std::string& from, const std::string& to, bool move) {
     }
     present.push_back({target, file.size, file.modified});
     if (move && platform::removeFile(source) != 0) {
-      startup::setPending(rud::ERR_FREE_FILE_DELETE, source);
+      startup::setPending(strings::ERR_FREE_FILE_DELETE, source);
       ok = false;
     }
   }
   if (move && ok && platform::removeDirectory(from) != 0) {
-    startup::setPending(rud::ERR_FILE_ACCESS, from);
+    startup::setPending(strings::ERR_FILE_ACCESS, from);
     ok = false;
   }
   return ok;
@@ -221,18 +221,18 @@ bool deleteFreeFiles(const std::string& dataFile) {
   auto files = platform::listFiles(directory, &err, true);
   if (!files) {
     if (err == ENOENT) return true;
-    startup::setPending(rud::ERR_FILE_ACCESS, directory);
+    startup::setPending(strings::ERR_FILE_ACCESS, directory);
     return false;
   }
   bool ok = true;
   for (const platform::FileInfo& file : *files) {
     if (platform::removeFile(directory + file.name) != 0) {
-      startup::setPending(rud::ERR_FILE_ACCESS, directory + file.name);
+      startup::setPending(strings::ERR_FILE_ACCESS, directory + file.name);
       ok = false;
     }
   }
   if (ok && platform::removeDirectory(directory) != 0) {
-    startup::setPending(rud::ERR_FILE_ACCESS, directory);
+    startup::setPending(strings::ERR_FILE_ACCESS, directory);
     ok = false;
   }
   return ok;
@@ -244,7 +244,7 @@ bool renameFreeFiles(const std::string& oldDataFile, const std::string& newDataF
   if (!platform::isDirectory(from) || sameDirectory(from, to)) return true;
   if (parentOf(from) == parentOf(to) && !platform::pathExists(withoutTrailingSlash(to))) {
     if (platform::renamePath(from, to) == 0) return true;
-    startup::setPending(rud::ERR_FILE_ACCESS, from);
+    startup::setPending(strings::ERR_FILE_ACCESS, from);
     return false;
   }
   return copyFreeFiles(from, to, true);
@@ -255,7 +255,7 @@ bool copyFreeFileForSave(std::string_view dosName, const std::string& toDataFile
   std::string to = freeFileDirectoryFor(toDataFile);
   if (sameDirectory(from, to)) return true;
   if (!isPlainFileName(dosName)) {
-    startup::setPending(rud::ERR_FILE_OPEN, from + std::string(dosName));
+    startup::setPending(strings::ERR_FILE_OPEN, from + std::string(dosName));
     return false;
   }
   if (!ensureFreeFileDirectory(to)) return false;
@@ -308,7 +308,7 @@ bool FreeFileStaging::stage(std::string& recordText) {
   std::string name = dosNameIn(recordText);
   if (name.empty()) return true;
   if (!isPlainFileName(name)) {
-    startup::setPending(rud::ERR_FILE_OPEN, freeFileDirectory() + name);
+    startup::setPending(strings::ERR_FILE_OPEN, freeFileDirectory() + name);
     return false;
   }
   auto found = plan_.find(dosNameKey(name));
@@ -324,7 +324,7 @@ bool FreeFileStaging::stage(std::string& recordText) {
   }
   const Planned& planned = found->second;
   if (planned.target.empty()) {
-    startup::setPending(rud::ERR_FREE_FILE_NO_UNIQUE_NAME);
+    startup::setPending(strings::ERR_FREE_FILE_NO_UNIQUE_NAME);
     return false;
   }
   if (!planned.inPlace) {
@@ -350,7 +350,7 @@ bool FreeFileStaging::commit() {
   bool whole = true;
   for (std::size_t i = 0; i < staged_.size(); ++i) {
     if (!staged_[i].commit()) {
-      noteFileFailure(staged_[i].lastErrno(), stagedPaths_[i], rud::ERR_FILE_ACCESS);
+      noteFileFailure(staged_[i].lastErrno(), stagedPaths_[i], strings::ERR_FILE_ACCESS);
       whole = false;
     }
   }

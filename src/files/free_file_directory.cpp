@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "cpmsrc/string_ids.h"
-#include "cpmsrc/strings.h"
+#include "strings/string_ids.h"
+#include "strings/strings.h"
 #include "files/free_file.h"
 #include "platform/directory.h"
 #include "platform/paths.h"
@@ -89,20 +89,20 @@ const std::map<std::string, std::string>& freeFileSources() { return state().sou
 bool ensureFreeFileDirectory(const std::string& directory) {
   if (platform::isDirectory(directory)) return true;
   if (directory.size() + kRoomForName >= platform::pathLimit()) {
-    startup::setPending(rud::ERR_FREE_FILE_NO_DIRECTORY, rud::getString(rud::ERR_PATH_TOO_LONG));
+    startup::setPending(strings::ERR_FREE_FILE_NO_DIRECTORY, strings::getString(strings::ERR_PATH_TOO_LONG));
     return false;
   }
   int err = platform::makeDirectory(directory);
   if (err == 0) return true;
   switch (err) {
     case EROFS:
-      startup::setPending(rud::ERR_DRIVE_WRITE_PROTECTED, directory);
+      startup::setPending(strings::ERR_DRIVE_WRITE_PROTECTED, directory);
       break;
     case ENAMETOOLONG:
-      startup::setPending(rud::ERR_FREE_FILE_NO_DIRECTORY, rud::getString(rud::ERR_PATH_TOO_LONG));
+      startup::setPending(strings::ERR_FREE_FILE_NO_DIRECTORY, strings::getString(strings::ERR_PATH_TOO_LONG));
       break;
     default:
-      startup::setPending(rud::ERR_FREE_FILE_NO_DIRECTORY, directory);
+      startup::setPending(strings::ERR_FREE_FILE_NO_DIRECTORY, directory);
       break;
   }
   return false;

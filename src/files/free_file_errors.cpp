@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "cpmsrc/string_ids.h"
+#include "strings/string_ids.h"
 #include "platform/critical_error.h"
 #include "platform/file_io.h"
 #include "startup/errors.h"
@@ -15,7 +15,7 @@ void noteFileFailure(int err, const std::string& path, int message) {
   if (code != platform::CRIT_NONE) {
     startup::setPending(startup::criticalErrorMessage(code));
   } else if (err == EACCES && platform::isReadOnlyFile(path)) {
-    startup::setPending(rud::ERR_FILE_READ_ONLY, path);
+    startup::setPending(strings::ERR_FILE_READ_ONLY, path);
   } else {
     startup::setPending(message, path);
   }

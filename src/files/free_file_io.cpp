@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cpmsrc/string_ids.h"
+#include "strings/string_ids.h"
 #include "files/free_file.h"
 #include "files/free_file_errors.h"
 #include "format/char_tables.h"
@@ -75,7 +75,7 @@ int FreeFileWriter::create(std::string_view longName, std::string_view dosName, 
   if (dosName.empty()) {
     name = dosNameFor(longName, folder);
   } else if (!isPlainFileName(dosName)) {
-    startup::setPending(rud::ERR_FILE_OPEN, folder + std::string(dosName));
+    startup::setPending(strings::ERR_FILE_OPEN, folder + std::string(dosName));
     return FREE_ERROR;
   } else if (replace) {
     name = dosName;
@@ -89,12 +89,12 @@ int FreeFileWriter::create(std::string_view longName, std::string_view dosName, 
   path_ = folder + name;
   replacement_ = platform::ReplacementFile::create(path_);
   if (!replacement_.file().isOpen()) {
-    noteFileFailure(replacement_.lastErrno(), path_, rud::ERR_FILE_OPEN);
+    noteFileFailure(replacement_.lastErrno(), path_, strings::ERR_FILE_OPEN);
     return FREE_ERROR;
   }
   pendingCr_ = false;
   if (!put(headerLine(longName, marked))) {
-    noteFileFailure(replacement_.file().lastErrno(), path_, rud::ERR_FILE_ACCESS);
+    noteFileFailure(replacement_.file().lastErrno(), path_, strings::ERR_FILE_ACCESS);
     abandon();
     return FREE_ERROR;
   }
@@ -129,7 +129,7 @@ bool FreeFileWriter::close() {
     put(std::string_view(&kCr, 1));
   }
   if (!replacement_.commit()) {
-    noteFileFailure(replacement_.lastErrno(), path_, rud::ERR_FILE_ACCESS);
+    noteFileFailure(replacement_.lastErrno(), path_, strings::ERR_FILE_ACCESS);
     return false;
   }
   return true;
@@ -149,18 +149,18 @@ int FreeFileReader::open(std::string_view dosName, const std::string& directory)
   longName_ = dosName;
   marked_ = false;
   if (!isPlainFileName(dosName) || !platform::isRegularFile(path_)) {
-    startup::setPending(rud::ERR_FILE_OPEN, path_);
+    startup::setPending(strings::ERR_FILE_OPEN, path_);
     return FREE_MISSING;
   }
   file_ = platform::File::open(path_, "rb");
   if (!file_.isOpen()) {
-    noteFileFailure(file_.lastErrno(), path_, rud::ERR_FILE_OPEN);
+    noteFileFailure(file_.lastErrno(), path_, strings::ERR_FILE_OPEN);
     return FREE_ERROR;
   }
   std::string line;
   if (!file_.readLine(line, kHeaderLineLimit)) {
     if (file_.error()) {
-      noteFileFailure(file_.lastErrno(), path_, rud::ERR_FILE_ACCESS);
+      noteFileFailure(file_.lastErrno(), path_, strings::ERR_FILE_ACCESS);
       close();
       return FREE_ERROR;
     }
@@ -169,7 +169,7 @@ int FreeFileReader::open(std::string_view dosName, const std::string& directory)
   FreeFileHeader header = parseHeaderLine(line);
   if (!header.found) {
     if (!file_.seek(0, SEEK_SET)) {
-      noteFileFailure(file_.lastErrno(), path_, rud::ERR_FILE_ACCESS);
+      noteFileFailure(file_.lastErrno(), path_, strings::ERR_FILE_ACCESS);
       close();
       return FREE_ERROR;
     }
@@ -179,7 +179,7 @@ int FreeFileReader::open(std::string_view dosName, const std::string& directory)
   while (line.back() != kLf && file_.readLine(line, kHeaderLineLimit)) {
   }
   if (file_.error()) {
-    noteFileFailure(file_.lastErrno(), path_, rud::ERR_FILE_ACCESS);
+    noteFileFailure(file_.lastErrno(), path_, strings::ERR_FILE_ACCESS);
     close();
     return FREE_ERROR;
   }

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "cpmsrc/string_ids.h"
+#include "strings/string_ids.h"
 #include "files/free_file.h"
 #include "platform/directory.h"
 #include "platform/paths.h"
@@ -62,7 +62,7 @@ std::string uniqueDosName(std::string_view name, const std::function<bool(std::s
     candidate = std::string(base.substr(0, keep)) + digits + std::string(extension);
     if (!taken(candidate)) return candidate;
   }
-  startup::setPending(rud::ERR_FREE_FILE_NO_UNIQUE_NAME, candidate);
+  startup::setPending(strings::ERR_FREE_FILE_NO_UNIQUE_NAME, candidate);
   return {};
 }
 

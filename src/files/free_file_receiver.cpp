@@ -1,6 +1,10 @@
 #include "files/free_file_receiver.h"
 
+#include <utility>
+
+#include "strings/string_ids.h"
 #include "format/char_tables.h"
+#include "startup/errors.h"
 
 namespace mivora::files {
 
@@ -8,42 +12,91 @@ namespace {
 
 constexpr char kHeaderSeparator = '\t';
 
-}  // namespace
-
-bool FreeFileReceiver::take(std::string_view record, bool marked) {
-  if (record.size() == 1 && record[0] == kFreeFileEndRecord) return end();
+// A header is the flag byte (0x01 or 0x02), or nothing, and a TAB.
+bool isHeader(std::string_view record) {
   std::size_t tab = record.find(kHeaderSeparator);
-  // A header is the flag byte (0x01 or 0x02) and a TAB.
-  bool header = tab == 1 && static_cast<unsigned char>(record[0]) < 0x20;
-  if (header) return begin(record.substr(tab + 1), marked);
-  if (!writer_.isOpen()) return true;
-  return writer_.writeText(record);
+  return tab == 0 || (tab == 1 && static_cast<unsigned char>(record[0]) < 0x20);
 }
 
-bool FreeFileReceiver::begin(std::string_view longName, bool marked) {
+std::string cleanLongName(std::string_view longName) {
   std::string name(longName.substr(0, kLongNameLimit));
   for (char& c : name) {
     if (c == '\t' || c == '\r') c = ' ';
   }
   format::blankUnprintable(name);
-  // The organizer sends the header again after a damaged piece of text and
-  // goes on from that piece: the file already begun goes on too.
+  return name;
+}
+
+}  // namespace
+
+bool FreeFileReceiver::take(std::string_view record, bool marked) {
+  completed_.reset();
+  if (isHeader(record)) return begin(record.substr(record.find(kHeaderSeparator) + 1), marked);
+  if (!writer_.isOpen()) {
+    // Text whose header never came: the file it belongs to cannot be made.
+    if (!strayNoted_) incomplete_.emplace_back(kUnnamedFreeFile);
+    strayNoted_ = true;
+    return true;
+  }
+  if (record.size() == 1 && record[0] == kFreeFileEndRecord) return end();
+  if (writer_.writeText(record)) return true;
+  writer_.abandon();
+  incomplete_.push_back(longName_);
+  return false;
+}
+
+bool FreeFileReceiver::begin(std::string_view longName, bool marked) {
+  std::string name = cleanLongName(longName);
+  strayNoted_ = false;
+  // The header sent again before a piece that was damaged: the file goes on.
   if (writer_.isOpen() && name == longName_) return true;
-  if (writer_.isOpen() && !end()) return false;
+  cutOff();
   longName_ = name;
-  return writer_.create(name, {}, marked, false) == FREE_OK;
+  marked_ = marked;
+  if (writer_.create(name, {}, marked, false, directory_) == FREE_OK) return true;
+  incomplete_.push_back(longName_);
+  return false;
 }
 
 bool FreeFileReceiver::end() {
-  if (!writer_.isOpen()) return true;
-  if (!writer_.close()) return false;
+  if (!writer_.close()) {
+    incomplete_.push_back(longName_);
+    return false;
+  }
   ++filesWritten_;
+  completed_ = Completed{longName_, writer_.dosName(), writer_.path(), marked_};
   return true;
 }
 
-void FreeFileReceiver::finish() {
+void FreeFileReceiver::cutOff() {
+  if (!writer_.isOpen()) return;
   writer_.abandon();
-  longName_.clear();
+  incomplete_.push_back(longName_);
+}
+
+void FreeFileReceiver::categoryBegins(bool freeFiles) {
+  if (!freeFiles) cutOff();
+  strayNoted_ = false;
+}
+
+void FreeFileReceiver::finish(bool noteCutOff) {
+  if (noteCutOff) cutOff();
+  writer_.abandon();
+  completed_.reset();
+}
+
+std::optional<FreeFileReceiver::Completed> FreeFileReceiver::takeCompleted() { return std::exchange(completed_, {}); }
+
+bool FreeFileReceiver::reportIncomplete() {
+  if (incomplete_.empty()) return false;
+  std::string names;
+  for (const std::string& name : incomplete_) {
+    if (!names.empty()) names += ", ";
+    names += name == kUnnamedFreeFile ? name : "\"" + name + "\"";
+  }
+  startup::setPending(strings::ERR_FREE_FILE_INCOMPLETE, names);
+  incomplete_.clear();
+  return true;
 }
 
 }  // namespace mivora::files

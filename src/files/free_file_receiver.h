@@ -3,34 +3,75 @@
 // over whole records of the free-file category: a header record (the flag
 // byte, a TAB, the long name; the mark as the record's attribute), the
 // file's text in pieces, and a record holding only the byte 0x1A that ends
-// the file.  Each file goes into the open data file's free-file folder
-// under a new DOS name.
+// the file.  Each file goes into a free-file folder under a new DOS name.
+//
+// After a damaged piece of text the organizer sends the free-file category
+// again, then either the file's header again and the piece, or the piece
+// alone: both continue the file being received.  A file cut off (by another
+// category, a header of another file, or the end of the reception) is not
+// kept, and its name is remembered so that the user can be told.
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/free_file.h"
 
 namespace mivora::files {
 
 inline constexpr char kFreeFileEndRecord = 0x1A;
+// Stands for a file whose header never arrived, in incompleteFiles().
+inline constexpr std::string_view kUnnamedFreeFile = "(without its name)";
 
 class FreeFileReceiver {
  public:
+  // Files go into directory ("" for the open data file's folder).
+  explicit FreeFileReceiver(std::string directory = {}) : directory_(std::move(directory)) {}
+  FreeFileReceiver(const FreeFileReceiver&) = delete;
+  FreeFileReceiver& operator=(const FreeFileReceiver&) = delete;
+
   // Takes one received record; false when the file could not be written
-  // (the error pending).  Text that comes without a header is dropped.
+  // (the error pending; the file is dropped).
   bool take(std::string_view record, bool marked);
-  // The transfer is over: a file not ended by its 0x1A record is dropped.
-  void finish();
+  // A category frame arrived.  The free-file category again is the
+  // organizer's repeat after a damaged piece and keeps the open file; any
+  // other category cuts it off.
+  void categoryBegins(bool freeFiles);
+  // The reception is over: a file not ended by its 0x1A record is dropped,
+  // and noted unless noteCutOff is false (the whole reception is thrown away).
+  void finish(bool noteCutOff = true);
+
+  // The file the last take() completed, once: its long name, DOS name, path
+  // and mark.
+  struct Completed {
+    std::string longName;
+    std::string dosName;
+    std::string path;
+    bool marked = false;
+  };
+  std::optional<Completed> takeCompleted();
+
   // The number of files written whole so far.
   int filesWritten() const { return filesWritten_; }
+  // The long names of the files that did not arrive whole and were not kept.
+  const std::vector<std::string>& incompleteFiles() const { return incomplete_; }
+  // Leaves the warning that names them pending and forgets them; false when
+  // there are none.
+  bool reportIncomplete();
 
  private:
   bool begin(std::string_view longName, bool marked);
   bool end();
+  void cutOff();
 
+  std::string directory_;
   FreeFileWriter writer_;
   std::string longName_;
+  bool marked_ = false;
+  bool strayNoted_ = false;
   int filesWritten_ = 0;
+  std::optional<Completed> completed_;
+  std::vector<std::string> incomplete_;
 };
 
 }  // namespace mivora::files

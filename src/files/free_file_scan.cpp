@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cpmsrc/string_ids.h"
+#include "strings/string_ids.h"
 #include "files/free_file.h"
 #include "format/char_tables.h"
 #include "format/text_compare.h"
@@ -84,7 +84,7 @@ bool addFolderRecords(const std::string& directory,
   if (!files) {
     // A data file without free files has no folder: nothing to list.
     if (err == ENOENT) return true;
-    startup::setPending(rud::ERR_FILE_ACCESS, directory);
+    startup::setPending(strings::ERR_FILE_ACCESS, directory);
     return false;
   }
   bool whole = true;
@@ -102,7 +102,7 @@ bool addFolderRecords(const std::string& directory,
         whole = false;
         break;
       case Added::NoMemory:
-        startup::setPending(rud::ERR_OPERATION_CANCELED);
+        startup::setPending(strings::ERR_OPERATION_CANCELED);
         return false;
     }
   }
@@ -174,7 +174,7 @@ bool addMergedRecords(const std::set<std::string>& present) {
         whole = false;
         break;
       case Added::NoMemory:
-        startup::setPending(rud::ERR_OPERATION_CANCELED);
+        startup::setPending(strings::ERR_OPERATION_CANCELED);
         return false;
     }
   }

@@ -40,6 +40,19 @@ std::string printed(const char* format, Args... args) {
   return text;
 }
 
+// value in decimal, with leading zeros to width ("%0*u"): summary lines
+// show a date and two times per record, too many for the printf machinery.
+void appendPadded(std::string& out, unsigned value, int width) {
+  char digits[16];
+  int length = 0;
+  do {
+    digits[length++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (int i = length; i < width; ++i) out += '0';
+  while (length > 0) out += digits[--length];
+}
+
 bool noValue(std::string_view stored) { return stored.empty() || stored.front() == kFieldSeparator; }
 
 std::string_view from(std::string_view text, std::size_t pos) {
@@ -76,22 +89,38 @@ Date parseIsoDate(std::string_view stored) {
 }
 
 std::string formatIsoDate(Date date) {
-  return printed("%0*u%c%0*u%c%0*u", 4, unsigned{date.year}, kStoredDateSeparator, 2, unsigned{date.month},
-                 kStoredDateSeparator, 2, unsigned{date.day});
+  std::string text;
+  appendPadded(text, date.year, 4);
+  text += kStoredDateSeparator;
+  appendPadded(text, date.month, 2);
+  text += kStoredDateSeparator;
+  appendPadded(text, date.day, 2);
+  return text;
 }
 
 std::string formatDisplayDate(Date date, const DisplayFormat& format) {
-  const char* layout = "%0*u%c%0*u%c%0*u";
   char s = format.dateSeparator;
   unsigned year = date.year, month = date.month, day = date.day;
+  std::string text;
+  auto layout = [&](unsigned first, int firstWidth, unsigned second, unsigned third, int thirdWidth) {
+    appendPadded(text, first, firstWidth);
+    text += s;
+    appendPadded(text, second, 2);
+    text += s;
+    appendPadded(text, third, thirdWidth);
+  };
   switch (format.dateFormat) {
     case kDateMonthDayYear:
-      return printed(layout, 2, month, s, 2, day, s, 4, year);
+      layout(month, 2, day, year, 4);
+      break;
     case kDateDayMonthYear:
-      return printed(layout, 2, day, s, 2, month, s, 4, year);
+      layout(day, 2, month, year, 4);
+      break;
     default:
-      return printed(layout, 4, year, s, 2, month, s, 2, day);
+      layout(year, 4, month, day, 2);
+      break;
   }
+  return text;
 }
 
 std::string formatDisplayDate(std::string_view stored, const DisplayFormat& format) {
@@ -143,7 +172,12 @@ std::string formatDisplayTime(std::string_view stored, const DisplayFormat& form
       indicator = format.amText;
     }
   }
-  return printed("%02d%c%02d", value / 100, format.timeSeparator, value % 100) + std::string(indicator);
+  if (value < 0) return printed("%02d%c%02d", value / 100, format.timeSeparator, value % 100) + std::string(indicator);
+  std::string text;
+  appendPadded(text, static_cast<unsigned>(value / 100), 2);
+  text += format.timeSeparator;
+  appendPadded(text, static_cast<unsigned>(value % 100), 2);
+  return text.append(indicator);
 }
 
 std::string formatDisplayTime(std::string_view stored) { return formatDisplayTime(stored, currentDisplayFormat()); }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "files/free_file.h"
+#include "files/free_file_receiver.h"
 #include "link/device_codec.h"
 #include "link/device_transfer.h"
 #include "link/record_callbacks.h"
@@ -73,8 +74,7 @@ class StoreRecordCallbacks final : public RecordCallbacks {
   bool fileEndSent_ = false;
   long chunkStart_ = 0;
 
-  files::FreeFileWriter writer_;
-  bool receivingFile_ = false;
+  files::FreeFileReceiver fileReceiver_;
 };
 
 }  // namespace mivora::link

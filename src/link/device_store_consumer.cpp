@@ -21,28 +21,19 @@ namespace {
 
 constexpr std::uint16_t kRefuseDuplicates = 0;
 constexpr std::uint16_t kAcceptDuplicates = store::POLICY_ACCEPT_DUPLICATES;
-constexpr char kFreeFileEnd = 0x1A;
 constexpr int kFreeFileFailed = 1;
-
-// A free-file header: its flag byte (or nothing), a TAB and the long name.
-bool isFreeFileHeader(const std::string& text) {
-  std::size_t tab = text.find('\t');
-  return tab == 0 || (tab == 1 && static_cast<unsigned char>(text[0]) < 0x20);
-}
 
 }  // namespace
 
 int StoreRecordCallbacks::beginCategory(int wireKind) {
   if (wireKind == kReceptionEnded) {
-    // A free file cut off by the end of the reception is not kept in part.
-    if (receivingFile_) writer_.abandon();
-    receivingFile_ = false;
+    // A free file cut off by the end of the reception is not kept in part,
+    // and the user is told which.
+    fileReceiver_.finish();
+    fileReceiver_.reportIncomplete();
     return kCategoryAccepted;
   }
-  if (receivingFile_) {
-    writer_.abandon();
-    receivingFile_ = false;
-  }
+  fileReceiver_.categoryBegins(wireKind == WIRE_FREE_FILE);
   const DeviceCategory* category = categoryOfKind(static_cast<std::uint8_t>(wireKind));
   if (category == nullptr) return kCategoryIncompatible;
   switch (category->kind) {
@@ -116,24 +107,8 @@ int StoreRecordCallbacks::storeReceived(const std::string& text, bool attributeF
 }
 
 int StoreRecordCallbacks::receiveFreeFile(const std::string& text, bool attributeFlag) {
-  if (isFreeFileHeader(text)) {
-    // A header while a file is open: the organizer sends that file again.
-    if (receivingFile_) writer_.abandon();
-    receivingFile_ = writer_.create(text.substr(text.find('\t') + 1), {}, attributeFlag, false) == files::FREE_OK;
-    return receivingFile_ ? 0 : kFreeFileFailed;
-  }
-  if (!receivingFile_) return 0;  // text without a header has nowhere to go
-  if (text.size() == 1 && text[0] == kFreeFileEnd) {
-    receivingFile_ = false;
-    if (!writer_.close()) return kFreeFileFailed;
-    ++state_.recordsDone;
-    return 0;
-  }
-  if (!writer_.writeText(text)) {
-    writer_.abandon();
-    receivingFile_ = false;
-    return kFreeFileFailed;
-  }
+  if (!fileReceiver_.take(text, attributeFlag)) return kFreeFileFailed;
+  if (fileReceiver_.takeCompleted()) ++state_.recordsDone;
   return 0;
 }
 

@@ -47,7 +47,7 @@ StoreRecordCallbacks::StoreRecordCallbacks(TransferState& state, const DeviceRec
 StoreRecordCallbacks::~StoreRecordCallbacks() {
   setSaveIterators(false);
   closeFreeFile();
-  if (receivingFile_) writer_.abandon();
+  fileReceiver_.finish(false);
 }
 
 bool StoreRecordCallbacks::stageWanted(Stage stage) const {

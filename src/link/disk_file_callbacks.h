@@ -13,6 +13,7 @@
 
 #include "files/data_file.h"
 #include "files/free_file.h"
+#include "files/free_file_receiver.h"
 #include "format/date.h"
 #include "link/device_codec.h"
 #include "link/device_transfer.h"
@@ -133,10 +134,7 @@ class DiskFileReceiveCallbacks final : public RecordCallbacks {
   bool writeFailed_ = false;
   WrittenTexts written_;
 
-  files::FreeFileWriter writer_;
-  bool receivingFile_ = false;
-  std::string longName_;
-  bool marked_ = false;
+  std::unique_ptr<files::FreeFileReceiver> fileReceiver_ = std::make_unique<files::FreeFileReceiver>();
   std::vector<std::string> freeFilesWritten_;  // paths, removed again on failure
 };
 

@@ -20,16 +20,9 @@ namespace mivora::link {
 
 namespace {
 
-constexpr char kFreeFileEnd = 0x1A;
 constexpr int kWriteFailed = 1;
 constexpr std::uint8_t kMarkedAttribute = 0x01;
 constexpr char kTab = '\t';
-
-// A free-file header: its flag byte (or nothing), a TAB and the long name.
-bool isFreeFileHeader(const std::string& text) {
-  std::size_t tab = text.find(kTab);
-  return tab == 0 || (tab == 1 && static_cast<unsigned char>(text[0]) < 0x20);
-}
 
 std::uint8_t typeNumberOf(store::TypeCode type) { return static_cast<std::uint8_t>(type >> 8); }
 
@@ -60,6 +53,7 @@ bool DiskFileReceiveCallbacks::create(const std::string& path, std::string_view 
   if (!file_) return false;
   freeFileFolder_ = files::freeFileDirectoryFor(path);
   folderExisted_ = platform::isDirectory(freeFileFolder_);
+  fileReceiver_ = std::make_unique<files::FreeFileReceiver>(freeFileFolder_);
   finished_ = false;
   writeFailed_ = false;
   written_.clear();
@@ -69,8 +63,7 @@ bool DiskFileReceiveCallbacks::create(const std::string& path, std::string_view 
 }
 
 void DiskFileReceiveCallbacks::dropFreeFiles() {
-  if (receivingFile_) writer_.abandon();
-  receivingFile_ = false;
+  fileReceiver_->finish(false);
   for (const std::string& path : freeFilesWritten_) platform::removeFile(path);
   freeFilesWritten_.clear();
   // The folder goes only when this reception made it and left it empty.
@@ -80,8 +73,7 @@ void DiskFileReceiveCallbacks::dropFreeFiles() {
 bool DiskFileReceiveCallbacks::finish(bool keep) {
   finished_ = true;
   if (!file_) return false;
-  if (receivingFile_) writer_.abandon();
-  receivingFile_ = false;
+  fileReceiver_->finish(false);
   bool kept = keep && file_->close();
   if (!kept) {
     file_->abandon();
@@ -93,10 +85,14 @@ bool DiskFileReceiveCallbacks::finish(bool keep) {
 }
 
 int DiskFileReceiveCallbacks::beginCategory(int wireKind) {
-  // A free file cut off by a new category or the end is not kept in part.
-  if (receivingFile_) writer_.abandon();
-  receivingFile_ = false;
-  if (wireKind == kReceptionEnded) return kCategoryAccepted;
+  // A free file cut off by a new category or the end is not kept in part,
+  // and the user is told which.
+  if (wireKind == kReceptionEnded) {
+    fileReceiver_->finish();
+    fileReceiver_->reportIncomplete();
+    return kCategoryAccepted;
+  }
+  fileReceiver_->categoryBegins(wireKind == WIRE_FREE_FILE);
   const DeviceCategory* category = categoryOfKind(static_cast<std::uint8_t>(wireKind));
   if (category == nullptr) return kCategoryIncompatible;
   switch (category->kind) {
@@ -120,34 +116,16 @@ int DiskFileReceiveCallbacks::writeRecord(const std::string& text, std::uint8_t 
 }
 
 int DiskFileReceiveCallbacks::receiveFreeFile(const std::string& text, bool attributeFlag) {
-  if (isFreeFileHeader(text)) {
-    // A header while a file is open: the organizer sends that file again.
-    if (receivingFile_) writer_.abandon();
-    longName_ = text.substr(text.find(kTab) + 1);
-    marked_ = attributeFlag;
-    receivingFile_ = writer_.create(longName_, {}, marked_, false, freeFileFolder_) == files::FREE_OK;
-    if (!receivingFile_) writeFailed_ = true;
-    return receivingFile_ ? 0 : kWriteFailed;
-  }
-  if (!receivingFile_) return 0;  // text without a header has nowhere to go
-  if (text.size() == 1 && text[0] == kFreeFileEnd) {
-    receivingFile_ = false;
-    if (!writer_.close()) {
-      writeFailed_ = true;
-      return kWriteFailed;
-    }
-    freeFilesWritten_.push_back(writer_.path());
-    ++state_.recordsDone;
-    return writeRecord(freeFileRecord(longName_, writer_.dosName(), writer_.path()), typeNumberOf(store::TYPE_FREE_FILE),
-                       marked_);
-  }
-  if (!writer_.writeText(text)) {
-    writer_.abandon();
-    receivingFile_ = false;
+  if (!fileReceiver_->take(text, attributeFlag)) {
     writeFailed_ = true;
     return kWriteFailed;
   }
-  return 0;
+  std::optional<files::FreeFileReceiver::Completed> file = fileReceiver_->takeCompleted();
+  if (!file) return 0;
+  freeFilesWritten_.push_back(file->path);
+  ++state_.recordsDone;
+  return writeRecord(freeFileRecord(file->longName, file->dosName, file->path), typeNumberOf(store::TYPE_FREE_FILE),
+                     file->marked);
 }
 
 int DiskFileReceiveCallbacks::consumeRecord(const std::string& text, bool attributeFlag, int) {

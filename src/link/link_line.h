@@ -27,6 +27,8 @@ class LinkLine {
   bool pacing() const { return pacing_; }
   // The device and the reason after a failed open (LINK_PORT_ERROR).
   const std::string& failureText() const { return failureText_; }
+  // The device went away during the transfer (the port says which and why).
+  bool lineLost() const { return !port_.lostLineText().empty(); }
 
   // Opens for a transfer in direction with settings (the queue sizes of the
   // direction replace those in settings).  0, LINK_PORT_ERROR or

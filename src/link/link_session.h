@@ -60,6 +60,9 @@ class LinkSession {
 
   // After LINK_PORT_ERROR: the device and why it could not be opened.
   const std::string& portFailureText() const { return line_.failureText(); }
+  // After a transfer ended because the device went away: the device and the
+  // reason; empty otherwise.
+  std::string lostLineText() const { return port_.lostLineText(); }
   bool pacing() const { return line_.pacing(); }
   SendState sendState() const { return sendState_; }
   ReceiveState receiveState() const { return receiveState_; }

@@ -23,6 +23,9 @@ LinkResult LinkSession::receiveStep(bool cancelRequested, std::uint32_t& byteCou
     return LINK_BUSY;
   }
   if (cancelRequested) receiveState_ = ReceiveState::Cancel;
+  // A device that went away ends the transfer at once, instead of the
+  // time-outs meant for a silent organizer.
+  if (line_.isOpen() && line_.lineLost()) return finishReceive(LINK_RECEIVE_ERROR, finished);
 
   switch (receiveState_) {
     case ReceiveState::Open: {
@@ -49,9 +52,12 @@ LinkResult LinkSession::receiveStep(bool cancelRequested, std::uint32_t& byteCou
       receiveState_ = ReceiveState::Read;
       return LINK_BUSY;
 
-    case ReceiveState::Read:
+    case ReceiveState::Read: {
       if (++receivePolls_ > kMaxReadPolls) return finishReceive(LINK_RECEIVE_ERROR, finished);
-      switch (reader_.readFrame(line_, *codec_)) {
+      FrameOutcome outcome = reader_.readFrame(line_, *codec_);
+      // A frame cut short by the device going away is no damaged frame.
+      if (line_.lineLost()) return finishReceive(LINK_RECEIVE_ERROR, finished);
+      switch (outcome) {
         case kFrameDamaged:
           line_.linkSendByte(LINK_RESEND);
           if (line_.drainUntilQuiet(kQuietMs)) return finishReceive(LINK_CANCELLED, finished);
@@ -90,7 +96,7 @@ LinkResult LinkSession::receiveStep(bool cancelRequested, std::uint32_t& byteCou
         default:
           return LINK_BUSY;
       }
-
+    }
     case ReceiveState::Store:
       if (callbacks_->consumeRecord(codec_->recordText(), reader_.attributeFlag(), kFrameRecordComplete) != 0) {
         return finishReceive(LINK_STORE_ERROR, finished);

@@ -32,6 +32,9 @@ LinkResult LinkSession::sendStep(bool cancelRequested, std::uint32_t& byteCounte
     return LINK_BUSY;
   }
   if (cancelRequested) sendState_ = SendState::Cancel;
+  // A device that went away ends the transfer at once, instead of the
+  // time-outs meant for a silent organizer.
+  if (line_.isOpen() && line_.lineLost()) return finishSend(LINK_SEND_ERROR, finished);
 
   switch (sendState_) {
     case SendState::Open: {

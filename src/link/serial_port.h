@@ -104,6 +104,11 @@ class SerialPort {
   // ("/dev/ttyS0: ..."); empty when open succeeded.
   virtual std::string openFailureText() const = 0;
   virtual bool isOpen() const = 0;
+  // The device went away while open (a USB adapter pulled out, the other
+  // side of a pseudo-terminal closed): the device and the reason for the
+  // user; empty while the line is there.  Once set, every operation fails
+  // at once instead of waiting out a time-out.
+  virtual std::string lostLineText() const { return {}; }
 
   // Applying ModemNormal drives DTR/RTS at once.
   virtual int setParameter(SerialParameter parameter, int value) = 0;

@@ -45,6 +45,9 @@ class TransferProgress {
   bool categoryRefused() const { return categoryRefused_; }
   // After LINK_PORT_ERROR: the device and why it could not be opened.
   const std::string& portFailureText() const { return session_.portFailureText(); }
+  // After a send or receive error because the device went away: the device
+  // and the reason.
+  std::string lostLineText() const { return session_.lostLineText(); }
 
   const std::string& statusLine() const { return state_.statusText; }
   const std::string& countLine() const { return state_.countText; }

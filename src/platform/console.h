@@ -62,12 +62,20 @@ class Console {
 
   // Sets the device up; false when it cannot be used.
   virtual bool start() = 0;
+  // Why the last start failed, in words for the user ("the terminal: ...");
+  // empty when it did not fail or the device cannot say.
+  virtual std::string failureReason() const { return {}; }
   // Gives everything back (modes, screen); safe to call twice.
   virtual void stop() = 0;
   // Around another program's run: back to the normal state, then set up again
   // and repaint everything.
   virtual void suspend() = 0;
   virtual void resume() = 0;
+  // Stops the program as the shell's job control does (Ctrl+Z): the device
+  // goes back to its normal state first; continued, it is set up again and
+  // a resize event asks for a repaint.  A device without job control does
+  // nothing.
+  virtual void stopProgram() {}
 
   // Shows the screen image; a cursor position outside the screen hides it.
   virtual void present(const ScreenImage& screen, int cursorX, int cursorY, CursorShape shape) = 0;

@@ -1,14 +1,17 @@
 #include "platform/directory.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string_view>
 
@@ -116,5 +119,90 @@ std::optional<std::string> findDirectoryByLetterCase(const std::string& path) {
 }
 
 std::size_t pathLimit() { return PATH_MAX; }
+
+std::optional<std::vector<std::string>> listSubdirectories(const std::string& folder, int* err) {
+  std::string base = folder.empty() ? std::string("./") : folder;
+  if (base.back() != '/') base.push_back('/');
+  DIR* dir = opendir(base.c_str());
+  if (dir == nullptr) {
+    if (err != nullptr) *err = errno;
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  errno = 0;
+  while (dirent* entry = readdir(dir)) {
+    std::string_view name(entry->d_name);
+    if (name.empty() || name[0] == '.') continue;
+    struct stat st {};
+    if (stat((base + entry->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) names.emplace_back(name);
+    errno = 0;
+  }
+  int readErr = errno;
+  closedir(dir);
+  if (readErr != 0) {
+    if (err != nullptr) *err = readErr;
+    return std::nullopt;
+  }
+  std::sort(names.begin(), names.end());
+  if (err != nullptr) *err = 0;
+  return names;
+}
+
+bool hasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+bool matchesPattern(std::string_view name, std::string_view pattern) {
+  if (pattern == "*.*" || pattern == "*") return true;
+  // Iterative match with one back-tracking point for the last "*".
+  std::size_t n = 0;
+  std::size_t p = 0;
+  std::size_t starP = std::string_view::npos;
+  std::size_t starN = 0;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+int folderWriteError(const std::string& folder) {
+  const std::string path = folder.empty() ? std::string(".") : folder;
+  struct statvfs fs {};
+  if (statvfs(path.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0) return EROFS;
+  if (access(path.c_str(), W_OK | X_OK) != 0) return errno;
+  return 0;
+}
+
+int fileWriteError(const std::string& path) {
+  struct statvfs fs {};
+  if (statvfs(path.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0) return EROFS;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return errno;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+  if (access(path.c_str(), W_OK) != 0) return errno;
+  return 0;
+}
+
+std::string homeDirectory() {
+  std::string home;
+  if (const char* env = std::getenv("HOME"); env != nullptr && env[0] == '/') {
+    home = env;
+  } else if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+    home = pw->pw_dir;
+  }
+  home = withoutTrailingSlash(home);
+  return home.empty() ? std::string("/") : home;
+}
 
 }  // namespace mivora::platform

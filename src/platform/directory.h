@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -24,6 +25,29 @@ struct FileInfo {
 // the folder cannot be read; err receives the reason.
 std::optional<std::vector<FileInfo>> listFiles(const std::string& folder, int* err = nullptr,
                                                bool includeHidden = false);
+
+// The subfolders of folder (without "." and ".." and hidden ones), in name
+// order; nothing when the folder cannot be read.
+std::optional<std::vector<std::string>> listSubdirectories(const std::string& folder, int* err = nullptr);
+
+// Whether name matches a pattern of "*" and "?", letter case ignored (names
+// copied from DOS media are often lower case).  "*.*" matches every name, as
+// it did on DOS, also one without a period.
+bool matchesPattern(std::string_view name, std::string_view pattern);
+bool hasWildcards(std::string_view text);
+
+// 0 when files can be made in folder; EROFS for a read-only mount, EACCES
+// without permission, or the errno of the failed check.
+int folderWriteError(const std::string& folder);
+
+// 0 when the file may be replaced or changed; EROFS for a read-only mount,
+// EACCES when it has no write permission bit at all (the read-only
+// attribute, which holds for root too) or the user may not write it.
+int fileWriteError(const std::string& path);
+
+// The user's home folder (HOME, else the password database), with no
+// trailing "/"; "/" when neither tells.
+std::string homeDirectory();
 
 // Size and date of one file; nothing when it cannot be examined.
 std::optional<FileInfo> fileInfo(const std::string& path);

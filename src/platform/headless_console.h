@@ -66,6 +66,8 @@ class HeadlessConsole final : public Console {
   std::int64_t lastBlockingTimeoutMs() const { return lastBlockingTimeout_; }
   // Beeps sounded and the length of the last one.
   int beepCount() const { return beeps_; }
+  // How often the program asked to be stopped (Ctrl+Z).
+  int stopCount() const { return stops_; }
   int lastBeepMs() const { return lastBeepMs_; }
   Cell desktopPattern() const { return pattern_; }
 
@@ -73,6 +75,7 @@ class HeadlessConsole final : public Console {
   void stop() override;
   void suspend() override { suspended_ = true; }
   void resume() override { suspended_ = false; }
+  void stopProgram() override { ++stops_; }
   void present(const ScreenImage& screen, int cursorX, int cursorY, CursorShape shape) override;
   void waitForInput(std::int64_t timeoutMs, std::vector<InputEvent>& out) override;
   std::uint8_t shiftFlags() const override { return shift_; }
@@ -110,6 +113,7 @@ class HeadlessConsole final : public Console {
   bool startFails_ = false;
   bool started_ = false;
   bool suspended_ = false;
+  int stops_ = 0;
 };
 
 }  // namespace mivora::platform

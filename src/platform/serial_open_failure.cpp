@@ -69,4 +69,11 @@ std::string describeSerialOpenFailure(const std::string& path, int error) {
   return (path.empty() ? std::string("(no device)") : path) + ": " + reason + ".";
 }
 
+std::string describeSerialLineLoss(const std::string& path, int error) {
+  std::string reason = "the device went away during the transfer";
+  if (error != 0) reason += std::string(" (") + std::strerror(error) + ")";
+  else reason += " (the line was hung up)";
+  return (path.empty() ? std::string("(no device)") : path) + ": " + reason + ".";
+}
+
 }  // namespace mivora::platform

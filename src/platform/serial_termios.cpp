@@ -41,6 +41,12 @@ constexpr std::array<ModemStatusBit, 4> kModemStatusBits = {
 
 bool inRange(int value, std::size_t size) { return value >= 0 && static_cast<std::size_t>(value) < size; }
 
+// What a device that went away answers: a hung-up tty fails reads, writes
+// and queries with EIO; a removed one with ENODEV or ENXIO.
+bool isLossError(int error) { return error == EIO || error == ENODEV || error == ENXIO || error == EPIPE; }
+
+constexpr short kHangUpEvents = POLLHUP | POLLERR | POLLNVAL;
+
 }  // namespace
 
 TermiosSerialPort::~TermiosSerialPort() { close(); }
@@ -52,6 +58,7 @@ int TermiosSerialPort::open(int port, std::uint16_t receiveQueueSize, std::uint1
   (void)irq;
   (void)baseAddress;
   failure_.clear();
+  lost_.clear();
   if (fd_ >= 0) {
     failure_ = describeSerialOpenFailure(path_, EBUSY);
     return link::kSerialFailure;
@@ -223,20 +230,39 @@ void TermiosSerialPort::discardTransmitQueue() {
   if (fd_ >= 0) tcflush(fd_, TCOFLUSH);
 }
 
+bool TermiosSerialPort::noteLossOn(int error) {
+  if (!isLossError(error)) return false;
+  if (lost_.empty()) lost_ = describeSerialLineLoss(path_, error);
+  return true;
+}
+
+bool TermiosSerialPort::checkHangUp() {
+  if (!lost_.empty()) return true;
+  pollfd p{fd_, POLLIN, 0};
+  if (::poll(&p, 1, 0) > 0 && (p.revents & kHangUpEvents) != 0 && kernelInputCount() == 0)
+    lost_ = describeSerialLineLoss(path_, 0);
+  return !lost_.empty();
+}
+
 int TermiosSerialPort::sendByte(std::uint8_t byte) {
-  if (fd_ < 0) return link::kSerialFailure;
+  if (fd_ < 0 || !lost_.empty()) return link::kSerialFailure;
   for (;;) {
     ssize_t n = ::write(fd_, &byte, 1);
     if (n == 1) return link::kSerialOk;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return link::kSerialQueueFull;
+    if (n < 0) noteLossOn(errno);
     return link::kSerialFailure;
   }
 }
 
 int TermiosSerialPort::transmitPending() {
   int count = 0;
-  if (fd_ < 0 || ioctl(fd_, TIOCOUTQ, &count) != 0) return -1;
+  if (fd_ < 0 || !lost_.empty()) return -1;
+  if (ioctl(fd_, TIOCOUTQ, &count) != 0) {
+    noteLossOn(errno);
+    return -1;
+  }
   return count;
 }
 
@@ -274,7 +300,10 @@ int TermiosSerialPort::receivePending(std::uint8_t& status) {
   status = 0;
   if (fd_ < 0) return -1;
   status = takeStatus();
-  return static_cast<int>(bufferEnd_ - bufferStart_) + kernelInputCount();
+  int pending = static_cast<int>(bufferEnd_ - bufferStart_) + kernelInputCount();
+  // What arrived before the line went is still read; then nothing waits.
+  if (pending == 0 && !lost_.empty()) return -1;
+  return pending;
 }
 
 bool TermiosSerialPort::fillBuffer() {
@@ -286,6 +315,9 @@ bool TermiosSerialPort::fillBuffer() {
       return true;
     }
     if (n < 0 && errno == EINTR) continue;
+    // A hung-up tty reads as empty or fails with EIO.
+    if (n < 0) noteLossOn(errno);
+    else if (n == 0) checkHangUp();
     return false;
   }
 }
@@ -311,8 +343,10 @@ void TermiosSerialPort::close() {
   // On a pseudo-terminal the queue always reads empty and a flush would
   // take back what the peer has not read yet, so only a queue that holds
   // bytes is flushed.
+  // A device that went away has nothing left to drain.
   int queued = 0;
-  if (ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued == 0) {
+  if (!lost_.empty()) {
+  } else if (ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued == 0) {
     tcdrain(fd_);
     tcflush(fd_, TCIFLUSH);
   } else {
@@ -330,11 +364,16 @@ void TermiosSerialPort::waitFor(link::LineEvent event, int timeoutMs) {
   if (timeoutMs <= 0) return;
   if (event == link::LineEvent::Input && fd_ >= 0) {
     if (bufferStart_ != bufferEnd_) return;
+    if (!lost_.empty()) {
+      // Nothing will come; a caller that waits again must not spin.
+      sleepMs(timeoutMs);
+      return;
+    }
     pollfd p{fd_, POLLIN, 0};
     int n = ::poll(&p, 1, timeoutMs);
-    // A hung-up line reports at once and for ever: sleep out the wait
-    // instead of returning into a spin.
-    if (n > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) sleepMs(timeoutMs);
+    // A hung-up line reports at once and for ever: the device went away,
+    // and from now on every operation fails at once.
+    if (n > 0 && (p.revents & kHangUpEvents) != 0 && kernelInputCount() == 0) lost_ = describeSerialLineLoss(path_, 0);
     return;
   }
   if (event == link::LineEvent::OutputProgress) timeoutMs = std::min(timeoutMs, kOutputPollMs);

@@ -34,6 +34,7 @@ class TermiosSerialPort final : public link::SerialPort {
            std::uint16_t baseAddress) override;
   std::string openFailureText() const override { return failure_; }
   bool isOpen() const override { return fd_ >= 0; }
+  std::string lostLineText() const override { return lost_; }
   int setParameter(link::SerialParameter parameter, int value) override;
   std::uint8_t readModemStatus() override;
   void discardReceiveQueue() override;
@@ -58,11 +59,17 @@ class TermiosSerialPort final : public link::SerialPort {
   // Bytes the kernel holds for reading; 0 when it cannot say.
   int kernelInputCount() const;
   bool fillBuffer();
+  // Whether error (of a read, write or ioctl) means the device is gone; if
+  // so the loss is noted.
+  bool noteLossOn(int error);
+  // Asks poll, without waiting, whether the line was hung up.
+  bool checkHangUp();
 
   int fd_ = -1;
   std::string devicePath_;
   std::string path_;
   std::string failure_;
+  std::string lost_;
   termios saved_{};
   bool modemLines_ = true;
   link::SerialSettings settings_;

@@ -77,10 +77,13 @@ TerminalCapabilities decideCapabilities(const TerminfoAnswers& terminfo, const c
     caps.enterAlternate = terminfo.enterAlternate;
     caps.leaveAlternate = terminfo.leaveAlternate;
     caps.mouse = terminfo.mouse || startsWith(name, "xterm");
+    if (!caps.usable) caps.unusableReason = "the terminal type \"" + std::string(name) + "\" cannot move the cursor";
   } else {
     // A terminal type terminfo does not know (a newer terminal reached over
     // ssh, say): any such terminal speaks the xterm dialect.
     caps.usable = !term.empty() && term != "dumb";
+    if (term.empty()) caps.unusableReason = "TERM does not name the terminal type";
+    else if (!caps.usable) caps.unusableReason = "the terminal type \"" + std::string(term) + "\" cannot move the cursor";
     caps.writer.cursorStyle = caps.linuxConsole ? CursorStyleControl::LinuxConsole : CursorStyleControl::Decscusr;
     caps.alternateScreen = !caps.linuxConsole;
     caps.enterAlternate = kDefaultEnterAlternate;

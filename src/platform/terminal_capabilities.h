@@ -33,6 +33,7 @@ enum class Charset : std::uint8_t { Utf8, Ascii, SingleByte };
 
 struct TerminalCapabilities {
   bool usable = true;  // false: the terminal cannot address the cursor
+  std::string unusableReason;  // why not, for the user
   bool linuxConsole = false;
   WriterCapabilities writer;
   bool alternateScreen = false;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -35,11 +36,22 @@ TerminalConsole::~TerminalConsole() { stop(); }
 
 bool TerminalConsole::start() {
   if (fd_ >= 0) return true;
+  failure_.clear();
   fd_ = ::open(options_.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd_ < 0) return false;
+  if (fd_ < 0) {
+    failure_ = "the terminal: there is none to run in (" + options_.device + ": " + std::strerror(errno) + ")";
+    return false;
+  }
+  if (!::isatty(fd_)) {
+    failure_ = "the terminal: " + options_.device + " is not a terminal";
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
   const Charset charset = localeCharset();
   caps_ = decideCapabilities(readTerminfo(nullptr, fd_), &environment, charset);
-  if (!caps_.usable || !::isatty(fd_)) {
+  if (!caps_.usable) {
+    failure_ = "the terminal: " + caps_.unusableReason;
     ::close(fd_);
     fd_ = -1;
     return false;
@@ -52,6 +64,7 @@ bool TerminalConsole::start() {
   settings.captureStderr = options_.captureStderr;
   session_ = std::make_unique<TerminalSession>(fd_, std::move(settings));
   if (!session_->setUp()) {
+    failure_ = std::string("the terminal: its modes cannot be set (") + std::strerror(errno) + ")";
     session_.reset();
     ::close(fd_);
     fd_ = -1;
@@ -80,6 +93,12 @@ void TerminalConsole::suspend() {
   if (session_ == nullptr) return;
   restoreTitle();
   session_->restore();
+}
+
+// Ctrl+Z: the stop handler gives the terminal back, stops, and sets it up
+// again when continued; the repaint follows as after any stop.
+void TerminalConsole::stopProgram() {
+  if (signals_ != nullptr && isUp()) ::raise(SIGTSTP);
 }
 
 void TerminalConsole::resume() {

@@ -43,9 +43,11 @@ class TerminalConsole final : public Console {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   bool start() override;
+  std::string failureReason() const override { return failure_; }
   void stop() override;
   void suspend() override;
   void resume() override;
+  void stopProgram() override;
 
   void present(const ScreenImage& screen, int cursorX, int cursorY, CursorShape shape) override;
   void waitForInput(std::int64_t timeoutMs, std::vector<InputEvent>& out) override;
@@ -77,6 +79,7 @@ class TerminalConsole final : public Console {
   TerminalConsoleOptions options_;
   int fd_ = -1;
   bool gone_ = false;
+  std::string failure_;
   TerminalCapabilities caps_;
   std::unique_ptr<TerminalSession> session_;
   std::unique_ptr<TerminalSignals> signals_;

@@ -282,10 +282,19 @@ void TerminalWriter::render(const ScreenImage& screen, int cursorX, int cursorY,
   renderCursor(cursorX, cursorY, shape, out);
 }
 
+std::string_view tooSmallLine(int columns) {
+  // The last column is left free: a character there may wrap the line on
+  // some terminals.
+  for (std::string_view form : kTooSmallForms) {
+    if (static_cast<int>(form.size()) < columns) return form;
+  }
+  return {};
+}
+
 void TerminalWriter::renderTooSmall(std::string& out) {
   invalidate();
   out += "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
-  out += kTooSmallMessage.substr(0, static_cast<std::size_t>(std::max(columns_ - 1, 0)));
+  out += tooSmallLine(columns_);
   pen_ = Pen{};
   penKnown_ = true;
   cursorVisible_ = 0;

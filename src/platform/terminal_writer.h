@@ -31,8 +31,15 @@ struct WriterCapabilities {
   CursorStyleControl cursorStyle = CursorStyleControl::Decscusr;
 };
 
-// The line shown while the terminal is smaller than the screen.
+// The line shown while the terminal is smaller than the screen, and shorter
+// forms of it for narrower terminals, longest first.
 inline constexpr std::string_view kTooSmallMessage = "Please make this window at least 80 columns wide and 25 lines high.";
+inline constexpr std::string_view kTooSmallForms[] = {
+    kTooSmallMessage, "Please make this window at least 80x25.", "Make this window at least 80x25.",
+    "Needs 80x25 or more.", "80x25"};
+// The longest form that fits in columns; empty when none does (a line is
+// never cut inside a word).
+std::string_view tooSmallLine(int columns);
 
 class TerminalWriter {
  public:

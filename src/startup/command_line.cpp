@@ -24,6 +24,10 @@ int OptionScanner::next() {
   if (position_ == 0) {
     if (word_ >= words_.size()) return kScanEnd;
     const std::string& word = words_[word_];
+    if (word == kHelpWord) {
+      ++word_;
+      return kScanHelp;
+    }
     if (!isOptionWord(word)) {
       argument_ = word;
       ++word_;

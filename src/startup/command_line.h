@@ -10,12 +10,22 @@
 namespace mivora::startup {
 
 // The letters the program knows; a letter followed by ':' takes an argument.
-inline constexpr std::string_view kOptionLetters = "@:P:p:F:f:NnVvSs";
+inline constexpr std::string_view kOptionLetters = "@:P:p:F:f:NnVvSsHh";
 inline constexpr std::string_view kUsageText = "Usage:  mivora [ filename[.[ext]] ]";
+// What -h and --help print: the usage line and one line per option.
+inline constexpr std::string_view kHelpText =
+    "Usage:  mivora [ filename[.[ext]] ]\n"
+    "  filename, -f FILE  the data file to open (\".DXA\" is added to a name without an extension)\n"
+    "  -p FOLDER          keep the settings file \"mivora.ini\" in FOLDER\n"
+    "  -n                 start without the banner\n"
+    "  -v                 print the banner and end\n"
+    "  -h, --help         print this help and end\n";
+inline constexpr std::string_view kHelpWord = "--help";
 inline constexpr std::string_view kUnknownOptionText = "Unknown option ";
 
 // Results of OptionScanner::next besides the option letters.
 inline constexpr int kScanFileName = 0x200;  // a word that is not an option word
+inline constexpr int kScanHelp = 0x300;      // the word "--help"
 inline constexpr int kScanBadWord = 0x100;
 inline constexpr int kScanEnd = -1;
 
@@ -29,7 +39,7 @@ class OptionScanner {
   // Unknown letters are reported on err.
   OptionScanner(std::vector<std::string> words, std::FILE* err);
 
-  // The next option letter, kScanFileName, kScanBadWord or kScanEnd.
+  // The next option letter, kScanFileName, kScanHelp, kScanBadWord or kScanEnd.
   int next();
   // The argument of the last option letter that takes one (empty when it was
   // the last word), or the file name word.

@@ -57,6 +57,7 @@ StartupServices screenServices(platform::Console& console) {
     setMessageBoxHook(showMessage);
     return true;
   };
+  services.whyNoScreen = [&console] { return console.failureReason(); };
   services.prepareDesktop = [] {
     installDesktopProcedure();
     rud::setDesktopMenu(rud::kMainMenuSet);

@@ -76,6 +76,12 @@ void scanCommandLine(StartupState& state, const std::vector<std::string>& words,
         printBanner(services.out);
         state.exitStatus = kExitOk;
         return;
+      case 'H':
+      case 'h':
+      case kScanHelp:
+        std::fputs(std::string(kHelpText).c_str(), services.out);
+        state.exitStatus = kExitOk;
+        return;
       case '@':
         // The program runner's restart reference: Mivora stays in memory
         // while other programs run, so there is nothing to resume.
@@ -143,7 +149,9 @@ void startScreen(StartupState& state, const StartupServices& services) {
   state.screenStarted = services.startWindowSystem();
   if (!state.screenStarted) {
     state.result = 0;
-    std::fprintf(services.err, "%s\n", std::string(rud::getString(rud::STR_UNABLE_TO_INITIALIZE)).c_str());
+    const std::string why = services.whyNoScreen ? services.whyNoScreen() : std::string();
+    std::fprintf(services.err, "%s%s\n", std::string(rud::getString(rud::STR_UNABLE_TO_INITIALIZE)).c_str(),
+                 why.c_str());
     // The report that would keep a file that is not valid from being
     // overwritten never comes: keep it from here.
     if (takePending(false) == rud::ERR_INI_INVALID) state.iniPath.clear();

@@ -35,6 +35,9 @@ struct StartupServices {
   // Starts the window system; false when it cannot start.  Empty: the program
   // runs without a screen (the steps that need one are skipped).
   std::function<bool()> startWindowSystem;
+  // Why the window system could not start ("the terminal: ..."), said after
+  // "Unable to initialize "; empty or unset when there is nothing to add.
+  std::function<std::string()> whyNoScreen;
   // Menu bar on the desktop and the mouse pointer shown.
   std::function<void()> prepareDesktop;
   // Date order, date separator, colour scheme (with the block cursor for

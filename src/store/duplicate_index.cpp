@@ -25,10 +25,13 @@ std::uint32_t finish(std::uint64_t hash) {
 
 constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ULL;
 
+RecordNode*& prevTwin(RecordNode* record) { return keyed(*record).prevTwin; }
+RecordNode*& nextTwin(RecordNode* record) { return keyed(*record).nextTwin; }
+
 }  // namespace
 
-std::uint32_t DuplicateIndex::hashOf(const Fields& fields) const {
-  if (key_.empty()) return finish(mixBytes(kHashStart, fields.text));
+template <class FieldSource>
+std::uint32_t DuplicateIndex::keyHash(FieldSource& fields) const {
   std::uint64_t hash = kHashStart;
   for (std::uint8_t field : key_) {
     std::string_view value = fields[field];
@@ -39,9 +42,15 @@ std::uint32_t DuplicateIndex::hashOf(const Fields& fields) const {
   return finish(hash);
 }
 
+std::uint32_t DuplicateIndex::hashOf(const Fields& fields) const {
+  if (key_.empty()) return finish(mixBytes(kHashStart, fields.text));
+  return keyHash(fields);
+}
+
 std::uint32_t DuplicateIndex::hashOf(const RecordNode& record) const {
   if (key_.empty()) return finish(mixBytes(kHashStart, record.textView()));
-  return hashOf(recordFields(record));
+  FieldReader fields(record);
+  return keyHash(fields);
 }
 
 namespace {
@@ -56,7 +65,7 @@ bool sameText(const char* stored, std::string_view text) {
 
 bool DuplicateIndex::matches(const RecordNode& record, const Fields& fields) const {
   if (key_.empty()) return sameText(record.text, fields.text);
-  Fields stored = recordFields(record);
+  FieldReader stored(record);
   for (std::uint8_t field : key_)
     if (stored[field] != fields[field]) return false;
   return true;
@@ -65,7 +74,9 @@ bool DuplicateIndex::matches(const RecordNode& record, const Fields& fields) con
 std::size_t DuplicateIndex::slotFor(const Fields& fields, std::uint32_t hash) const {
   std::size_t mask = slots_.size() - 1;
   std::size_t slot = home(hash);
-  while (slots_[slot] != nullptr && !matches(*slots_[slot], fields)) slot = (slot + 1) & mask;
+  // The kept hash passes over other groups without reading their records.
+  while (slots_[slot] != nullptr && (hashes_[slot] != hash || !matches(*slots_[slot], fields)))
+    slot = (slot + 1) & mask;
   return slot;
 }
 
@@ -78,69 +89,81 @@ bool DuplicateIndex::reserveOneMore() {
   // At most three quarters full, and always one empty slot to end a probe.
   if (!slots_.empty() && (used_ + 1) * 4 <= slots_.size() * 3) return true;
   try {
-    std::vector<RecordNode*> larger(slots_.empty() ? kFirstTableSize : slots_.size() * 2, nullptr);
-    std::size_t mask = larger.size() - 1;
-    for (RecordNode* first : slots_) {
-      if (first == nullptr) continue;
-      std::size_t slot = hashOf(*first) & mask;
+    std::size_t size = slots_.empty() ? kFirstTableSize : slots_.size() * 2;
+    std::vector<RecordNode*> larger(size, nullptr);
+    std::vector<std::uint32_t> largerHashes(size, 0);
+    std::size_t mask = size - 1;
+    for (std::size_t old = 0; old < slots_.size(); ++old) {
+      if (slots_[old] == nullptr) continue;
+      std::size_t slot = hashes_[old] & mask;
       while (larger[slot] != nullptr) slot = (slot + 1) & mask;
-      larger[slot] = first;
+      larger[slot] = slots_[old];
+      largerHashes[slot] = hashes_[old];
     }
     slots_.swap(larger);
+    hashes_.swap(largerHashes);
   } catch (const std::bad_alloc&) {
     return used_ + 1 < slots_.size();
   }
   return true;
 }
 
-RecordNode* DuplicateIndex::joinOrFound(RecordNode* record, std::size_t& slot) {
-  record->prevTwin = record->nextTwin = nullptr;
+RecordNode* DuplicateIndex::joinOrFound(RecordNode* record, const Fields* fresh, std::size_t& slot) {
+  prevTwin(record) = nextTwin(record) = nullptr;
   if (!usable_ || !reserveOneMore()) {
     usable_ = false;
     return nullptr;
   }
-  Fields fields = recordFields(*record);
-  slot = slotFor(fields, hashOf(fields));
+  Fields split;
+  if (fresh == nullptr) {
+    split = recordFields(*record);
+    fresh = &split;
+  }
+  std::uint32_t hash = hashOf(*fresh);
+  slot = slotFor(*fresh, hash);
   RecordNode* first = slots_[slot];
   if (first == nullptr) {
     slots_[slot] = record;
+    hashes_[slot] = hash;
     ++used_;
-    record->prevTwin = record;
+    prevTwin(record) = record;
   }
   return first;
 }
 
-void DuplicateIndex::insert(RecordNode* record, const OrderIndex& order) {
+void DuplicateIndex::insert(RecordNode* record, const OrderIndex& order, const Fields* fresh) {
+  if (record->isOccurrence()) return;
   std::size_t slot = 0;
-  RecordNode* first = joinOrFound(record, slot);
+  RecordNode* first = joinOrFound(record, fresh, slot);
   if (first == nullptr) return;
   // The member the record follows: most records join at the end.
-  RecordNode* last = first->prevTwin;
+  RecordNode* last = prevTwin(first);
   RecordNode* before = last;
   while (!order.before(before, record)) {
     if (before == first) {
-      record->nextTwin = first;
-      record->prevTwin = last;
-      first->prevTwin = record;
+      nextTwin(record) = first;
+      prevTwin(record) = last;
+      prevTwin(first) = record;
       slots_[slot] = record;
       return;
     }
-    before = before->prevTwin;
+    before = prevTwin(before);
   }
-  record->prevTwin = before;
-  record->nextTwin = before->nextTwin;
-  (before->nextTwin != nullptr ? before->nextTwin->prevTwin : first->prevTwin) = record;
-  before->nextTwin = record;
+  prevTwin(record) = before;
+  nextTwin(record) = nextTwin(before);
+  (nextTwin(before) != nullptr ? prevTwin(nextTwin(before)) : prevTwin(first)) = record;
+  nextTwin(before) = record;
 }
 
 void DuplicateIndex::append(RecordNode* record) {
+  if (record->isOccurrence()) return;
   std::size_t slot = 0;
-  RecordNode* first = joinOrFound(record, slot);
+  RecordNode* first = joinOrFound(record, nullptr, slot);
   if (first == nullptr) return;
-  RecordNode* last = first->prevTwin;
-  last->nextTwin = record;
-  record->prevTwin = last;
-  first->prevTwin = record;
+  RecordNode* last = prevTwin(first);
+  nextTwin(last) = record;
+  prevTwin(record) = last;
+  prevTwin(first) = record;
 }
 
 void DuplicateIndex::emptySlot(std::size_t slot) {
@@ -149,44 +172,48 @@ void DuplicateIndex::emptySlot(std::size_t slot) {
   --used_;
   // Move later entries of the probe run back, so that no probe stops short.
   for (std::size_t next = (slot + 1) & mask; slots_[next] != nullptr; next = (next + 1) & mask) {
-    std::size_t wanted = home(hashOf(*slots_[next]));
+    std::size_t wanted = home(hashes_[next]);
     bool stays = slot <= next ? (slot < wanted && wanted <= next) : (slot < wanted || wanted <= next);
     if (stays) continue;
     slots_[slot] = slots_[next];
+    hashes_[slot] = hashes_[next];
     slots_[next] = nullptr;
     slot = next;
   }
 }
 
 void DuplicateIndex::erase(RecordNode* record) {
-  RecordNode* prev = record->prevTwin;
-  RecordNode* next = record->nextTwin;
+  if (record->isOccurrence()) return;
+  RecordNode* prev = prevTwin(record);
+  RecordNode* next = nextTwin(record);
   if (prev == nullptr) return;  // in no group
-  record->prevTwin = record->nextTwin = nullptr;
+  prevTwin(record) = nextTwin(record) = nullptr;
   std::size_t mask = slots_.size() - 1;
-  if (prev == record || prev->nextTwin == nullptr) {  // the group's first record
+  if (prev == record || nextTwin(prev) == nullptr) {  // the group's first record
     std::size_t slot = home(hashOf(*record));
     while (slots_[slot] != record) slot = (slot + 1) & mask;
     if (next == nullptr) {
       emptySlot(slot);
     } else {
-      next->prevTwin = prev;
+      prevTwin(next) = prev;
       slots_[slot] = next;
     }
     return;
   }
-  prev->nextTwin = next;
+  nextTwin(prev) = next;
   if (next != nullptr) {
-    next->prevTwin = prev;
+    prevTwin(next) = prev;
     return;
   }
   // The group's last record: its first one keeps the new last.
   Fields fields = recordFields(*record);
-  slots_[slotFor(fields, hashOf(fields))]->prevTwin = prev;
+  RecordNode* first = slots_[slotFor(fields, hashOf(fields))];
+  if (first != nullptr) prevTwin(first) = prev;
 }
 
 void DuplicateIndex::clear() {
   std::vector<RecordNode*>().swap(slots_);
+  std::vector<std::uint32_t>().swap(hashes_);
   used_ = 0;
   usable_ = true;
 }

@@ -4,7 +4,8 @@
 // test looks at) are equal byte for byte form a group; a group is kept in list
 // order and found through a hash table.  "Which stored record does this one
 // duplicate" then looks at the group instead of walking every record with
-// equal sort keys (all Memos, all To Dos of one Done state).
+// equal sort keys (all Memos, all To Dos of one Done state).  Repeat
+// occurrences are not kept: they are found through their definitions' groups.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -28,8 +29,10 @@ class DuplicateIndex {
   // The first record (in list order) of the group fresh would join; nullptr
   // when no stored record has fresh's deciding fields.
   RecordNode* group(const Fields& fresh) const;
-  // Adds a linked record to its group, at its place in the list.
-  void insert(RecordNode* record, const OrderIndex& order);
+  // Adds a linked record to its group, at its place in the list (an
+  // occurrence is left out).  fresh: the record's fields when the caller has
+  // split them already.
+  void insert(RecordNode* record, const OrderIndex& order, const Fields* fresh = nullptr);
   // Adds a record known to come after every member of its group.
   void append(RecordNode* record);
   void erase(RecordNode* record);
@@ -39,10 +42,16 @@ class DuplicateIndex {
   // store must walk the list instead (until the next clear).
   bool usable() const { return usable_; }
 
-  static RecordNode* lastOf(const RecordNode* first) { return first->prevTwin; }
-  static bool isFirst(const RecordNode* record) { return record->prevTwin->nextTwin == nullptr; }
+  static RecordNode* lastOf(const RecordNode* first) { return keyed(*first).prevTwin; }
+  static RecordNode* nextOf(const RecordNode* member) { return keyed(*member).nextTwin; }
+  static RecordNode* prevOf(const RecordNode* member) { return keyed(*member).prevTwin; }
+  static bool isFirst(const RecordNode* record) { return nextOf(prevOf(record)) == nullptr; }
+  // Whether a record is the only member of its group (false when it is in none).
+  static bool isAlone(const RecordNode* record) { return prevOf(record) == record && nextOf(record) == nullptr; }
 
  private:
+  template <class FieldSource>
+  std::uint32_t keyHash(FieldSource& fields) const;
   std::uint32_t hashOf(const Fields& fields) const;
   std::uint32_t hashOf(const RecordNode& record) const;
   // Whether a stored record has these deciding fields.
@@ -53,10 +62,11 @@ class DuplicateIndex {
   bool reserveOneMore();
   void emptySlot(std::size_t slot);
   // Adds a record as the first of a new group, or returns the group's first.
-  RecordNode* joinOrFound(RecordNode* record, std::size_t& slot);
+  RecordNode* joinOrFound(RecordNode* record, const Fields* fresh, std::size_t& slot);
 
   std::span<const std::uint8_t> key_;
   std::vector<RecordNode*> slots_;  // first records of groups; a power of two in size
+  std::vector<std::uint32_t> hashes_;  // the hash of each slot's group
   std::size_t used_ = 0;
   bool usable_ = true;
 };

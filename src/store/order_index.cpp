@@ -26,9 +26,12 @@ void OrderIndex::renumberFrom(std::uint32_t position) {
   for (std::uint32_t i = position; i < chunks_.size(); ++i) chunks_[i]->position = i;
 }
 
-IndexChunk* OrderIndex::splitChunk(IndexChunk* chunk) {
+IndexChunk* OrderIndex::splitChunk(IndexChunk* chunk, std::uint32_t at) {
   auto* upper = new IndexChunk;
-  std::uint32_t keep = chunk->size / 2;
+  // Records read from a file in order all go after the last one: a full last
+  // chunk then stays full, or every chunk would end up half empty.
+  bool appending = at == chunk->size && chunk->position + 1 == chunks_.size();
+  std::uint32_t keep = appending ? chunk->size : chunk->size / 2;
   upper->size = chunk->size - keep;
   std::copy_n(chunk->items + keep, upper->size, upper->items);
   chunk->size = keep;
@@ -53,8 +56,8 @@ void OrderIndex::insertAt(Position pos, RecordNode* node) {
     pos.index = 0;
   }
   if (pos.chunk->size == kChunkCapacity) {
-    IndexChunk* upper = splitChunk(pos.chunk);
-    if (pos.index > pos.chunk->size) {
+    IndexChunk* upper = splitChunk(pos.chunk, pos.index);
+    if (pos.index > pos.chunk->size || (pos.index == pos.chunk->size && upper->size == 0)) {
       pos.index -= pos.chunk->size;
       pos.chunk = upper;
     }

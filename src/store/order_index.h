@@ -84,7 +84,8 @@ class OrderIndex {
   static int classOf(std::uint16_t mask);
   static void countIn(IndexChunk& chunk, const RecordNode* node, int delta);
   std::uint32_t indexInChunk(const RecordNode* node) const;
-  IndexChunk* splitChunk(IndexChunk* chunk);
+  // Splits a full chunk before an insertion at index at; answers the new upper chunk.
+  IndexChunk* splitChunk(IndexChunk* chunk, std::uint32_t at);
   void removeChunk(IndexChunk* chunk);
   void renumberFrom(std::uint32_t position);
 

@@ -4,11 +4,13 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <type_traits>
 
 #include "format/char_tables.h"
 #include "store/engine.h"
 #include "store/field_match.h"
+#include "store/schedule_internal.h"
 #include "store/store_memory.h"
 
 namespace mivora::store {
@@ -52,26 +54,36 @@ RecordNode* searchEqualKeys(const TypeDescriptor& type, RecordNode* neighbour, c
 // the records with fresh's keys stand together, so the walk above meets the
 // group's members in list order: the last one at or before neighbour, else
 // the first one after it.
+//
+// Repeat occurrences are in no group of their own: those that fresh would
+// duplicate are the occurrences on fresh's date of the definitions that
+// equal fresh but for the date.  Those definitions form a group of the
+// repeating store, in the order in which their occurrences stand in Schedule
+// (twins are linked, and relinked, in that order).
 template <class Accept>
 RecordNode* searchGroup(const TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh,
                         const RecordNode* skip, Accept accept) {
-  RecordNode* first = type.duplicates.group(fresh);
+  std::optional<Fields> definitionKey = occurrenceKey(type, fresh);
+  const DuplicateIndex& groups = definitionKey ? repeatingType().duplicates : type.duplicates;
+  RecordNode* first = groups.group(definitionKey ? *definitionKey : fresh);
   if (first == nullptr) return nullptr;
-  auto wanted = [&](RecordNode* r) { return r != skip && accept(*r); };
+  std::string_view day = fresh[SCHED_DATE];
+  auto member = [&](RecordNode* r) { return definitionKey ? linkedOccurrenceOn(asDefinition(*r), day) : r; };
+  auto wanted = [&](RecordNode* r) { return r != nullptr && r != skip && accept(*r); };
   if (neighbour == nullptr) {
-    for (RecordNode* r = first; r != nullptr; r = r->nextTwin)
-      if (wanted(r)) return r;
+    for (RecordNode* g = first; g != nullptr; g = DuplicateIndex::nextOf(g))
+      if (RecordNode* r = member(g); wanted(r)) return r;
     return nullptr;
   }
   RecordNode* after = nullptr;  // the nearest wanted member after neighbour so far
-  for (RecordNode* r = DuplicateIndex::lastOf(first);; r = r->prevTwin) {
-    if (wanted(r)) {
+  for (RecordNode* g = DuplicateIndex::lastOf(first);; g = DuplicateIndex::prevOf(g)) {
+    if (RecordNode* r = member(g); wanted(r)) {
       if (r != neighbour && type.index.before(neighbour, r))
         after = r;
       else
         return r;
     }
-    if (r == first) return after;
+    if (g == first) return after;
   }
 }
 
@@ -95,7 +107,10 @@ void linkBetween(TypeDescriptor& type, RecordNode* after, RecordNode* record) {
 }  // namespace
 
 bool duplicateGroupsAnswer(const TypeDescriptor& type) {
-  return type.inversions == 0 && type.duplicates.usable() && recordStore().duplicateGroups;
+  auto answers = [](const TypeDescriptor& t) { return t.inversions == 0 && t.duplicates.usable(); };
+  // Schedule finds its occurrences through the repeating store's groups.
+  if (type.id == TypeId::Schedule && !answers(repeatingType())) return false;
+  return answers(type) && recordStore().duplicateGroups;
 }
 
 int compareKeyField(std::string_view a, std::string_view b) {
@@ -117,12 +132,20 @@ int compareSortKeys(std::span<const std::uint8_t> keys, const Fields& a, const F
   return 0;
 }
 
+int compareSortKeys(std::span<const std::uint8_t> keys, FieldReader& a, const Fields& b) {
+  for (std::uint8_t key : keys) {
+    int d = compareKeyField(a[key], b[key]);
+    if (d != 0) return d;
+  }
+  return 0;
+}
+
 RecordNode* newRecord(TypeId type, std::string_view text) {
   // Definitions of the repeating store carry their occurrences' links.
   bool definition = type == TypeId::Repeating;
-  void* block = allocateMemory(definition ? sizeof(DefinitionNode) : sizeof(RecordNode));
+  void* block = allocateMemory(definition ? sizeof(DefinitionNode) : sizeof(KeyedNode));
   if (block == nullptr) return nullptr;
-  RecordNode* record = definition ? new (block) DefinitionNode : new (block) RecordNode;
+  RecordNode* record = definition ? new (block) DefinitionNode : new (block) KeyedNode;
   record->type = type;
   record->text = allocateText(text);
   if (record->text != nullptr) record->handle = recordStore().handles.acquire(record);
@@ -133,15 +156,24 @@ RecordNode* newRecord(TypeId type, std::string_view text) {
   return record;
 }
 
-static_assert(std::is_trivially_destructible_v<DefinitionNode> && std::is_trivially_destructible_v<OccurrenceNode>);
+static_assert(std::is_trivially_destructible_v<KeyedNode> && std::is_trivially_destructible_v<DefinitionNode> &&
+              std::is_trivially_destructible_v<OccurrenceNode>);
 
 void freeRecord(RecordNode* record) {
-  recordStore().handles.release(record->handle);
-  if (!record->isOccurrence()) freeMemory(record->text);
+  HandleTable& handles = recordStore().handles;
+  handles.release(record->handle);
+  // An occurrence lives in its definition's block, which goes with it.
+  if (record->isOccurrence()) return;
+  if (isDefinition(*record)) {
+    DefinitionNode& definition = asDefinition(*record);
+    for (std::uint32_t i = 0; i < definition.occurrenceTotal; ++i) handles.release(definition.occurrences[i].handle);
+    freeMemory(definition.occurrences);
+  }
+  freeMemory(record->text);
   freeMemory(record);
 }
 
-void linkAt(TypeDescriptor& type, OrderIndex::Position position, RecordNode* record) {
+void linkAt(TypeDescriptor& type, OrderIndex::Position position, RecordNode* record, const Fields* fresh) {
   RecordNode* after = type.index.recordBefore(position);
   // In a list in order the bisection's place keeps it in order.
   bool ordered = type.inversions == 0;
@@ -149,7 +181,7 @@ void linkAt(TypeDescriptor& type, OrderIndex::Position position, RecordNode* rec
   type.index.insertAt(position, record);
   linkBetween(type, after, record);
   if (!ordered) type.inversions += inversionsAround(type, record);
-  type.duplicates.insert(record, type.index);
+  type.duplicates.insert(record, type.index, fresh);
 }
 
 void linkAfter(TypeDescriptor& type, RecordNode* after, RecordNode* record) {
@@ -201,7 +233,10 @@ void recountInversions(TypeDescriptor& type) {
 
 InsertionPoint findInsertionPoint(const TypeDescriptor& type, const Fields& fresh) {
   OrderIndex::Position position = type.index.upperBound(
-      [&](const RecordNode* existing) { return compareSortKeys(type.sortKeys, recordFields(*existing), fresh) > 0; });
+      [&](const RecordNode* existing) {
+        FieldReader stored(*existing);
+        return compareSortKeys(type.sortKeys, stored, fresh) > 0;
+      });
   return {position, type.index.recordBefore(position)};
 }
 
@@ -235,15 +270,25 @@ Admission admit(TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh
 }
 
 int commonInsertSorted(TypeDescriptor& type, RecordNode* record) {
-  Fields fresh = recordFields(*record);
+  return insertSorted(type, record, recordFields(*record));
+}
+
+int insertSorted(TypeDescriptor& type, RecordNode* record, const Fields& fresh) {
   InsertionPoint point = findInsertionPoint(type, fresh);
   Admission admission = admit(type, point.neighbour, fresh, nullptr);
   if (admission == Admission::Duplicate && !recordStore().acceptDuplicates) return ST_DUPLICATE;
   record->flags = static_cast<std::uint16_t>(record->flags & ~REC_DUPLICATE);
   if (admission != Admission::New) record->flags |= REC_DUPLICATE;
-  linkAt(type, point.position, record);
+  linkAt(type, point.position, record, &fresh);
   computeFilterBit(type, *record);
   return ST_OK;
+}
+
+void insertUnique(TypeDescriptor& type, RecordNode* record, const Fields& fresh) {
+  InsertionPoint point = findInsertionPoint(type, fresh);
+  record->flags = static_cast<std::uint16_t>(record->flags & ~REC_DUPLICATE);
+  linkAt(type, point.position, record, &fresh);
+  computeFilterBit(type, *record);
 }
 
 void changeFlags(TypeDescriptor& type, RecordNode& record, std::uint16_t mask, std::uint16_t value) {
@@ -318,8 +363,9 @@ std::uint32_t deviceSize(TypeDescriptor& type, const RecordNode& record) {
   return size;
 }
 
-void countIn(TypeDescriptor& type, const RecordNode& record) {
-  std::uint32_t size = deviceSize(type, record);
+void countIn(TypeDescriptor& type, const RecordNode& record) { countIn(type, record, deviceSize(type, record)); }
+
+void countIn(TypeDescriptor& type, const RecordNode& record, std::uint32_t size) {
   ++type.recordCount;
   type.totalBytes += size;
   if (record.has(REC_SELECTED)) {

@@ -16,6 +16,8 @@ namespace mivora::store {
 // sorts first); the raw bytes only break a tie, so upper case comes first.
 int compareKeyField(std::string_view a, std::string_view b);
 int compareSortKeys(std::span<const std::uint8_t> keys, const Fields& a, const Fields& b);
+// The same with a stored record's fields, read only as far as they decide.
+int compareSortKeys(std::span<const std::uint8_t> keys, FieldReader& a, const Fields& b);
 inline bool keysEqual(const TypeDescriptor& type, const Fields& a, const Fields& b) {
   return compareSortKeys(type.sortKeys, a, b) == 0;
 }
@@ -26,7 +28,8 @@ RecordNode* newRecord(TypeId type, std::string_view text);
 // Releases the handle, the text (unless shared) and the node.
 void freeRecord(RecordNode* record);
 
-void linkAt(TypeDescriptor& type, OrderIndex::Position position, RecordNode* record);
+// fresh: the record's fields when the caller has split them already.
+void linkAt(TypeDescriptor& type, OrderIndex::Position position, RecordNode* record, const Fields* fresh = nullptr);
 void linkAfter(TypeDescriptor& type, RecordNode* after, RecordNode* record);
 void linkBefore(TypeDescriptor& type, RecordNode* before, RecordNode* record);
 void unlink(TypeDescriptor& type, RecordNode* record);
@@ -65,6 +68,11 @@ Admission admit(TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh
 
 // The insertSorted slot shared by every type.
 int commonInsertSorted(TypeDescriptor& type, RecordNode* record);
+// The same for a record whose fields the caller has split already.
+int insertSorted(TypeDescriptor& type, RecordNode* record, const Fields& fresh);
+// The same for a record known to duplicate no stored record (its duplicate
+// search would find none): linked at its sorted place, not a duplicate.
+void insertUnique(TypeDescriptor& type, RecordNode* record, const Fields& fresh);
 
 // Sets or clears the filter bit from the type's criteria.
 void computeFilterBit(TypeDescriptor& type, RecordNode& record);
@@ -82,6 +90,8 @@ int commonPrevVisible(const TypeDescriptor& type, RecordNode*& record);
 std::uint32_t deviceSize(TypeDescriptor& type, const RecordNode& record);
 // The counters for a record that joins or leaves the list.
 void countIn(TypeDescriptor& type, const RecordNode& record);
+// The same with the record's device size known.
+void countIn(TypeDescriptor& type, const RecordNode& record, std::uint32_t size);
 void countOut(TypeDescriptor& type, const RecordNode& record);
 
 // The remove slot shared by every type but Schedule.

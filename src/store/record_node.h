@@ -1,6 +1,7 @@
 #pragma once
-// One record of the store: a node of its type's doubly linked list.  Repeat
-// definitions and occurrences are larger nodes that carry their links.
+// One record of the store: a node of its type's doubly linked list.  A
+// repeat's definition is a larger node that owns its occurrences; an
+// occurrence is a smaller one that keeps only its date of its own.
 #include <cstdint>
 #include <string_view>
 
@@ -20,10 +21,6 @@ struct RecordNode {
   // its definition (whose date field is empty) and keeps its own date.
   char* text = nullptr;
   IndexChunk* chunk = nullptr;  // where the order index keeps the node
-  // The records this one duplicates or is duplicated by, in list order (the
-  // duplicate index; the group's first record's prevTwin is its last).
-  RecordNode* prevTwin = nullptr;
-  RecordNode* nextTwin = nullptr;
   std::uint32_t handle = 0;
   std::uint16_t flags = 0;
   TypeId type = TypeId::Telephone;
@@ -34,20 +31,36 @@ struct RecordNode {
   bool has(std::uint16_t bits) const { return (flags & bits) == bits; }
 };
 
+// Every record but a repeat occurrence: the duplicate index keeps it in the
+// group of the records it duplicates or is duplicated by, in list order (the
+// group's first record's prevTwin is its last).  Occurrences are found
+// through their definitions instead, so that they cost no links of their own.
+struct KeyedNode : RecordNode {
+  RecordNode* prevTwin = nullptr;
+  RecordNode* nextTwin = nullptr;
+};
+
+inline KeyedNode& keyed(RecordNode& record) { return static_cast<KeyedNode&>(record); }
+inline const KeyedNode& keyed(const RecordNode& record) { return static_cast<const KeyedNode&>(record); }
+
+struct OccurrenceNode;
+
 // A repeating appointment's definition (a record of the repeating store).
-struct DefinitionNode : RecordNode {
-  RecordNode* occurrences = nullptr;      // the first, in date order
+struct DefinitionNode : KeyedNode {
+  // Its occurrences, in date order, in one block it owns.
+  OccurrenceNode* occurrences = nullptr;
+  std::uint32_t occurrenceTotal = 0;
   std::uint32_t selectedOccurrences = 0;  // counts toward selecting the definition
   // The selected model repeats its kind itself, so its occurrences cost
   // nothing and the definition counts once in Schedule.
   bool native = false;
 };
 
-// One day of a repeating appointment, in the Schedule list.
+// One day of a repeating appointment, in the Schedule list: everything but
+// its date and flags comes from its definition.
 struct OccurrenceNode : RecordNode {
   DefinitionNode* definition = nullptr;
-  RecordNode* nextOccurrence = nullptr;  // of the same definition
-  char date[kDateLength + 1] = {};       // its own date
+  char date[kDateLength] = {};  // its own date, YYYY-MM-DD without a NUL
 };
 
 inline bool isDefinition(const RecordNode& record) { return record.type == TypeId::Repeating; }
@@ -64,6 +77,41 @@ inline DefinitionNode& definitionOf(const RecordNode& occurrence) { return *asOc
 
 // The record's fields; a repeat occurrence's field 0 is its own date.
 Fields recordFields(const RecordNode& record);
+
+// A record's fields split only as far as they are read: a sort-key
+// comparison is mostly decided by the first key, and the duplicate test by
+// the first differing field, so the rest of a stored text is never scanned.
+class FieldReader {
+ public:
+  explicit FieldReader(const RecordNode& record)
+      : rest_(record.text), date_(record.isOccurrence() ? asOccurrence(record).date : nullptr) {}
+
+  // Field i as recordFields gives it; empty beyond the last one.
+  std::string_view operator[](int i) {
+    if (i < 0 || i >= kMaxFields) return {};
+    while (split_ <= i && rest_ != nullptr) splitNext();
+    if (i >= split_) return {};
+    if (i == 0 && date_ != nullptr) return {date_, kDateLength};
+    return {begin_[i], length_[i]};
+  }
+
+ private:
+  void splitNext() {
+    const char* end = rest_;
+    while (*end != '\0' && *end != kFieldSeparator) ++end;
+    begin_[split_] = rest_;
+    length_[split_] = static_cast<std::size_t>(end - rest_);
+    ++split_;
+    rest_ = *end == kFieldSeparator && split_ < kMaxFields ? end + 1 : nullptr;
+  }
+
+  const char* rest_;  // the first character not yet split; null after the last field
+  const char* date_;  // an occurrence's own date
+  int split_ = 0;
+  // Only the first split_ entries are set.
+  const char* begin_[kMaxFields];
+  std::size_t length_[kMaxFields];
+};
 
 // The record's text as callers see it: an occurrence's date, then the shared
 // text (which begins with the TAB after the empty date field).

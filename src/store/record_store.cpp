@@ -91,9 +91,13 @@ std::uint32_t handleOfLine(std::string_view line) {
 }
 
 void appendHandle(std::string& line, std::uint32_t handle) {
-  char digits[10];
-  std::snprintf(digits, sizeof digits, "%c%08X", kHandleMark, handle);
-  line.append(digits, 9);
+  // Written for every line handed out: no printf machinery.
+  constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+  constexpr int kDigits = 8;
+  char digits[kDigits + 1];
+  digits[0] = kHandleMark;
+  for (int i = kDigits; i >= 1; --i, handle >>= 4) digits[i] = kHexDigits[handle & 0xF];
+  line.append(digits, kDigits + 1);
 }
 
 std::string nullLine() {

@@ -3,6 +3,7 @@
 // storing and removing appointments with their repeat occurrences, and the
 // flag bookkeeping between occurrences and their definitions.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,13 @@ TypeDescriptor& repeatingType();
 
 // The record's date as YYYY-MM-DD (a definition: its Rpt. Start Date).
 std::string_view dateTextOf(const RecordNode& record);
+
+// When fresh is a Schedule text of a repeating kind (only occurrences can
+// equal it): the key of the definitions whose occurrences on fresh's date it
+// would duplicate, fresh with its date left out.  Otherwise nothing.
+std::optional<Fields> occurrenceKey(const TypeDescriptor& type, const Fields& fresh);
+// The definition's occurrence on day when it is in the Schedule list.
+RecordNode* linkedOccurrenceOn(DefinitionNode& definition, std::string_view day);
 
 // Slot 5: stores an appointment, replacing old (a single appointment, an
 // occurrence or a definition: the whole repeating appointment goes).

@@ -98,13 +98,13 @@ int savePrev(const TypeDescriptor& schedule, RecordNode*& record) {
 // The first record dated on or after day, and the last dated on or before it.
 RecordNode* firstOnOrAfter(const TypeDescriptor& schedule, std::string_view day) {
   RecordNode* before = schedule.index.recordBefore(schedule.index.upperBound(
-      [day](const RecordNode* r) { return compareKeyField(recordFields(*r)[SCHED_DATE], day) >= 0; }));
+      [day](const RecordNode* r) { return compareKeyField(FieldReader(*r)[SCHED_DATE], day) >= 0; }));
   return before != nullptr ? before->next : schedule.first;
 }
 
 RecordNode* lastOnOrBefore(const TypeDescriptor& schedule, std::string_view day) {
   return schedule.index.recordBefore(schedule.index.upperBound(
-      [day](const RecordNode* r) { return compareKeyField(recordFields(*r)[SCHED_DATE], day) > 0; }));
+      [day](const RecordNode* r) { return compareKeyField(FieldReader(*r)[SCHED_DATE], day) > 0; }));
 }
 
 std::string_view selectedDay() {
@@ -226,7 +226,7 @@ int validateAppointment(const TypeDescriptor&, std::string_view text, std::uint1
 
 std::uint32_t appointmentSize(const RecordNode& record) {
   if (record.isOccurrence() && definitionOf(record).native) return 0;
-  Fields f = recordFields(record);
+  FieldReader f(record);
   std::uint32_t size = record.isOccurrence() ? kOccurrenceBase : kBase;
   size += static_cast<std::uint32_t>(f[SCHED_DESCRIPTION].size());
   if (!f[SCHED_START].empty()) size += kTimeBytes;
@@ -239,8 +239,9 @@ std::uint32_t countSelectedDefinitions(const TypeDescriptor& schedule) {
   std::uint32_t count = 0;
   for (RecordNode* definition = repeatingType().first; definition != nullptr; definition = definition->next) {
     if (!definition->has(REC_SELECTED)) continue;
-    for (RecordNode* o = asDefinition(*definition).occurrences; o != nullptr; o = asOccurrence(*o).nextOccurrence) {
-      if (isVisible(schedule, *o)) {
+    const DefinitionNode& repeat = asDefinition(*definition);
+    for (std::uint32_t i = 0; i < repeat.occurrenceTotal; ++i) {
+      if (isVisible(schedule, repeat.occurrences[i])) {
         ++count;
         break;
       }

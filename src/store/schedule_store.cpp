@@ -1,12 +1,13 @@
 // Storing and removing appointments: single ones live in the Schedule list;
 // repeating ones as a definition in the repeating store plus one occurrence
 // record per day in the window around today.
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include "cpmsrc/string_ids.h"
-#include "cpmsrc/strings.h"
+#include "strings/string_ids.h"
+#include "strings/strings.h"
 #include "format/date_text.h"
 #include "settings/options.h"
 #include "startup/errors.h"
@@ -37,12 +38,23 @@ Date today() {
 }
 
 // An occurrence lies in the past when its day is over, or it is today and
-// has no start time or started already.
-bool inPast(Date day, std::string_view start) {
-  int order = format::compareDates(day, today());
-  if (order != 0) return order < 0;
-  return start.empty() || format::timeTextToHhmm(start) < format::timeTextToHhmm(format::formatCurrentTime());
-}
+// has no start time or started already.  The clock is read once for all the
+// occurrences of an appointment.
+class PastTest {
+ public:
+  explicit PastTest(std::string_view start)
+      : today_(today()),
+        started_(start.empty() ||
+                 format::timeTextToHhmm(start) < format::timeTextToHhmm(format::formatCurrentTime())) {}
+  bool inPast(Date day) const {
+    int order = format::compareDates(day, today_);
+    return order != 0 ? order < 0 : started_;
+  }
+
+ private:
+  Date today_;
+  bool started_;
+};
 
 // The days of a repeating appointment inside the window around today.
 struct Occurrences {
@@ -82,43 +94,40 @@ bool planOccurrences(const Appointment& appointment, Occurrences& plan) {
   return true;
 }
 
-RecordNode* newOccurrence(DefinitionNode& definition, Date day) {
-  void* block = allocateMemory(sizeof(OccurrenceNode));
-  if (block == nullptr) return nullptr;
-  auto* occurrence = new (block) OccurrenceNode;
-  occurrence->type = TypeId::Schedule;
-  occurrence->flags = REC_OWN_BLOCK;
-  occurrence->definition = &definition;
-  occurrence->text = definition.text;
-  std::string date = format::formatIsoDate(day);
-  std::memcpy(occurrence->date, date.data(), kDateLength);
-  occurrence->handle = recordStore().handles.acquire(occurrence);
-  if (occurrence->handle == kNullHandle) {
-    freeRecord(occurrence);
-    return nullptr;
-  }
-  return occurrence;
+// The occurrence records of one definition: one block, in date order.
+struct OccurrenceBlock {
+  OccurrenceNode* nodes = nullptr;
+  std::uint32_t count = 0;
+};
+
+void freeBlock(OccurrenceBlock& block) {
+  for (std::uint32_t i = 0; i < block.count; ++i) freeRecord(&block.nodes[i]);
+  freeMemory(block.nodes);
+  block = {};
 }
 
-void freeAll(std::vector<RecordNode*>& records) {
-  for (RecordNode* record : records) freeRecord(record);
-  records.clear();
-}
-
-// Occurrence records for the planned days; false (nothing kept) when memory is short.
-bool allocateOccurrences(DefinitionNode& definition, const Occurrences& plan, std::vector<RecordNode*>& out) {
-  try {
-    out.reserve(plan.days.size());
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+// Occurrence records for the planned days, not yet linked; false (nothing
+// kept) when memory is short.
+bool allocateOccurrences(DefinitionNode& definition, const Occurrences& plan, OccurrenceBlock& out) {
+  out = {};
+  if (plan.days.empty()) return true;
+  void* memory = allocateMemory(plan.days.size() * sizeof(OccurrenceNode));
+  if (memory == nullptr) return false;
+  out.nodes = static_cast<OccurrenceNode*>(memory);
   for (Date day : plan.days) {
-    RecordNode* occurrence = newOccurrence(definition, day);
-    if (occurrence == nullptr) {
-      freeAll(out);
+    auto* occurrence = new (&out.nodes[out.count]) OccurrenceNode;
+    occurrence->type = TypeId::Schedule;
+    occurrence->flags = REC_OWN_BLOCK;
+    occurrence->definition = &definition;
+    occurrence->text = definition.text;
+    std::string date = format::formatIsoDate(day);
+    std::memcpy(occurrence->date, date.data(), kDateLength);
+    occurrence->handle = recordStore().handles.acquire(occurrence);
+    if (occurrence->handle == kNullHandle) {
+      freeBlock(out);
       return false;
     }
-    out.push_back(occurrence);
+    ++out.count;
   }
   return true;
 }
@@ -127,26 +136,38 @@ std::uint32_t definitionSize(const RecordNode& definition) { return deviceSize(r
 
 // Links a definition's new occurrences into the Schedule list, with
 // duplicates accepted and no twins deselected, and counts them.
-void linkOccurrences(DefinitionNode& definition, std::vector<RecordNode*>& occurrences, std::uint16_t attributes) {
+void linkOccurrences(DefinitionNode& definition, OccurrenceBlock& occurrences, std::uint16_t attributes) {
   TypeDescriptor& schedule = scheduleType();
   RecordStore& store = recordStore();
   bool accept = store.acceptDuplicates;
   bool twins = store.deselectTwins;
   store.acceptDuplicates = true;
   store.deselectTwins = false;
-  std::string_view start = readAppointment(recordFields(definition)).fields[SCHED_START];
-  RecordNode** tail = &definition.occurrences;
-  for (RecordNode* occurrence : occurrences) {
-    occurrence->flags |= attributes;
-    if (inPast(format::parseIsoDate({asOccurrence(*occurrence).date, kDateLength}), start))
-      occurrence->flags |= REC_PAST;
-    commonInsertSorted(schedule, occurrence);
-    countIn(schedule, *occurrence);
+  definition.occurrences = occurrences.nodes;
+  definition.occurrenceTotal = occurrences.count;
+  occurrences = {};
+  // The fields every occurrence shares, split once; each has its own date.
+  Fields shared = recordFields(definition);
+  PastTest past(shared[SCHED_START]);
+  // Occurrences duplicate only those of the definition's twins: without
+  // twins there is nothing to look for.
+  bool unique = duplicateGroupsAnswer(schedule) && DuplicateIndex::isAlone(&definition);
+  std::uint32_t size = 0;  // every occurrence of a definition has the same
+  for (std::uint32_t i = 0; i < definition.occurrenceTotal; ++i) {
+    OccurrenceNode& occurrence = definition.occurrences[i];
+    occurrence.flags |= attributes;
+    std::string_view date(occurrence.date, kDateLength);
+    if (past.inPast(format::parseIsoDate(date))) occurrence.flags |= REC_PAST;
+    Fields fields = shared;
+    fields.field[SCHED_DATE] = date;
+    if (unique)
+      insertUnique(schedule, &occurrence, fields);
+    else
+      insertSorted(schedule, &occurrence, fields);
+    if (i == 0) size = deviceSize(schedule, occurrence);
+    countIn(schedule, occurrence, size);
     ++schedule.occurrenceCount;
-    *tail = occurrence;
-    tail = &asOccurrence(*occurrence).nextOccurrence;
   }
-  occurrences.clear();
   if (definition.native) schedule.totalBytes += definitionSize(definition);
   store.acceptDuplicates = accept;
   store.deselectTwins = twins;
@@ -168,15 +189,16 @@ void selectDefinition(DefinitionNode& definition, bool selected) {
 // Takes a definition's occurrences out of the Schedule list.
 void dropOccurrences(DefinitionNode& definition) {
   TypeDescriptor& schedule = scheduleType();
-  for (RecordNode* occurrence = definition.occurrences; occurrence != nullptr;) {
-    RecordNode* next = asOccurrence(*occurrence).nextOccurrence;
+  OccurrenceBlock block{definition.occurrences, definition.occurrenceTotal};
+  for (std::uint32_t i = 0; i < block.count; ++i) {
+    RecordNode* occurrence = &block.nodes[i];
     unlink(schedule, occurrence);
     countOut(schedule, *occurrence);
     --schedule.occurrenceCount;
-    freeRecord(occurrence);
-    occurrence = next;
   }
+  freeBlock(block);
   definition.occurrences = nullptr;
+  definition.occurrenceTotal = 0;
   if (definition.has(REC_SELECTED)) selectDefinition(definition, false);
   definition.selectedOccurrences = 0;
   if (definition.native) schedule.totalBytes -= definitionSize(definition);
@@ -208,7 +230,7 @@ void replaceUnsupportedKind(std::string& text) {
   char code = repeatCode(fields);
   if (!isReminderKind(code) || modelRepeatsNatively(selectedModelIndex(), code)) return;
   text[static_cast<std::size_t>(fields[SCHED_REPEAT_CODE].data() - text.data())] = plainKindFor(code);
-  startup::setPending(rud::ERR_MODEL_INCOMPATIBLE, rud::getString(rud::STR_CHECK_MODEL));
+  startup::setPending(strings::ERR_MODEL_INCOMPATIBLE, strings::getString(strings::STR_CHECK_MODEL));
 }
 
 }  // namespace
@@ -230,6 +252,25 @@ Appointment readAppointment(const Fields& fields) {
     appointment.start = appointment.end = format::parseIsoDate(fields[SCHED_DATE]);
   }
   return appointment;
+}
+
+std::optional<Fields> occurrenceKey(const TypeDescriptor& type, const Fields& fresh) {
+  if (type.id != TypeId::Schedule || !isRepeating(repeatCode(fresh))) return std::nullopt;
+  Fields key = fresh;
+  key.field[SCHED_DATE] = {};
+  return key;
+}
+
+RecordNode* linkedOccurrenceOn(DefinitionNode& definition, std::string_view day) {
+  if (day.size() != kDateLength) return nullptr;
+  // Stored dates (YYYY-MM-DD) sort as text in date order.
+  OccurrenceNode* end = definition.occurrences + definition.occurrenceTotal;
+  OccurrenceNode* found =
+      std::lower_bound(definition.occurrences, end, day, [](const OccurrenceNode& o, std::string_view d) {
+        return std::string_view(o.date, kDateLength) < d;
+      });
+  if (found == end || std::string_view(found->date, kDateLength) != day || found->chunk == nullptr) return nullptr;
+  return found;
 }
 
 std::string_view dateTextOf(const RecordNode& record) {
@@ -265,7 +306,7 @@ int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& lin
   RecordNode* record = newRecord(target.id, stored);
   if (record == nullptr) return ST_NO_MEMORY;
   Occurrences plan;
-  std::vector<RecordNode*> occurrences;
+  OccurrenceBlock occurrences;
   if (appointment.repeating &&
       (!planOccurrences(appointment, plan) || !allocateOccurrences(asDefinition(*record), plan, occurrences))) {
     freeRecord(record);
@@ -278,7 +319,7 @@ int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& lin
   int status = target.methods.insertSorted(target, record);
   store.deselectTwins = twins;
   if (status != ST_OK) {
-    freeAll(occurrences);
+    freeBlock(occurrences);
     freeRecord(record);
     store.writeLine(schedule, nullptr, line);
     return status;
@@ -318,10 +359,11 @@ void setOccurrenceFlags(TypeDescriptor& schedule, RecordNode& occurrence, std::u
     // The organizer's mark belongs to the whole appointment.
     std::uint16_t mark = occurrence.flags & REC_MARKED;
     changeFlags(repeatingType(), definition, REC_MARKED, mark);
-    for (RecordNode* other = definition.occurrences; other != nullptr; other = asOccurrence(*other).nextOccurrence) {
-      if ((other->flags & REC_MARKED) == mark) continue;
-      changeFlags(schedule, *other, REC_MARKED, mark);
-      computeFilterBit(schedule, *other);
+    for (std::uint32_t i = 0; i < definition.occurrenceTotal; ++i) {
+      OccurrenceNode& other = definition.occurrences[i];
+      if ((other.flags & REC_MARKED) == mark) continue;
+      changeFlags(schedule, other, REC_MARKED, mark);
+      computeFilterBit(schedule, other);
     }
   }
   if (changed & REC_SELECTED) {
@@ -345,9 +387,8 @@ int setAppointmentFlags(TypeDescriptor& schedule, RecordNode* record, std::uint1
   // A definition's flags change through its occurrences; it keeps the
   // attribute bits itself, so that they are saved and handed on.
   DefinitionNode& definition = asDefinition(*record);
-  for (RecordNode* occurrence = definition.occurrences; occurrence != nullptr;
-       occurrence = asOccurrence(*occurrence).nextOccurrence)
-    setOccurrenceFlags(schedule, *occurrence, mask, value);
+  for (std::uint32_t i = 0; i < definition.occurrenceTotal; ++i)
+    setOccurrenceFlags(schedule, definition.occurrences[i], mask, value);
   std::uint16_t attributes = mask & kInheritedAttributes;
   if ((record->flags & attributes) != (value & attributes)) {
     changeFlags(repeatingType(), *record, attributes, value);
@@ -361,7 +402,7 @@ int setAppointmentFlags(TypeDescriptor& schedule, RecordNode* record, std::uint1
 int regenerateOccurrences() {
   TypeDescriptor& repeating = repeatingType();
   std::vector<DefinitionNode*> definitions;
-  std::vector<std::vector<RecordNode*>> fresh;
+  std::vector<OccurrenceBlock> fresh;
   try {
     for (RecordNode* definition = repeating.first; definition != nullptr; definition = definition->next)
       definitions.push_back(&asDefinition(*definition));
@@ -374,7 +415,7 @@ int regenerateOccurrences() {
     Occurrences plan;
     if (!planOccurrences(readAppointment(recordFields(*definitions[i])), plan) ||
         !allocateOccurrences(*definitions[i], plan, fresh[i])) {
-      for (auto& records : fresh) freeAll(records);
+      for (OccurrenceBlock& block : fresh) freeBlock(block);
       return ST_NO_MEMORY;
     }
   }

@@ -10,6 +10,8 @@ void* allocateMemory(std::size_t size) { return startup::allocate(size); }
 
 void freeMemory(void* block) { startup::release(block); }
 
+void memoryExhausted() { startup::lowMemory(true); }
+
 char* allocateText(std::string_view text) {
   auto* block = static_cast<char*>(allocateMemory(textBlockSize(text.size())));
   if (block == nullptr) return nullptr;

@@ -16,6 +16,10 @@ constexpr std::size_t textBlockSize(std::size_t length) { return (length + 1 + k
 void* allocateMemory(std::size_t size);
 void freeMemory(void* block);
 
+// Memory the store keeps outside these blocks (its tables) ran out: enters
+// the low-memory state as a failed allocation does.
+void memoryExhausted();
+
 // A NUL-terminated copy of text in a block of textBlockSize(text.size()).
 char* allocateText(std::string_view text);
 

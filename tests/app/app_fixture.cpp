@@ -84,7 +84,7 @@ void AppFixture::press(std::uint16_t key, std::uint8_t shift) {
   ui.runUntilIdle();
 }
 
-void AppFixture::look(std::int64_t delayMs) { ui.key(kLook, 0, delayMs); }
+void AppFixture::look(std::int64_t delayMs) { ui.key(kLook, 0, delayMs < 0 ? kLater : delayMs); }
 
 std::string AppFixture::screen() const {
   std::string s;

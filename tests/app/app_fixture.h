@@ -45,8 +45,9 @@ class AppFixture : public ::testing::Test {
   void command(rud::CommandId id);
   // A key, then everything it causes.
   void press(std::uint16_t key, std::uint8_t shift = 0);
-  // The screen is read when this scripted moment comes (dialogs run by then).
-  void look(std::int64_t delayMs = 50);
+  // The screen is read when this scripted moment comes (dialogs run by then),
+  // delayMs after the previous one (a pressed button takes its time).
+  void look(std::int64_t delayMs = -1);
   const std::vector<std::string>& looks() const { return looks_; }
   // The messages reported through the pending-error slot, in order.
   const std::vector<std::string>& reported() const { return reported_; }

@@ -249,3 +249,24 @@ TEST_F(MainWindowTest, TheModelCannotChangeWhileTheStoreHoldsRecords) {
 
 }  // namespace
 }  // namespace mivora::app::test
+
+namespace mivora::app::test {
+namespace {
+
+using AboutBox = AppFixture;
+
+TEST_F(AboutBox, ItsReleaseLinesShowWhenTheUserTypesR) {
+  look();
+  ui.key(0x1372, 0, 50);  // r
+  look();
+  ui.key(kEnter, 0, 50);
+  command(rud::CMD_FILE_ABOUT);
+  ASSERT_EQ(looks().size(), 2u);
+  EXPECT_NE(looks()[0].find("About Mivora"), std::string::npos) << looks()[0];
+  EXPECT_EQ(looks()[0].find("Release code"), std::string::npos) << "hidden at first";
+  EXPECT_NE(looks()[1].find("Release code"), std::string::npos) << looks()[1];
+  EXPECT_NE(looks()[1].find("Built: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mivora::app::test

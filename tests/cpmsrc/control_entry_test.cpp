@@ -1,4 +1,5 @@
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct KeyCase {
   int selectionStart;  // -1: no selection
   int selectionEnd;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class EntryKeys : public ControlTest, public ::testing::WithParamInterface<KeyCase> {};
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -413,6 +414,7 @@ struct SortCase {
   int maxCharacters;
   std::vector<std::string> sorted;
 };
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
 
 int byLength(const char* a, const char* b, int) {
   return static_cast<int>(std::strlen(a)) - static_cast<int>(std::strlen(b));

@@ -105,6 +105,72 @@ TEST(DialogBox, AnOwnerRunsOneDialogAtATime) {
   EXPECT_EQ(windowRecord(owner)->style & WS_DIALOGOWNER, 0u);
 }
 
+// Nested dialogs of different widths: a narrow one below, a wide one opened
+// from it.  Each has one OK button.
+constexpr std::int16_t kNarrowTemplate = 201;
+constexpr std::int16_t kWideTemplate = 202;
+const DialogRecord kNestedTable[] = {
+    {1, CLASS_FRAME, 8, " Narrow ", kTestFrameStyle, 30, 8, 20, 6, kNarrowTemplate},
+    {0, CLASS_BUTTON, 3, "~OK", WS_VISIBLE | WS_TABSTOP | BS_DEFAULT, 2, 3, 6, 0, DID_OK},
+    {1, CLASS_FRAME, 6, " Wide ", kTestFrameStyle, 4, 4, 72, 14, kWideTemplate},
+    {0, CLASS_BUTTON, 3, "~OK", WS_VISIBLE | WS_TABSTOP | BS_DEFAULT, 2, 11, 6, 0, DID_OK},
+    {0, 0, 0, nullptr, 0, 0, 0, 0, 0, kTemplateTableEnd},
+};
+
+constexpr std::uint16_t kKeyOpen = 0x1071;  // q: opens the nested dialog
+constexpr std::uint16_t kKeyLook = 0x2F76;  // 'v': the screen is read
+
+std::int16_t gInnerTemplate = 0;
+
+MResult outerProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
+  if (msg == MSG_CHAR && lowWord(mp2) == kKeyOpen) {
+    dialogBox(kDesktop, kDesktop, plainDialogProc, 0, gInnerTemplate, 0);
+    return 1;
+  }
+  return plainDialogProc(hwnd, msg, mp1, mp2);
+}
+
+TEST(DialogBox, ANestedDialogLeavesNothingOfItselfWhenItCloses) {
+  struct Case {
+    const char* name;
+    std::int16_t outer;
+    std::int16_t inner;
+  };
+  const Case cases[] = {
+      {"wider over narrower", kNarrowTemplate, kWideTemplate},
+      {"narrower over wider", kWideTemplate, kNarrowTemplate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogFixture f;
+    setDialogTemplateTable(kNestedTable);
+    static testing::RudHarness* ui;
+    static std::vector<std::vector<std::string>> looks;
+    ui = &f.ui;
+    looks.clear();
+    gInnerTemplate = c.inner;
+    // The screen is read with the outer dialog alone, then again once the
+    // nested one has come and gone; each time after a pause, so that it is
+    // up to date.
+    f.ui.key(kKeyLook, 0, 100);
+    f.ui.key(kKeyOpen);
+    f.ui.key(kEnter, 0, 100);  // OK, the default button
+    f.ui.key(kKeyLook, 0, 100);
+    f.ui.key(kEnter);
+    const MessageHook previous = setMessageHook([](const QueuedMessage& m) {
+      if (m.msg != MSG_CHAR || lowWord(m.mp2) != kKeyLook) return;
+      std::vector<std::string> rows;
+      for (int y = 0; y < 25; ++y) rows.push_back(ui->row(y));
+      looks.push_back(rows);
+    });
+    EXPECT_EQ(dialogBox(kDesktop, kDesktop, outerProc, 0, c.outer, 0), DID_OK);
+    setMessageHook(previous);
+    EXPECT_FALSE(f.ui.starved());
+    ASSERT_EQ(looks.size(), 2u);
+    for (int y = 0; y < 25; ++y) EXPECT_EQ(looks[1][y], looks[0][y]) << "row " << y;
+  }
+}
+
 TEST(DismissDialog, EndsADialogOnceEvenWithTwoCommandsQueued) {
   DialogFixture f;
   gSecondDismiss = -1;

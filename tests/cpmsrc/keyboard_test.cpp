@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cpmsrc/keyboard_case.h"
+#include "cpmsrc/menus.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/mouse.h"
@@ -122,6 +123,27 @@ TEST(InputHandlers, KeysAndButtonsReachTheQueueInOrderAndKeysDuringAPressAreLost
   }
   EXPECT_EQ(queuedMessageCount(), 0);
   mouseState().reset();
+}
+
+TEST(InputHandlers, CtrlZStopsTheProgramAndReachesNoWindow) {
+  testing::RudHarness ui;
+  ASSERT_TRUE(ui.started());
+  installInputHandlers(ui.console());
+  constexpr std::uint16_t kCtrlZ = 0x2C1A;
+  // No key table gives Ctrl+Z a command; keys before and after it arrive.
+  ASSERT_FALSE(anyAcceleratorFor(kCtrlZ, KF_CTRL));
+  ASSERT_TRUE(anyAcceleratorFor(0x2D18, KF_CTRL)) << "Ctrl+X, File Exit, is in the tables";
+  ui.key(KEY_F1);
+  ui.key(kCtrlZ, platform::kCtrlFlag);
+  ui.key(KEY_ESC);
+  for (MParam expected : {MParam{KEY_F1}, MParam{KEY_ESC}}) {
+    QueuedMessage m;
+    ASSERT_EQ(getMessage(m), 1);
+    EXPECT_EQ(m.msg, MSG_CHAR);
+    EXPECT_EQ(m.mp2, expected);
+  }
+  EXPECT_EQ(queuedMessageCount(), 0);
+  EXPECT_EQ(ui.console().stopCount(), 1);
 }
 
 TEST_F(KeyboardHandler, OtherEventsAndEmptyCodesGiveNoKey) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -187,6 +188,7 @@ struct BlockCase {
   std::uint32_t style;
   std::vector<std::string> rows;  // read from column 0, each as long as written
 };
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
 
 class TextBlock : public ScreenDraw, public ::testing::WithParamInterface<BlockCase> {};
 

@@ -102,5 +102,44 @@ TEST_F(ConversionProgramTest, WithoutArgumentsItAsksLineByLineAndWritesOnlyAfter
   }
 }
 
+// A calendar as other programs write it, cut off in its last event: the dry
+// run names every property it would not keep and where the file was cut.
+TEST_F(ConversionProgramTest, ADryRunImportReportsEveryPropertyNotKept) {
+  cwd_.write("other.ics",
+             "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n"
+             "BEGIN:VEVENT\r\nUID:1\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20261005T100000\r\nSUMMARY:Talk\r\n"
+             "DESCRIPTION:\r\nLOCATION:Room 4B\r\nCLASS:PRIVATE\r\nATTENDEE:mailto:bo@example.com\r\nEND:VEVENT\r\n"
+             "BEGIN:VTODO\r\nUID:2\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Taxes\r\nPRIORITY:1\r\n"
+             "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Taxes\r\nTRIGGER:-PT1H\r\nEND:VALARM\r\nEND:VTODO\r\n"
+             "BEGIN:VEVENT\r\nUID:3\r\nSUMMARY:Cut");
+  ProgramRun run = runDiruru({"import", "in.DXA", "--from", "ics", "--dry-run", "other.ics", "--model", "M"}, cwd_);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "other.ics: the file ends at line 27 in the middle of an event begun at line 25, which is left out; the "
+            "entries before it are read\n"
+            "event \"Talk\" on 2026-10-05: add\n"
+            "    not kept: CLASS, ATTENDEE\n"
+            "    its location is kept as the last line of its text\n"
+            "to-do \"Taxes\": add\n"
+            "    not kept: PRIORITY, VALARM\n"
+            "2 records to add, 0 duplicates, 0 skipped.\n"
+            "Dry run: in.DXA not changed.\n");
+}
+
+TEST_F(ConversionProgramTest, WithoutArgumentsAFormatOfOneTypePerFileAsksForTheType) {
+  // CSV holds one record type: "all" is not offered, and a wrong or empty
+  // answer is asked again before the file questions.
+  ProgramRun run = runDiruru({}, cwd_, "in.DXA\ne\ncsv\n\npoems\nmemo\nout.csv\ny\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("Record type (telephone, business card, memo, schedule, calendar, to do, free file): "),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("Enter for all"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("No record type has that name."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Write 2 records as csv to out.csv? (y/n): "), std::string::npos) << run.out;
+  EXPECT_NE(cwd_.read("out.csv").find("Caf\u00e9 au lait"), std::string::npos) << cwd_.read("out.csv");
+}
+
 }  // namespace
 }  // namespace mivora::diruru

@@ -31,6 +31,10 @@ std::string message(int id, const std::string& context = {}) {
   return rud::formatString(rud::getString(id), {context}) + "\n";
 }
 
+// Where Mivora's message sends the user to the options menu, diruru names
+// the flag.
+const std::string kChooseModel = "Make sure the organizer model is right (choose it with --model LETTER).";
+
 constexpr std::string_view kHeader = "# QUILLMORE SOFTWARE DATA\r\n! MIVORA VANTO DEXA\r\n?Diruru test\r\n@ 000000\r\n";
 
 std::string withCount(std::string bytes, int count) {
@@ -115,7 +119,7 @@ TEST_F(DiruruProgramTest, CopyGivesTheFileMivoraWouldWrite) {
        std::string(kHeader) + ":0001Smith, Anna\t555-1234\r\n:0500Odd\r\n:0A00Odder\r\n"
                               ":0200Two\\0Dlines \\5C end\r\n",
        "", 2,
-       message(rud::ERR_UNSUPPORTED_TYPE, std::string(rud::getString(rud::STR_CHECK_MODEL))) +
+       message(rud::ERR_UNSUPPORTED_TYPE, kChooseModel) +
            "diruru: in.DXA: 2 records of a type this model does not have skipped\n" + notWritten},
       {"over-long lines",
        std::string(kHeader) + ":0001Smith, Anna\t555-1234\r\n:0200" + std::string(1400, 'x') +
@@ -199,17 +203,26 @@ TEST_F(DiruruProgramTest, UsageErrorsEndWithStatus1) {
     for (const std::string& w : words) joined += w + " ";
     ProgramRun run = runDiruru(words, cwd_);
     EXPECT_EQ(run.status, 1) << joined;
-    EXPECT_NE(run.err.find("Usage:  diruru"), std::string::npos) << joined << run.err;
+    // One line says what is wrong, one where the usage is; not the usage itself.
+    ASSERT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << joined << run.err;
+    EXPECT_EQ(run.err.rfind("diruru: ", 0), 0u) << joined << run.err;
+    EXPECT_TRUE(run.err.ends_with("\nTry \"diruru --help\".\n")) << joined << run.err;
     EXPECT_EQ(run.out, "") << joined;
   }
-  ProgramRun help = runDiruru({"--help"}, cwd_);
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Usage:  diruru"), std::string::npos);
+  for (const std::vector<std::string>& words :
+       std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"list", "in.DXA", "--help"}}) {
+    ProgramRun help = runDiruru(words, cwd_);
+    EXPECT_EQ(help.status, 0) << words.back();
+    EXPECT_EQ(help.out.rfind("Usage:  diruru", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("--cp437"), std::string::npos);
+    EXPECT_NE(help.out.find("Exit status:  0 done, 1 a mistake on the command line, 2 a file"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+  }
 }
 
 TEST_F(DiruruProgramTest, ModelComesFromTheSettingsFolderOrTheCommandLine) {
   cwd_.write("in.DXA", std::string(kHeader) + ":0600Buy milk\t\t2027-01-05\r\n:0200Memo\r\n");
-  std::string unsupported = message(rud::ERR_UNSUPPORTED_TYPE, std::string(rud::getString(rud::STR_CHECK_MODEL)));
+  std::string unsupported = message(rud::ERR_UNSUPPORTED_TYPE, kChooseModel);
   // The built-in model (RN-310) has no to-do list.
   ProgramRun builtIn = runDiruru({"list", "in.DXA", "--type", "TO DO"}, cwd_);
   EXPECT_EQ(builtIn.status, 0);
@@ -251,6 +264,46 @@ TEST_F(DiruruProgramTest, InfoAndListShowTheRecordsByType) {
   EXPECT_EQ(list.status, 0) << list.err;
   EXPECT_EQ(list.out, "Telephone:\n" + std::string("Baker, Tom") + std::string(40, ' ') + "555-9876\n" + "Smith, Anna" +
                           std::string(39, ' ') + "555-1234\n\nMemo:\nShopping\n");
+}
+
+TEST_F(DiruruProgramTest, ListAndInfoWriteUtf8WithTheScreensMarksOrRawBytesOnRequest) {
+  // A name with umlauts (code page 437 0x81), an appointment with an alarm
+  // (its summary line marks it with 0x0D) and a description with an accent.
+  cwd_.write("in.DXA", std::string(kHeader).replace(kHeader.find("Diruru test"), 11, "Caf\x82 list") +
+                           ":0000M\x81ller, J\x81rgen\t+49 89 5550 1234\r\n"
+                           ":03002026-12-14\t07:00\t\t06:45\tRecycling bins\r\n");
+  const std::string listed = "Telephone:\nM\u00fcller, J\u00fcrgen" + std::string(36, ' ') +
+                             "+49 89 5550 1234\n\nSchedule:\n12/14/2026 07:00a          \u266a  Recycling bins\n";
+  ProgramRun list = runDiruru({"list", "in.DXA", "--model", "N"}, cwd_);
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out, listed);
+  for (char c : list.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << "a control byte";
+
+  ProgramRun raw = runDiruru({"list", "in.DXA", "--model", "N", "--cp437"}, cwd_);
+  EXPECT_EQ(raw.status, 0) << raw.err;
+  EXPECT_EQ(raw.out, "Telephone:\nM\x81ller, J\x81rgen" + std::string(36, ' ') +
+                         "+49 89 5550 1234\n\nSchedule:\n12/14/2026 07:00a          \x0D  Recycling bins\n");
+
+  ProgramRun info = runDiruru({"info", "in.DXA", "--model", "N"}, cwd_);
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("\nFile Comments: Caf\u00e9 list\n"), std::string::npos) << info.out;
+
+  // A printout on standard output is read there; a printout file is for the
+  // printer, as Print to a disk file makes it.
+  ProgramRun shown = runDiruru({"print", "in.DXA", "--model", "N", "--type", "telephone", "--format", "label"}, cwd_);
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out.rfind("M\u00fcller, J\u00fcrgen", 0), 0u) << shown.out;
+  ProgramRun printed =
+      runDiruru({"print", "in.DXA", "--model", "N", "--type", "telephone", "--format", "label", "-o", "out.TXT"}, cwd_);
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(cwd_.read("out.TXT").rfind("M\x81ller, J\x81rgen", 0), 0u);
+}
+
+TEST_F(DiruruProgramTest, MessagesKeepTheUsersFileNamesAndShowTheProgramsTextsInUtf8) {
+  // The name the user typed is UTF-8 already: it comes back as typed.
+  ProgramRun missing = runDiruru({"info", "K\u00e4se.DXA"}, cwd_);
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, message(rud::ERR_FILE_OPEN, "K\u00e4se.DXA"));
 }
 
 TEST_F(DiruruProgramTest, PrintWritesThePrintoutWhole) {

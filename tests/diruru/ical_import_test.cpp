@@ -91,6 +91,24 @@ const std::vector<ImportCase>& importCases() {
        {"2026-10-05\t10:00\t11:30\t\tTalk\t\t\t\t0000"}},
       {"UtcTimeBecomesLocal", event("DTSTART:20261005T080000Z\r\nSUMMARY:Call\r\n"),
        {"2026-10-05\t08:00\t\t\tCall\t\t\t\t0000"}, "", "converted from UTC"},
+      // Rules run on their zone's clock; local time here is UTC.
+      {"MonthlyOnThe1stInTokyoFallsOnTheDayBefore",
+       event("DTSTART;TZID=Asia/Tokyo:20261201T083000\r\nSUMMARY:Rent\r\nRRULE:FREQ=MONTHLY;COUNT=3\r\n"),
+       {"2026-11-30\t23:30\t\t\tRent\t\t\t\t0000", "2026-12-31\t23:30\t\t\tRent\t\t\t\t0000",
+        "2027-01-31\t23:30\t\t\tRent\t\t\t\t0000"},
+       "", "days no repeat kind gives"},
+      {"BerlinSeriesFollowsSummerTime",
+       event("DTSTART;TZID=Europe/Berlin:20260319T090000\r\nDTEND;TZID=Europe/Berlin:20260319T100000\r\n"
+             "SUMMARY:Standup\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\n"),
+       {"2026-03-19\t08:00\t09:00\t\tStandup\t\t\t\t0000", "2026-03-26\t08:00\t09:00\t\tStandup\t\t\t\t0000",
+        "2026-04-02\t07:00\t08:00\t\tStandup\t\t\t\t0000"},
+       "", "different times of day"},
+      {"BerlinSeriesWithoutEndIsSkipped",
+       event("DTSTART;TZID=Europe/Berlin:20260319T090000\r\nSUMMARY:Standup\r\nRRULE:FREQ=WEEKLY\r\n"), {},
+       "without end"},
+      {"UtcWeeklyStaysWeekly",
+       event("DTSTART:20260902T190000Z\r\nSUMMARY:Choir\r\nRRULE:FREQ=WEEKLY;UNTIL=20270630T190000Z\r\n"),
+       {"\t19:00\t\t\tChoir\t2027-06-30\tc\t2026-09-02\t0000"}},
       {"UnknownZoneIsSkipped", event("DTSTART;TZID=Mars/Olympus:20261005T080000\r\nSUMMARY:Call\r\n"), {},
        "time zone is not known"},
       {"ChangedOccurrenceIsSkipped",
@@ -116,6 +134,17 @@ const std::vector<ImportCase>& importCases() {
        {"File taxes"}, "", "due"},
       {"JournalIsSkipped", "BEGIN:VJOURNAL\r\nUID:j\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Diary\r\nEND:VJOURNAL\r\n", {},
        "journal"},
+      {"EmptyValuesAreEmptyTexts", event("DTSTART:20261005T100000\r\nSUMMARY:Talk\r\nDESCRIPTION:\r\nLOCATION:\r\n"),
+       {"2026-10-05\t10:00\t\t\tTalk\t\t\t\t0000"}},
+      {"LocationBecomesTheLastLine", event("DTSTART:20261005T100000\r\nSUMMARY:Talk\r\nLOCATION:Room 4B\r\n"),
+       {"2026-10-05\t10:00\t\t\tTalk\rRoom 4B\t\t\t\t0000"}, "", "location"},
+      {"PropertiesNotKeptAreReported",
+       event("DTSTART:20261005T100000\r\nSUMMARY:Talk\r\nCLASS:PRIVATE\r\nCATEGORIES:Work\r\nX-OTHER:1\r\n"),
+       {"2026-10-05\t10:00\t\t\tTalk\t\t\t\t0000"}, "", "not kept: CLASS, CATEGORIES, X-OTHER"},
+      {"ToDoPriorityAndAlarmAreReported",
+       "BEGIN:VTODO\r\nUID:t\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Taxes\r\nPRIORITY:1\r\nBEGIN:VALARM\r\n"
+       "ACTION:DISPLAY\r\nDESCRIPTION:Taxes\r\nTRIGGER:-PT30M\r\nEND:VALARM\r\nEND:VTODO\r\n",
+       {"Taxes"}, "", "not kept: PRIORITY, VALARM"},
       {"HighlightsOfAMonthJoin",
        event("DTSTART;VALUE=DATE:20261201\r\nSUMMARY:Marked day\r\nX-MIVORA-HIGHLIGHT:TRUE\r\n") +
            event("DTSTART;VALUE=DATE:20261231\r\nDTEND;VALUE=DATE:20270102\r\nSUMMARY:Marked day\r\nX-MIVORA-HIGHLIGHT:TRUE\r\n"),
@@ -184,6 +213,46 @@ TEST_F(IcalImportTest, WhatIsNotICalendarIsAProblem) {
     EXPECT_TRUE(!result.problem.empty() || result.records.empty());
   }
   EXPECT_FALSE(importIcs("hello", ImportContext{}).problem.empty());
+}
+
+// The report speaks of zones by their names and of lines in its own words.
+TEST_F(IcalImportTest, TheReportShowsNoInternalNames) {
+  ImportResult result = importIcs(calendarOf(event("DTSTART;TZID=Europe/Berlin:20261005T100000\r\nSUMMARY:Call\r\n")),
+                                  ImportContext{});
+  ASSERT_EQ(result.records.size(), 1u);
+  EXPECT_EQ(result.records[0].record.text, "2026-10-05\t08:00\t\t\tCall\t\t\t\t0000");
+  EXPECT_EQ(result.records[0].notes, std::vector<std::string>{"times converted from Europe/Berlin to local time"});
+
+  result = importIcs(calendarOf(event("DTSTART:20261005T100000\r\nSUMMARY:Call\r\nRRULE:FREQ=SOMETIMES\r\n")),
+                     ImportContext{});
+  ASSERT_EQ(result.records.size(), 1u);
+  EXPECT_EQ(result.records[0].skipped, "it has a line that cannot be read");
+}
+
+TEST_F(IcalImportTest, AFileCutOffKeepsTheWholeEntriesBeforeTheCut) {
+  const std::string head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n";
+  const std::string whole = event("DTSTART:20261005T100000\r\nSUMMARY:Talk\r\n");  // lines 4-9
+  struct Case {
+    const char* name;
+    std::string input;
+    std::size_t records;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"inside the second event", head + whole + "BEGIN:VEVENT\r\nUID:v\r\nDTSTART:2026", 1,
+       "ends at line 12 in the middle of an event begun at line 10, which is left out"},
+      {"inside the first event", head + "BEGIN:VEVENT\r\nSUMMARY:Ta", 0, "in the middle of an event begun at line 4"},
+      {"after the last event", calendarOf(whole).substr(0, calendarOf(whole).size() - 15), 1,
+       "without its END:VCALENDAR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportResult result = importIcs(c.input, ImportContext{});
+    EXPECT_EQ(result.problem, "");
+    EXPECT_EQ(result.records.size(), c.records);
+    ASSERT_EQ(result.notes.size(), 1u);
+    EXPECT_NE(result.notes[0].find(c.note), std::string::npos) << result.notes[0];
+  }
 }
 
 TEST_F(IcalImportTest, ATypeAskedForLeavesTheOthersOutWithANote) {

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -279,6 +281,89 @@ TEST_F(DiruruTransferTest, TransmitThenReceiveBackGivesTheSameRecords) {
   EXPECT_EQ(cwd_.read("back.FRF/" + freeFiles->front().name), cwd_.read("sent.FRF/PACKING.TXT"));
 }
 
+// A free file of 1,641 bytes on disk as the organizer holds it: its header
+// record, its text in pieces of six 64-byte lines (each line one frame), and
+// the record that ends it.  Frame 1 is the category, 2-4 the header, 5-11 the
+// first piece, 12-18 the second.
+struct OrganizerFreeFile {
+  std::string lineFile;  // for rnsim --data
+  std::string onDisk;    // the free file the PC should write
+};
+
+OrganizerFreeFile reportFreeFile(bool ended = true, const std::string& after = {}) {
+  std::string text;
+  for (int line = 1; line <= 25; ++line) {
+    std::string l = "Line " + std::to_string(100 + line) + ": ";
+    l.resize(63, static_cast<char>('a' + line % 26));
+    text += l + "\r";
+  }
+  text += "End of the report.";
+  OrganizerFreeFile file;
+  file.lineFile = "category B100\nrecord\nheader \\x01\\tReport\n";
+  for (std::size_t at = 0; at < text.size(); at += 6 * 64) {
+    std::string piece = text.substr(at, 6 * 64);
+    std::string escaped;
+    for (char c : piece) escaped += c == '\r' ? std::string("\\r") : std::string(1, c);
+    file.lineFile += "record\ntext " + escaped + "\n";
+  }
+  if (ended) file.lineFile += "record\ntext \\x1A\n";
+  file.lineFile += after;
+  file.onDisk = "Name: Report Marked: N\n" + text;
+  for (char& c : file.onDisk)
+    if (c == '\r') c = '\n';
+  return file;
+}
+
+TEST_F(DiruruTransferTest, AFreeFilePieceSentAgainKeepsTheFileWhole) {
+  const OrganizerFreeFile report = reportFreeFile();
+  ASSERT_EQ(report.onDisk.size(), 1641u);
+  cwd_.write("report.txt", report.lineFile);
+  struct Case {
+    const char* name;
+    std::vector<std::string> organizerOptions;
+  };
+  const Case cases[] = {
+      {"the organizer sends the header again, then the piece", {}},
+      {"the organizer sends the piece alone", {"--resend-without-header"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::removeFile(cwd_.file("back.DXA"));
+    std::filesystem::remove_all(cwd_.file("back.FRF"));
+    std::vector<std::string> words = {"send", "--baud", "0", "--data", "report.txt", "--link", "tty", "--wait", "30",
+                                      "--damage-frame", "14"};
+    words.insert(words.end(), c.organizerOptions.begin(), c.organizerOptions.end());
+    Child organizer("rnsim", words, cwd_, "rnsim");
+    ASSERT_TRUE(deviceAppears(cwd_.file("tty")));
+    Child receive("diruru", {"receive", "back.DXA", "--port", "tty", "--model", "M"}, cwd_, "receive");
+    EXPECT_EQ(receive.wait(60), 0) << receive.err();
+    EXPECT_EQ(receive.err(), "");
+    EXPECT_EQ(organizer.wait(10), 0) << organizer.err();
+    EXPECT_NE(organizer.err().find("resends 1,"), std::string::npos) << organizer.err();
+    auto freeFiles = platform::listFiles(cwd_.file("back.FRF"));
+    ASSERT_TRUE(freeFiles && freeFiles->size() == 1u);
+    EXPECT_EQ(cwd_.read("back.FRF/" + freeFiles->front().name), report.onDisk);
+    EXPECT_EQ(loaded(cwd_.file("back.DXA")).back(), std::vector<std::string>{"Report"});
+  }
+}
+
+TEST_F(DiruruTransferTest, AFreeFileCutOffIsNamedAndNotKept) {
+  const OrganizerFreeFile report = reportFreeFile(false, "category A000\nrecord\ntext Memo after the cut\n");
+  cwd_.write("report.txt", report.lineFile);
+  Child organizer("rnsim", {"send", "--baud", "0", "--data", "report.txt", "--link", "tty", "--wait", "30"}, cwd_,
+                  "rnsim");
+  ASSERT_TRUE(deviceAppears(cwd_.file("tty")));
+  Child receive("diruru", {"receive", "back.DXA", "--port", "tty", "--model", "M"}, cwd_, "receive");
+  EXPECT_EQ(receive.wait(60), 0) << receive.err();
+  EXPECT_EQ(receive.err(), message(rud::ERR_FREE_FILE_INCOMPLETE, "\"Report\""));
+  EXPECT_EQ(organizer.wait(10), 0) << organizer.err();
+  auto freeFiles = platform::listFiles(cwd_.file("back.FRF"));
+  EXPECT_TRUE(!freeFiles || freeFiles->empty());
+  std::vector<std::vector<std::string>> records = loaded(cwd_.file("back.DXA"));
+  EXPECT_EQ(records[2], std::vector<std::string>{"Memo after the cut"});
+  EXPECT_TRUE(records.back().empty());
+}
+
 TEST_F(DiruruTransferTest, AReceiveThatFailsLeavesNoFile) {
   struct Case {
     const char* name;
@@ -310,11 +395,12 @@ TEST_F(DiruruTransferTest, AReceiveThatFailsLeavesNoFile) {
       // The organizer gives up, and stays on the line.
       ASSERT_TRUE(pty.write("!"));
       EXPECT_EQ(receive.wait(60), 3);
-      EXPECT_EQ(receive.err(), message(rud::ERR_OPERATION_CANCELED));
+      // Nothing was written, and the user is told so.
+      EXPECT_EQ(receive.err(), message(rud::ERR_OPERATION_CANCELED) + c.target + " was not written.\n");
     } else {
       EXPECT_EQ(receive.wait(60), 3);
-      EXPECT_EQ(receive.err().rfind(message(rud::ERR_SERIAL_PORT_INIT), 0), 0u) << receive.err();
-      EXPECT_NE(receive.err().find("none"), std::string::npos) << "the device is named: " << receive.err();
+      EXPECT_EQ(receive.err(),
+                std::string("diruru: cannot open the serial port none: no such device.\n") + c.target + " was not written.\n");
     }
     EXPECT_EQ(cwd_.read("old.DXA"), "earlier contents");
     EXPECT_FALSE(platform::pathExists(cwd_.file("new.DXA")));
@@ -322,6 +408,90 @@ TEST_F(DiruruTransferTest, AReceiveThatFailsLeavesNoFile) {
     ASSERT_TRUE(left.has_value());
     for (const platform::FileInfo& file : *left)
       EXPECT_TRUE(file.name.find(".DXA") == std::string::npos || file.name == "old.DXA") << file.name;
+  }
+}
+
+// A USB adapter pulled out mid-transfer: the simulator leaves the line, so
+// the pseudo-terminal hangs up.  The transfer ends at once (the time-outs
+// meant for a silent organizer are minutes), naming the device.
+TEST_F(DiruruTransferTest, ADeviceThatGoesAwayEndsTheTransferAtOnceWithItsName) {
+  writeFile("sent.DXA", {{kMemo, 0, "First"}, {kMemo, 0, "Second"}, {kMemo, 0, "Third"}});
+  cwd_.write("held.txt", "category A000\nrecord\ntext One\nrecord\ntext Two\nrecord\ntext Three\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> organizer;
+    std::vector<std::string> pc;
+    int message;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"while transmitting", {"receive"}, {"transmit", "sent.DXA"}, rud::ERR_TRANSMIT_FAILED, ""},
+      {"while receiving", {"send", "--data", "held.txt"}, {"receive", "back.DXA"}, rud::ERR_RECEIVE_FAILED,
+       "back.DXA was not written.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> words = c.organizer;
+    words.insert(words.end(), {"--baud", "0", "--link", "tty", "--wait", "30", "--vanish-at", "record:2"});
+    Child organizer("rnsim", words, cwd_, "rnsim");
+    ASSERT_TRUE(deviceAppears(cwd_.file("tty")));
+    words = c.pc;
+    words.insert(words.end(), {"--port", "tty", "--model", "M"});
+    Child pc("diruru", words, cwd_, "diruru");
+    EXPECT_EQ(organizer.wait(30), 1) << organizer.err();
+    EXPECT_EQ(pc.wait(10), 3) << "still waiting long after the device went away";
+    EXPECT_EQ(pc.err(), message(c.message) + "tty: the device went away during the transfer (the line was hung up).\n" +
+                            c.after);
+    EXPECT_FALSE(platform::pathExists(cwd_.file("back.DXA")));
+  }
+}
+
+// The environment variable that names COM1, set for the programs a test starts.
+class ScopedCom1 {
+ public:
+  explicit ScopedCom1(const std::string& device) { setenv("MIVORA_COM1", device.c_str(), 1); }
+  ~ScopedCom1() { unsetenv("MIVORA_COM1"); }
+  ScopedCom1(const ScopedCom1&) = delete;
+  ScopedCom1& operator=(const ScopedCom1&) = delete;
+};
+
+TEST_F(DiruruTransferTest, SaysWhichDeviceItWaitsOnAndWhyAPortCannotBeUsed) {
+  writeFile("sent.DXA", {{kMemo, 0, "Memo"}});
+  // A line another program holds, as the port is held while it is open.
+  platform::SerialPtyPair held;
+  ASSERT_TRUE(held.ok()) << held.failure();
+  int holder = open(held.slavePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+
+  const std::string missing = cwd_.file("no-such-tty");
+  {
+    SCOPED_TRACE("the options' port, missing");
+    ScopedCom1 com1(missing);
+    Child program("diruru", {"transmit", "sent.DXA", "--model", "M"}, cwd_, "missing");
+    EXPECT_EQ(program.wait(30), 3);
+    EXPECT_EQ(program.err(), "Waiting for the organizer on " + missing + " (COM1)...\n" +
+                                 "diruru: cannot open the serial port " + missing +
+                                 " (COM1): no such device.\nName the organizer's device with --port DEVICE.\n");
+  }
+  {
+    SCOPED_TRACE("a named port in use");
+    Child program("diruru", {"receive", "back.DXA", "--port", held.slavePath(), "--model", "M"}, cwd_, "busy");
+    EXPECT_EQ(program.wait(30), 3);
+    EXPECT_EQ(program.err(), "diruru: cannot open the serial port " + held.slavePath() +
+                                 ": the device is in use by another program.\nback.DXA was not written.\n");
+    EXPECT_FALSE(platform::pathExists(cwd_.file("back.DXA")));
+  }
+  close(holder);
+  {
+    SCOPED_TRACE("the options' port, with the organizer there");
+    ScopedCom1 com1(cwd_.file("tty"));
+    Child organizer("rnsim", {"receive", "--baud", "0", "--link", "tty", "--wait", "30"}, cwd_, "rnsim");
+    ASSERT_TRUE(deviceAppears(cwd_.file("tty")));
+    Child program("diruru", {"transmit", "sent.DXA", "--model", "M"}, cwd_, "found");
+    EXPECT_EQ(program.wait(60), 0) << program.err();
+    EXPECT_EQ(program.err(), "Waiting for the organizer on " + cwd_.file("tty") + " (COM1)...\n");
+    EXPECT_EQ(organizer.wait(10), 0) << organizer.err();
   }
 }
 
@@ -356,7 +526,8 @@ TEST_F(DiruruTransferTest, CtrlCSendsTheAbortByteAndEndsWithStatus3) {
     seen.clear();
     EXPECT_TRUE(awaitByte(pty, '!', 10, &seen)) << seen;
     EXPECT_EQ(program.wait(30), 3);
-    EXPECT_EQ(program.err(), message(rud::ERR_OPERATION_CANCELED));
+    EXPECT_EQ(program.err(),
+              message(rud::ERR_OPERATION_CANCELED) + (c.transmitting ? "" : "back.DXA was not written.\n"));
     EXPECT_FALSE(platform::pathExists(cwd_.file("back.DXA")));
   }
 }

@@ -30,7 +30,7 @@ TEST_F(VcardTest, CardsOfEveryVersionBecomeRecords) {
        "TEL;WORK;FAX:+49 30 1234\r\nTEL;CELL:+49 170 5555\r\n"
        "ADR;HOME;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=DFe 5=0D=0A=\r\nHinterhaus;Berlin;;10115;Germany\r\nEND:VCARD\r\n",
        store::TYPE_TELEPHONE,
-       fields({"M\x81ller, J\x81rgen", "+49 170 5555\r+49 30 1234",
+       fields({"M\x81ller, J\x81rgen", "+49 170 5555 (mobile)\r+49 30 1234 (fax)",
                "Hauptstra\xE1" "e 5\rHinterhaus\rBerlin, 10115\rGermany"}),
        {}},
       {"2.1 without a character set, written in Windows-1252",
@@ -122,6 +122,54 @@ TEST_F(VcardTest, BusinessCardsGoOutAsVcard3WithTheirFreeFieldNames) {
             "TEL;TYPE=WORK,FAX:555-2001\r\nADR;TYPE=WORK:PO 77;;1 Main St\\nSpringfield;;;;\r\n"
             "LABEL;TYPE=WORK:1 Main St\\nSpringfield\r\nX-MIVORA-TELEX:77-123\r\n"
             "X-MIVORA-FREE5;X-NAME=\"E-mail\":y@example.com\r\nEMAIL:y@example.com\r\nEND:VCARD\r\n");
+}
+
+// Faults found with files as address-book programs write them, each with a
+// card of its own.
+TEST_F(VcardTest, FilesOfOtherProgramsLoseNothing) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::vector<std::string> texts;  // every record, in order
+  };
+  const std::vector<Case> cases = {
+      {"a byte-order mark before the first card",
+       "\xEF\xBB\xBF" "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna Smith\r\nEND:VCARD\r\n"
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bo Chen\r\nEND:VCARD\r\n",
+       {"Anna Smith", "Bo Chen"}},
+      {"several additional names and suffixes are words of the name",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Stevenson;John;Philip,Paul;Dr.;Jr.,M.D.\r\nEND:VCARD\r\n",
+       {"Stevenson, Dr. John Philip Paul Jr., M.D."}},
+      {"an escaped comma stays inside a name",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Ruiz;Ana\\,Maria;;;\r\nEND:VCARD\r\n", {"Ruiz, Ana,Maria"}},
+      {"a tel: URI in a 3.0 card typed cell",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Yuki Chen\r\nTEL;TYPE=cell:tel:+1-555-2000\r\nEND:VCARD\r\n",
+       {fields({"Yuki Chen", "+1-555-2000 (mobile)"})}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportResult result = importVcard(c.input, {});
+    std::vector<std::string> texts;
+    for (const ImportedRecord& r : result.records) texts.push_back(r.record.text);
+    EXPECT_EQ(texts, c.texts);
+  }
+}
+
+TEST_F(VcardTest, AMobileNumberGoesOutAsOneAndComesBackTheSame) {
+  const std::string card =
+      "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Yuki Chen\r\nTEL;VALUE=uri;TYPE=\"cell,voice\":tel:+1-555-2000\r\n"
+      "TEL;VALUE=uri;TYPE=voice:tel:+1-555-3000\r\nTEL;TYPE=fax:+1-555-4000\r\nEND:VCARD\r\n";
+  ImportResult in = importVcard(card, {});
+  ASSERT_EQ(in.records.size(), 1U);
+  ExportSource source;
+  source.records = {in.records[0].record};
+  std::string out = exportVcard(source).output;
+  EXPECT_NE(out.find("TEL;TYPE=CELL:+1-555-2000\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("TEL;TYPE=VOICE:+1-555-3000\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("TEL;TYPE=FAX:+1-555-4000\r\n"), std::string::npos) << out;
+  ImportResult back = importVcard(out, {});
+  ASSERT_EQ(back.records.size(), 1U);
+  EXPECT_EQ(back.records[0].record.text, in.records[0].record.text);
 }
 
 TEST_F(VcardTest, LongLinesAreFoldedBetweenCharacters) {

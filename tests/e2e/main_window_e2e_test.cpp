@@ -43,9 +43,12 @@ class MainWindowInTmux : public ::testing::Test {
     std::filesystem::copy(data + "sample.DXA", dir_.file("sample.DXA"));
     std::filesystem::copy(data + "sample.FRF", dir_.file("sample.FRF"), std::filesystem::copy_options::recursive);
     std::filesystem::copy(data + "sample.DXA", dir_.file("original.DXA"));
-    // The free file's date, as its record in the data file has it: the
-    // program lists free files from their folder.
-    runCommand("touch -d 2026-11-28T12:00 '" + dir_.file("sample.FRF/PACKING.TXT") + "'");
+    std::filesystem::copy(data + "sample.FRF", dir_.file("original.FRF"), std::filesystem::copy_options::recursive);
+    // The free file's date, as its record in the data file has it: free
+    // files are listed from their folder.
+    for (const char* folder : {"sample.FRF", "original.FRF"}) {
+      runCommand("touch -d 2026-11-28T12:00 '" + dir_.file(std::string(folder) + "/PACKING.TXT") + "'");
+    }
   }
 
   std::string diruru(const std::string& words) const {

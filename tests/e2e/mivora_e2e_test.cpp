@@ -5,6 +5,8 @@
 // that is killed at the end; the program runs under a shell that prints its
 // exit status.
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <signal.h>
 #include <unistd.h>
 
@@ -165,11 +167,113 @@ TEST_F(MivoraInTmux, MenusByKeyboardAndMouse) {
   quitWithCtrlCAndYes();
 }
 
+// The rows of a capture below the menu bar that show a frame's edge.
+std::string rowsWithFrames(const std::string& capture) {
+  std::istringstream lines(capture);
+  std::string line;
+  std::string found;
+  for (int y = 0; std::getline(lines, line); ++y) {
+    if (y > 0 && (contains(line, "\u2551") || contains(line, "\u2550") || contains(line, "\u2502")))
+      found += line + "\n";
+  }
+  return found;
+}
+
+TEST_F(MivoraInTmux, ADialogClosedOverAnotherLeavesNothingOfItself) {
+  start();
+  // The empty calendar view is the only frame; the dialogs leave it as it was.
+  const std::string before = tmux_.screen();
+  // The Break question is wider than the help dialog below it.
+  tmux_.tmux("send-keys F1");
+  ASSERT_TRUE(tmux_.waitForText("List of Topics")) << tmux_.screen();
+  tmux_.tmux("send-keys C-c");
+  ASSERT_TRUE(tmux_.waitForText("Do you want to exit the program?")) << tmux_.screen();
+  tmux_.tmux("send-keys n");
+  ASSERT_TRUE(tmux_.waitForGone("Do you want to exit the program?")) << tmux_.screen();
+  tmux_.tmux("send-keys Escape");
+  ASSERT_TRUE(tmux_.waitForGone("List of Topics")) << tmux_.screen();
+  EXPECT_TRUE(tmux_.waitFor([&] { return rowsWithFrames(tmux_.screen()) == rowsWithFrames(before); }))
+      << tmux_.screen();
+  quitWithCtrlCAndYes();
+}
+
+TEST_F(MivoraInTmux, ATooSmallTerminalShowsOneWholeLineAndTakesOnlyCtrlC) {
+  start();
+  tmux_.tmux("resize-window -x 50 -y 12");
+  ASSERT_TRUE(tmux_.waitForText("Please make this window at least 80x25.")) << tmux_.screen();
+  // Keys that would open a menu or a dialog do nothing now.
+  tmux_.tmux("send-keys F10 Enter F1 M-e");
+  tmux_.tmux("send-keys C-c");
+  tmux_.tmux("resize-window -x 100 -y 30");
+  // The break key pressed meanwhile asks its question once there is room.
+  ASSERT_TRUE(tmux_.waitForText("Do you want to exit the program?")) << tmux_.screen();
+  const std::string screen = tmux_.screen();
+  EXPECT_FALSE(contains(screen, "Save As...")) << screen;
+  EXPECT_FALSE(contains(screen, "Select Mode")) << screen;
+  EXPECT_FALSE(contains(screen, "List of Topics")) << screen;
+  tmux_.tmux("send-keys n");
+  ASSERT_TRUE(tmux_.waitForGone("Do you want to exit the program?")) << tmux_.screen();
+  quitWithCtrlCAndYes();
+}
+
+TEST_F(MivoraInTmux, CtrlZSuspendsToTheShellAndFgRedraws) {
+  if (runCommand("command -v bash").empty()) GTEST_SKIP() << "bash is not installed";
+  // An interactive shell with job control, as a user has.
+  tmux_.tmux("new-session -d -x 100 -y 30 \"env -i HOME='" + dir_.path() + "' PATH=/usr/bin:/bin PS1='ready$ ' " +
+             "TERM=xterm-256color LC_ALL=C.UTF-8 bash --norc --noprofile -i\"");
+  ASSERT_TRUE(tmux_.waitForText("ready$")) << tmux_.screen();
+  tmux_.tmux("send-keys \"cd '" + dir_.path() + "' && '" + mivora_ + "' -n\" Enter");
+  ASSERT_TRUE(tmux_.waitForText(kMenuBar)) << tmux_.screen();
+
+  tmux_.tmux("send-keys C-z");
+  ASSERT_TRUE(tmux_.waitFor([&] { return contains(tmux_.screen(), "Stopped"); })) << tmux_.screen();
+  EXPECT_EQ(tmux_.format("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}"), "0 0 0");
+  EXPECT_FALSE(contains(tmux_.screen(), kMenuBar)) << tmux_.screen();
+
+  tmux_.tmux("send-keys fg Enter");
+  ASSERT_TRUE(tmux_.waitForText(kMenuBar)) << tmux_.screen();
+  EXPECT_TRUE(tmux_.waitFor([&] { return contains(tmux_.screen(), "F1=Help"); })) << tmux_.screen();
+  EXPECT_EQ(tmux_.format("#{alternate_on} #{mouse_sgr_flag}"), "1 1");
+
+  tmux_.tmux("send-keys C-c");
+  ASSERT_TRUE(tmux_.waitForText("Do you want to exit the program?")) << tmux_.screen();
+  tmux_.tmux("send-keys Enter");
+  ASSERT_TRUE(tmux_.waitForGone(kMenuBar)) << tmux_.screen();
+  // Quoted in the middle, so that the typed line does not hold the marker.
+  tmux_.tmux("send-keys -l 'echo mivora-exit-stat\"us=$?\"'");
+  tmux_.tmux("send-keys Enter");
+  EXPECT_EQ(exitStatus(), "0") << tmux_.history();
+}
+
+TEST_F(MivoraInTmux, ATerminalThatCannotBeUsedIsNamedWithTheReason) {
+  struct Case {
+    const char* name;
+    const char* term;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"dumb", "TERM=dumb", "Unable to initialize the terminal: the terminal type \"dumb\" cannot move the cursor\n"},
+      {"no type", "-u TERM", "Unable to initialize the terminal: TERM does not name the terminal type\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tmux tmux;
+    const std::string err = dir_.file(std::string(c.name) + ".err");
+    tmux.tmux("new-session -d -x 100 -y 30 \"cd '" + dir_.path() + "'; env " + c.term + " '" + mivora_ + "' -n 2>'" +
+              err + "'; echo " + kExitMarker + "\\$?\" \\; set-option remain-on-exit on");
+    ASSERT_TRUE(tmux.waitFor([&] { return contains(tmux.history(), kExitMarker); })) << tmux.history();
+    EXPECT_TRUE(contains(tmux.history(), std::string(kExitMarker) + "1")) << tmux.history();
+    std::ifstream in(err);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.reason);
+  }
+}
+
 struct EndingSignal {
   const char* name;
   int signo;
   const char* status;  // as the shell reports a program ended by it
 };
+void PrintTo(const EndingSignal& c, std::ostream* os) { *os << c.name; }
 
 class MivoraEndedBySignal : public MivoraInTmux, public ::testing::WithParamInterface<EndingSignal> {};
 

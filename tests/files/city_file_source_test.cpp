@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -44,6 +45,7 @@ struct BadSourceCase {
   std::string text;
   const char* message;
 };
+void PrintTo(const BadSourceCase& c, std::ostream* os) { *os << c.name; }
 
 class BadCitySourceTest : public ::testing::TestWithParam<BadSourceCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +114,7 @@ struct DamagedCase {
   const char* name;
   std::string bytes;
 };
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedCityFileTest : public CityFileTest, public ::testing::WithParamInterface<DamagedCase> {};
 

@@ -2,6 +2,8 @@
 #include "files/data_file_store.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -245,6 +247,7 @@ struct ReopenCase {
   std::string lines;
   std::size_t saved;
 };
+void PrintTo(const ReopenCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveReopenTest : public DataFileStoreTest, public ::testing::WithParamInterface<ReopenCase> {};
 

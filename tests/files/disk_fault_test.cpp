@@ -4,6 +4,8 @@
 // byte for byte as it was, nothing half-written is left beside it, and the
 // failure is reported with the message the user needs.
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -56,6 +58,7 @@ struct FaultCase {
   int message;
   bool namesThePath;
 };
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 std::string caseName(const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; }
 

@@ -69,6 +69,54 @@ TEST_F(FreeFileReceiverTest, AnUnfinishedFileIsDroppedAndStrayTextIgnored) {
   receiver.finish();
   EXPECT_EQ(receiver.filesWritten(), 0);
   EXPECT_TRUE(namesIn(folder()).empty());
+  EXPECT_EQ(receiver.incompleteFiles(), (std::vector<std::string>{std::string(kUnnamedFreeFile), "Cut off"}));
+}
+
+// After a damaged piece the organizer sends the category again, then the
+// header and the piece, or the piece alone: the file goes on either way.
+// Anything else that comes between a header and the file's end cuts the
+// file off, and the user is told its name.
+TEST_F(FreeFileReceiverTest, WhatComesAfterTheCategoryAgainDecidesWhetherTheFileGoesOn) {
+  struct Step {
+    enum Kind { Record, Category } kind;
+    std::string text;  // the record, or "free" / "other" for a category
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> files;       // contents of the files written
+    std::vector<std::string> incomplete;  // long names reported
+  };
+  const Step header{Step::Record, headerRecord("Plan")};
+  const Step end{Step::Record, kEnd};
+  const Step freeAgain{Step::Category, "free"};
+  const std::vector<Case> cases = {
+      {"header again, then the piece", {header, {Step::Record, "one "}, freeAgain, header, {Step::Record, "two"}, end},
+       {"Name: Plan Marked: N\none two"}, {}},
+      {"the piece alone", {header, {Step::Record, "one "}, freeAgain, {Step::Record, "two"}, end},
+       {"Name: Plan Marked: N\none two"}, {}},
+      {"another category", {header, {Step::Record, "one "}, {Step::Category, "other"}}, {},
+       {"Plan"}},
+      {"another file's header",
+       {header, {Step::Record, "one "}, {Step::Record, headerRecord("Next")}, {Step::Record, "x"}, end},
+       {"Name: Next Marked: N\nx"}, {"Plan"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder());
+    FreeFileReceiver receiver;
+    for (const Step& step : c.steps) {
+      if (step.kind == Step::Category)
+        receiver.categoryBegins(step.text == "free");
+      else
+        ASSERT_TRUE(receiver.take(step.text, false));
+    }
+    receiver.finish();
+    std::vector<std::string> written;
+    for (const std::string& name : namesIn(folder())) written.push_back(readFile(name));
+    EXPECT_EQ(written, c.files);
+    EXPECT_EQ(receiver.incompleteFiles(), c.incomplete);
+  }
 }
 
 TEST_F(FreeFileReceiverTest, LongNameIsCutAndCleaned) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace mivora::format {
@@ -42,6 +43,7 @@ struct CollateCase {
   unsigned char keepCase;
   unsigned char foldCase;
 };
+void PrintTo(const CollateCase& c, std::ostream* os) { *os << c.name; }
 
 class CollateCharTest : public ::testing::TestWithParam<CollateCase> {};
 

@@ -81,6 +81,7 @@ struct StepCase {
   long n;
   Date expected;
 };
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 class AddDaysTest : public ::testing::TestWithParam<StepCase> {};
 TEST_P(AddDaysTest, Steps) {

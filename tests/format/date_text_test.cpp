@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include "settings/options.h"
 
 namespace mivora::format {
@@ -56,6 +57,7 @@ struct DisplayDateCase {
   const char* stored;
   const char* display;
 };
+void PrintTo(const DisplayDateCase& c, std::ostream* os) { *os << c.name; }
 
 class DisplayDateTest : public ::testing::TestWithParam<DisplayDateCase> {};
 
@@ -85,6 +87,7 @@ struct DisplayTimeCase {
   const char* stored;
   const char* display;
 };
+void PrintTo(const DisplayTimeCase& c, std::ostream* os) { *os << c.name; }
 
 class DisplayTimeTest : public ::testing::TestWithParam<DisplayTimeCase> {};
 

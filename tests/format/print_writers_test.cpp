@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <vector>
 
@@ -80,6 +81,7 @@ struct LabelCase {
   int nameFormat;
   std::vector<std::string> expected;  // without padding
 };
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintLabelTest : public ::testing::TestWithParam<LabelCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace mivora::format {
@@ -27,6 +28,7 @@ struct CompareCase {
   int table;
   int expectedSign;
 };
+void PrintTo(const CompareCase& c, std::ostream* os) { *os << c.name; }
 
 class CompareTextTest : public ::testing::TestWithParam<CompareCase> {};
 
@@ -91,6 +93,7 @@ struct TrimCase {
   std::string in;
   std::string out;
 };
+void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.name; }
 
 class TrimFieldEndsTest : public ::testing::TestWithParam<TrimCase> {};
 

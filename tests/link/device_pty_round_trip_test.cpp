@@ -3,7 +3,10 @@
 // an empty store: the link machines with the store's record callbacks.
 #include <gtest/gtest.h>
 
+#include "cpmsrc/string_ids.h"
 #include "files/free_file.h"
+#include "platform/paths.h"
+#include "startup/errors.h"
 #include "link/device_fixture.h"
 #include "pty_store_transfer.h"
 #include "support/temp_dir.h"
@@ -79,6 +82,79 @@ TEST_F(PtyStoreTransfer, WhatTheOrganizerWasSentComesBackTheSame) {
   EXPECT_EQ(received.recordsDone, sent.recordsDone);
   EXPECT_EQ(dir.read("back.FRF/Notes"), dir.read("sent.FRF/Notes"));
   EXPECT_FALSE(dir.read("back.FRF/Notes").empty());
+}
+
+// A free file of 25 lines and a short last one as the organizer sends it:
+// the header record, pieces of six 64-byte lines (one frame each), the end.
+// Frame 1 is the category, 2-4 the header, 5-11 the first piece, 12-18 the second.
+struct SentFreeFile {
+  rnsim::OrganizerData data;
+  std::string onDisk;
+};
+
+SentFreeFile organizerFreeFile() {
+  std::string text;
+  for (int line = 1; line <= 25; ++line) {
+    std::string l = "Line " + std::to_string(100 + line) + ": ";
+    l.resize(63, static_cast<char>('a' + line % 26));
+    text += l + "\r";
+  }
+  text += "End of the report.";
+  std::string lines = "category B100\nrecord marked\nheader \\x01\\tReport\n";
+  for (std::size_t at = 0; at < text.size(); at += 6 * 64)
+    lines += "record\ntext " + rnsim::escapeBytes(text.substr(at, 6 * 64)) + "\n";
+  lines += "record\ntext \\x1A\n";
+  SentFreeFile file;
+  std::string error;
+  EXPECT_TRUE(rnsim::parseOrganizerData(lines, file.data, error)) << error;
+  file.onDisk = "Name: Report Marked: Y\n" + text;
+  for (char& c : file.onDisk)
+    if (c == '\r') c = '\n';
+  return file;
+}
+
+TEST_F(PtyStoreTransfer, AFreeFilePieceSentAgainKeepsTheFileWhole) {
+  ASSERT_TRUE(link_.ok()) << link_.failure();
+  useModel(kRnX1);
+  struct Case {
+    const char* name;
+    bool withoutHeader;
+  };
+  for (const Case& c : {Case{"header again, then the piece", false}, Case{"the piece alone", true}}) {
+    SCOPED_TRACE(c.name);
+    ::mivora::testing::TempDir dir;
+    store::resetStore();
+    startup::resetErrors();
+    files::useFreeFileDirectoryOf(dir.file("back.DXA"));
+    SentFreeFile sent = organizerFreeFile();
+    TransferState received;
+    EXPECT_EQ(link_.run(false, model_, received, sent.data,
+                        [&](rnsim::SimOptions& o) {
+                          o.damageFrame = 14;
+                          o.resendWithoutHeader = c.withoutHeader;
+                        }),
+              LINK_DONE);
+    EXPECT_EQ(startup::takePending(true), 0);
+    EXPECT_EQ(received.recordsDone, 1u);
+    EXPECT_EQ(dir.read("back.FRF/Report"), sent.onDisk);
+  }
+}
+
+TEST_F(PtyStoreTransfer, AFreeFileCutOffIsNamedAndNotKept) {
+  ASSERT_TRUE(link_.ok()) << link_.failure();
+  useModel(kRnX1);
+  ::mivora::testing::TempDir dir;
+  files::useFreeFileDirectoryOf(dir.file("back.DXA"));
+  SentFreeFile sent = organizerFreeFile();
+  // The end record goes missing; a memo follows.
+  sent.data.categories[0].records.pop_back();
+  sent.data.categories.push_back({0xA000, {{false, rnsim::textFrames("After the cut")}}});
+  TransferState received;
+  EXPECT_EQ(link_.run(false, model_, received, sent.data), LINK_DONE);
+  EXPECT_EQ(startup::takePending(true), rud::ERR_FREE_FILE_INCOMPLETE);
+  EXPECT_EQ(startup::pendingText(), "\"Report\"");
+  EXPECT_FALSE(platform::pathExists(dir.file("back.FRF/Report")));
+  EXPECT_EQ(contents(store::TYPE_MEMO), std::vector<std::string>{"After the cut"});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,7 @@ struct ToDeviceCase {
   std::string device;
   WireKind kind;
 };
+void PrintTo(const ToDeviceCase& c, std::ostream* os) { *os << c.name; }
 
 class ScheduleToDevice : public ::testing::TestWithParam<ToDeviceCase> {};
 
@@ -96,6 +98,7 @@ struct FromDeviceCase {
   int answer;
   std::string pc;
 };
+void PrintTo(const FromDeviceCase& c, std::ostream* os) { *os << c.name; }
 
 class ScheduleFromDevice : public ::testing::TestWithParam<FromDeviceCase> {};
 
@@ -180,6 +183,7 @@ struct ToDoCase {
   std::string device;
   std::string back;  // what the received device text becomes
 };
+void PrintTo(const ToDoCase& c, std::ostream* os) { *os << c.name; }
 
 class ToDoConversion : public ::testing::TestWithParam<ToDoCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ struct FramesCase {
   std::vector<FieldFrame> frames;
   std::string received;  // as the organizer's side puts it together
 };
+void PrintTo(const FramesCase& c, std::ostream* os) { *os << c.name; }
 
 class RecordFrames : public ::testing::TestWithParam<FramesCase> {};
 

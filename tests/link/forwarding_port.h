@@ -17,6 +17,7 @@ class ForwardingPort : public SerialPort {
   }
   std::string openFailureText() const override { return port_.openFailureText(); }
   bool isOpen() const override { return port_.isOpen(); }
+  std::string lostLineText() const override { return port_.lostLineText(); }
   int setParameter(SerialParameter parameter, int value) override { return port_.setParameter(parameter, value); }
   std::uint8_t readModemStatus() override { return port_.readModemStatus(); }
   void discardReceiveQueue() override { port_.discardReceiveQueue(); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct EncodeCase {
   std::vector<std::uint8_t> data;
   const char* text;
 };
+void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
 
 class FrameEncoding : public ::testing::TestWithParam<EncodeCase> {};
 
@@ -58,6 +60,7 @@ struct RejectCase {
   const char* name;
   std::string text;
 };
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
 class FrameRejection : public ::testing::TestWithParam<RejectCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include "fake_serial_port.h"
 #include "platform/clock.h"
 
@@ -53,6 +54,7 @@ struct DrainCase {
   std::string arriving;
   bool abandoned;
 };
+void PrintTo(const DrainCase& c, std::ostream* os) { *os << c.name; }
 
 class DrainUntilQuiet : public LinkLineTest, public ::testing::WithParamInterface<DrainCase> {};
 

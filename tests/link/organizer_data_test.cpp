@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 namespace mivora::rnsim {
 namespace {
 
@@ -71,6 +72,7 @@ struct BadCase {
   const char* text;
   const char* error;
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class OrganizerDataErrors : public ::testing::TestWithParam<BadCase> {};
 
@@ -99,6 +101,7 @@ struct CutCase {
   std::string text;
   std::vector<std::size_t> frameSizes;
 };
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
 
 class TextFrames : public ::testing::TestWithParam<CutCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -57,13 +58,16 @@ class PtyStoreLink {
   // The PC transmits (sending) or receives with the store's callbacks for
   // model; the organizer holds or gets data.  The organizer's outcome is
   // checked to be done.
-  LinkResult run(bool sending, int model, TransferState& state, rnsim::OrganizerData& data) {
+  // adjust, when given, changes the organizer's options (faults, behaviour).
+  LinkResult run(bool sending, int model, TransferState& state, rnsim::OrganizerData& data,
+                 const std::function<void(rnsim::SimOptions&)>& adjust = {}) {
     rnsim::SimOptions options;
     options.role = sending ? rnsim::OrganizerRole::Receive : rnsim::OrganizerRole::Send;
     options.baud = 0;
     options.startWaitMs = 5000;
     options.replyTimeoutMs = 5000;
     options.helloIntervalMs = 100;
+    if (adjust) adjust(options);
     rnsim::OrganizerLine line(pty_, options.baud);
     auto organizer = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, data); });
     DeviceRecordCodec codec;

@@ -2,6 +2,7 @@
 // pseudo-terminal pair, with each fault the simulator can inject.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include "link/device_codec.h"
 #include "pty_transfer.h"
 
@@ -79,6 +80,7 @@ struct FaultCase {
   std::vector<WireRecord> arrived;
   int resends;
 };
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 // --- the PC sends, the organizer receives ---
 

@@ -1,6 +1,7 @@
 // The receive step machine fed by a scripted organizer, in virtual time.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include "virtual_link.h"
 
 namespace mivora::link::testing {
@@ -57,6 +58,7 @@ struct DamageCase {
   std::string damaged;    // what arrives instead of the good record
   std::uint8_t status;    // a line error raised with it
 };
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class ReceiveDamage : public ReceiveMachine, public ::testing::WithParamInterface<DamageCase> {};
 
@@ -123,6 +125,7 @@ struct RefusalCase {
   bool incompatible;  // beginCategory answers 9, else 14
   std::vector<LinkResult> reported;
 };
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class ReceiveRefusal : public ReceiveMachine, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -151,6 +154,7 @@ struct EndingCase {
   bool refuseStore;
   LinkResult result;
 };
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
 
 class ReceiveEnding : public ReceiveMachine, public ::testing::WithParamInterface<EndingCase> {};
 

@@ -1,6 +1,7 @@
 // The send step machine against a scripted organizer, in virtual time.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include "startup/memory.h"
 #include "virtual_link.h"
 
@@ -127,6 +128,7 @@ struct EndingReply {
   LinkResult result;
   char lastByteSent;
 };
+void PrintTo(const EndingReply& c, std::ostream* os) { *os << c.name; }
 
 class SendMachineEnding : public SendMachine, public ::testing::WithParamInterface<EndingReply> {};
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include "fake_serial_port.h"
 #include "link/link_line.h"
 #include "platform/clock.h"
@@ -16,6 +17,7 @@ struct ElapsedCase {
   std::uint32_t now;
   std::uint32_t elapsed;
 };
+void PrintTo(const ElapsedCase& c, std::ostream* os) { *os << c.name; }
 
 class ElapsedTicks : public ::testing::TestWithParam<ElapsedCase> {};
 

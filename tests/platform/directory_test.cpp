@@ -1,6 +1,7 @@
 #include "platform/directory.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -69,6 +70,59 @@ TEST(Directory, FolderFoundByLetterCase) {
   EXPECT_EQ(findDirectoryByLetterCase(dir.file("sales.frf/")), dir.file("sales.frf"));
   EXPECT_EQ(findDirectoryByLetterCase(dir.file("sales.txt")), std::nullopt);
   EXPECT_EQ(findDirectoryByLetterCase(dir.file("other.frf")), std::nullopt);
+}
+
+TEST(Directory, SubfoldersInNameOrderWithoutHiddenOnesOrFiles) {
+  testing::TempDir dir;
+  for (const char* folder : {"b folder", "A", ".hidden"}) fs::create_directory(dir.file(folder));
+  dir.write("file.txt", "x");
+  const auto subfolders = listSubdirectories(dir.path());
+  ASSERT_TRUE(subfolders.has_value());
+  EXPECT_EQ(*subfolders, (std::vector<std::string>{"A", "b folder"}));
+  int err = 0;
+  EXPECT_FALSE(listSubdirectories(dir.file("missing"), &err).has_value());
+  EXPECT_EQ(err, ENOENT);
+}
+
+TEST(Directory, PatternsIgnoreLetterCase) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"sample.DXA", "*.DXA", true},   {"sample.dxa", "*.DXA", true},  {"notes.TXT", "*.txt", true},
+      {"README", "*.*", true},         {"a.DXA.bak", "*.DXA", false},  {"x1.DXA", "x?.dxa", true},
+      {"x12.DXA", "x?.dxa", false},    {"My File.DXA", "my*", true},   {"abc", "a*b*c", true},
+      {"abd", "a*b*c", false},         {"", "*", true},                {"name", "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(matchesPattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
+  EXPECT_TRUE(hasWildcards("*.TXT"));
+  EXPECT_FALSE(hasWildcards("plain.TXT"));
+}
+
+// A file without any write bit counts as read-only even for root, as the
+// read-only attribute did.
+TEST(Directory, WritabilityOfFilesAndFolders) {
+  testing::TempDir dir;
+  const std::string locked = dir.write("locked.DXA", "x");
+  const std::string open = dir.write("open.DXA", "x");
+  ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+  EXPECT_EQ(fileWriteError(open), 0);
+  EXPECT_EQ(fileWriteError(locked), EACCES);
+  EXPECT_EQ(fileWriteError(dir.file("missing")), ENOENT);
+  EXPECT_EQ(folderWriteError(dir.path()), 0);
+  EXPECT_NE(folderWriteError(dir.file("missing")), 0);
+}
+
+TEST(Directory, HomeFolderFromTheEnvironment) {
+  testing::TempDir dir;
+  {
+    testing::ScopedEnvironment home("HOME", (dir.path() + "/").c_str());
+    EXPECT_EQ(homeDirectory(), dir.path());
+  }
+  testing::ScopedEnvironment relative("HOME", "not/absolute");
+  EXPECT_EQ(homeDirectory().front(), '/');
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <chrono>
 #include <future>
 #include <string>
@@ -31,6 +32,7 @@ struct PathCase {
   const char* environment;  // MIVORA_COMn, or null
   std::string path;
 };
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class SerialDevicePath : public ::testing::TestWithParam<PathCase> {};
 
@@ -209,6 +211,32 @@ TEST(SerialHungUp, AWaitOnALineWhosePeerIsGoneSleepsInsteadOfSpinning) {
     ++waits;
   }
   EXPECT_LE(waits, 4);
+}
+
+// A USB adapter pulled out hangs its tty up, as closing a pseudo-terminal's
+// master does: the port says so at once, names the device, and fails every
+// later read and write instead of letting the link wait out its time-outs
+// (what the pseudo-terminal held is gone with it).
+TEST(SerialHungUp, TheLossIsNoticedAtOnceAndNamesTheDevice) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  std::string slave = ptsname(master);
+  TermiosSerialPort port;
+  ASSERT_EQ(openPort(port, slave), link::kSerialOk) << port.openFailureText();
+  close(master);
+  EXPECT_EQ(port.lostLineText(), "");
+  const auto start = std::chrono::steady_clock::now();
+  port.waitFor(link::LineEvent::Input, 3000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_EQ(port.lostLineText(), slave + ": the device went away during the transfer (the line was hung up).");
+  std::uint8_t status = 0;
+  EXPECT_LT(port.receivePending(status), 0);
+  EXPECT_NE(port.sendByte('x'), link::kSerialOk);
+  EXPECT_LT(port.transmitPending(), 0);
+  port.close();
+  EXPECT_FALSE(port.isOpen());
 }
 
 }  // namespace

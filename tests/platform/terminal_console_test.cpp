@@ -244,7 +244,7 @@ TEST_F(TerminalConsoleTest, TooSmallTerminalAsksForMoreRoomAndIgnoresKeysButBrea
   pty.resize(60, 20);
   TerminalConsole console(options(true));
   ASSERT_TRUE(console.start());
-  EXPECT_TRUE(contains(pty.readOutput(), kTooSmallMessage.substr(0, 40)));
+  EXPECT_TRUE(contains(pty.readOutput(), tooSmallLine(60)));
   ScreenImage screen;
   screen.fill({'q', 0x07});
   console.present(screen, -1, -1, CursorShape::Underline);
@@ -303,14 +303,35 @@ TEST_F(TerminalConsoleTest, StandardErrorIsPrintedAfterRestore) {
   ::unlink(path);
 }
 
-TEST_F(TerminalConsoleTest, StartFailsWithoutATerminal) {
-  TerminalConsoleOptions o = options();
-  o.device = "/nonexistent/tty";
-  TerminalConsole missing(o);
-  EXPECT_FALSE(missing.start());
-  setenv("TERM", "dumb", 1);
-  TerminalConsole dumb(options());
-  EXPECT_FALSE(dumb.start());
+TEST_F(TerminalConsoleTest, StartFailsWithoutAUsableTerminalAndSaysWhy) {
+  struct Case {
+    const char* name;
+    const char* device;  // null: the pseudo-terminal
+    const char* term;    // null: TERM unset
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"no terminal", "/nonexistent/tty", "xterm",
+       "the terminal: there is none to run in (/nonexistent/tty: No such file or directory)"},
+      {"not a terminal", "/dev/null", "xterm", "the terminal: /dev/null is not a terminal"},
+      {"dumb", nullptr, "dumb", "the terminal: the terminal type \"dumb\" cannot move the cursor"},
+      {"no type", nullptr, nullptr, "the terminal: TERM does not name the terminal type"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.term != nullptr) setenv("TERM", c.term, 1);
+    else unsetenv("TERM");
+    TerminalConsoleOptions o = options();
+    if (c.device != nullptr) o.device = c.device;
+    TerminalConsole console(o);
+    EXPECT_FALSE(console.start());
+    EXPECT_EQ(console.failureReason(), c.reason);
+  }
+  setenv("TERM", "xterm-256color", 1);
+  TerminalConsole usable(options());
+  EXPECT_TRUE(usable.start());
+  EXPECT_EQ(usable.failureReason(), "");
+  usable.stop();
 }
 
 // The signal paths run in a child process that owns the console; the test
@@ -423,6 +444,33 @@ TEST_F(TerminalConsoleSignalTest, StopRestoresAndContinueSetsUpAgain) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
+}
+
+TEST_F(TerminalConsoleSignalTest, StopProgramStopsLikeTheShellsCtrlZAndRepaintsWhenContinued) {
+  const termios before = pty.modes();
+  const pid_t pid = startChild([](TerminalConsole& console) {
+    console.stopProgram();
+    std::vector<InputEvent> events;
+    console.waitForInput(5000, events);
+    const bool resized = !events.empty() && events[0].kind == InputEvent::Kind::Resize;
+    console.stop();
+    return resized ? 0 : 1;
+  });
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  EXPECT_EQ(WSTOPSIG(status), SIGTSTP);
+  EXPECT_EQ(pty.modes().c_lflag, before.c_lflag) << "the terminal is the shell's while stopped";
+  EXPECT_TRUE(contains(pty.readUntil(kPositionRequest), "\x1b[?1049l"));
+
+  ::kill(pid, SIGCONT);
+  bool raw = false;
+  const std::string sent = waitForSetUp(raw);
+  EXPECT_TRUE(raw);
+  EXPECT_TRUE(contains(sent, "\x1b[?1049h"));
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a repaint was asked for";
 }
 
 }  // namespace

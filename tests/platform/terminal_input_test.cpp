@@ -57,7 +57,7 @@ std::string describe(const std::vector<InputEvent>& events) {
         std::snprintf(buf, sizeof buf, "resize ");
         break;
       case InputEvent::Kind::End:
-        std::snprintf(buf, sizeof buf, "end %d ", e.key);
+        std::snprintf(buf, sizeof buf, "end ");
         break;
     }
     s += buf;

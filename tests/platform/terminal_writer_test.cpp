@@ -285,6 +285,41 @@ TEST(TerminalWriter, NarrowTerminalGetsAsciiLookAlikes) {
   EXPECT_EQ(term.rowText(0).substr(0, std::size(row)), "+=+|- :##e^?");
 }
 
+TEST(TerminalWriter, TooSmallLineFitsEveryWidthInWholeWords) {
+  for (int columns = 1; columns < kScreenColumns + 10; ++columns) {
+    SCOPED_TRACE(columns);
+    const std::string_view line = tooSmallLine(columns);
+    EXPECT_LT(static_cast<int>(line.size()), columns);
+    if (columns > 5) {
+      EXPECT_FALSE(line.empty());
+    }
+    // Each word of the line is a whole word of one of the forms.
+    std::size_t start = 0;
+    while (start < line.size()) {
+      std::size_t end = line.find(' ', start);
+      if (end == std::string_view::npos) end = line.size();
+      const std::string word(line.substr(start, end - start));
+      bool whole = false;
+      for (std::string_view form : kTooSmallForms) {
+        const std::string padded = " " + std::string(form) + " ";
+        whole = whole || padded.find(" " + word + " ") != std::string::npos;
+      }
+      EXPECT_TRUE(whole) << word;
+      start = end + 1;
+    }
+  }
+  EXPECT_EQ(tooSmallLine(kScreenColumns - 1), kTooSmallMessage) << "the whole message where it fits";
+
+  TerminalWriter writer = colourWriter();
+  writer.setTerminalSize(24, 10);
+  std::string out;
+  writer.renderTooSmall(out);
+  TerminalEmulator narrow(24, 10);
+  narrow.feed(out);
+  EXPECT_EQ(narrow.rowText(0), "Needs 80x25 or more.    ");
+  EXPECT_EQ(narrow.rowText(1), std::string(24, ' ')) << "nothing wrapped onto the next line";
+}
+
 TEST(TerminalWriter, TooSmallMessageThenFullRepaint) {
   TerminalWriter writer = colourWriter();
   const ScreenImage screen = filled({'z', 0x1F});
@@ -298,7 +333,7 @@ TEST(TerminalWriter, TooSmallMessageThenFullRepaint) {
   TerminalEmulator small(60, 20);
   small.feed(out);
   ASSERT_TRUE(small.errors().empty()) << small.errors().front();
-  EXPECT_EQ(small.rowText(0), std::string(kTooSmallMessage.substr(0, 59)) + " ");
+  EXPECT_EQ(small.rowText(0), "Please make this window at least 80x25." + std::string(21, ' '));
   EXPECT_FALSE(small.cursorVisible());
 
   writer.setTerminalSize(80, 25);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -286,6 +287,7 @@ struct IniFaultCase {
   int message;
   bool namesThePath;
 };
+void PrintTo(const IniFaultCase& c, std::ostream* os) { *os << c.name; }
 
 class IniFileFaultTest : public IniFileTest, public ::testing::WithParamInterface<IniFaultCase> {};
 

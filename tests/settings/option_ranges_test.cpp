@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <cstring>
 #include <functional>
 #include <span>
@@ -27,6 +28,7 @@ struct RangeCase {
   bool reset;
   std::function<bool(const Body&)> holds;
 };
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
 class CheckRangesTest : public ::testing::TestWithParam<RangeCase> {};
 

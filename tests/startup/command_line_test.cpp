@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,6 +46,7 @@ struct ScanCase {
   std::vector<Step> steps;
   std::string errors;
 };
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
 
 class OptionScannerTest : public ::testing::TestWithParam<ScanCase> {};
 

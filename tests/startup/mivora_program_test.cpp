@@ -13,6 +13,7 @@
 #include "cpmsrc/string_ids.h"
 #include "cpmsrc/strings.h"
 #include "settings/options.h"
+#include "startup/command_line.h"
 #include "startup/start_sequence.h"
 #include "support/temp_dir.h"
 
@@ -124,11 +125,27 @@ TEST_F(MivoraProgramTest, CommandLineOutcomes) {
   }
 }
 
+TEST_F(MivoraProgramTest, HelpPrintsTheUsageAndEveryOptionThenEnds) {
+  for (const std::vector<std::string>& words :
+       std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"-H"}, {"-n", "--help", "abc"}}) {
+    ProgramRun run = runProgram(words, cwd);
+    EXPECT_EQ(run.status, 0) << words.front();
+    EXPECT_EQ(run.out, kHelpText) << words.front();
+    EXPECT_EQ(run.err, "") << words.front();
+  }
+  const std::string help(kHelpText);
+  EXPECT_EQ(help.rfind(kUsage, 0), 0u) << "the usage line first";
+  for (const char* option : {"-f FILE", "-p FOLDER", "-n ", "-v ", "-h, --help"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
 // Without a terminal the screen cannot start: the program says so, ends the
 // way every run ends (the initialization file saved when options changed),
 // and leaves what start-up could not show on the console, as its exit status.
 // How the same problems look on a screen: screen_start_test.cpp.
-const std::string kNoScreen = "Unable to initialize \n";
+// The program runs in a session of its own, without a controlling terminal.
+const std::string kNoScreen =
+    "Unable to initialize the terminal: there is none to run in (/dev/tty: No such device or address)\n";
 
 int statusOf(int message) { return static_cast<std::uint8_t>(-message); }
 

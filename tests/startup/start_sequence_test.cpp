@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -85,6 +86,7 @@ struct CommandLineCase {
   bool bannerShown;
   std::string errors;
 };
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineTest : public StartSequenceTest, public ::testing::WithParamInterface<CommandLineCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,7 @@ struct MonthCase {
   bool merge;
   std::vector<std::string> months;
 };
+void PrintTo(const MonthCase& c, std::ostream* os) { *os << c.name; }
 
 class MonthIdentityTest : public CalendarTest, public ::testing::WithParamInterface<MonthCase> {};
 

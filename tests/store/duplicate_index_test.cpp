@@ -5,6 +5,7 @@
 // the groups and once with the plain walk, and every step must look the same.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@ struct SessionCase {
   TypeCode type;
   std::vector<std::string> texts;  // what the session adds and changes records to
 };
+void PrintTo(const SessionCase& c, std::ostream* os) { *os << c.name; }
 
 class DuplicateGroupsTest : public StoreTest, public ::testing::WithParamInterface<SessionCase> {
  protected:
@@ -70,6 +72,8 @@ class DuplicateGroupsTest : public StoreTest, public ::testing::WithParamInterfa
         default:
           // Business Cards: a new first key, with or without sorting again.
           if (GetParam().type == TYPE_BUSINESS_CARD) setBusinessCardFirstSortKey(pick(2) ? CARD_NAME : CARD_EMPLOYER);
+          // Schedule: every repeat's occurrences made again, twin after twin.
+          if (GetParam().type == TYPE_SCHEDULE && pick(2)) status = regenerateRepeats();
           if (pick(2)) status = resortRecords();
           break;
       }
@@ -104,13 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SessionCase{"Calendar",
                                   TYPE_CALENDAR,
                                   {"2026-06-01\t00000003", "2026-06-01\t00000410", "2026-07-01\t00000001"}},
-                      // Alarms differ between duplicates; repeats add occurrences
-                      // that are duplicates of single appointments.
+                      // Alarms differ between duplicates; repeats whose occurrences
+                      // duplicate those of their twins (one weekly, one daily with
+                      // the same time, so their occurrences share days and keys).
                       SessionCase{"Schedule",
                                   TYPE_SCHEDULE,
                                   {"2026-06-17\t10:00\t\t\tTeam", "2026-06-17\t10:00\t\t09:50\tTeam",
                                    "2026-06-24\t10:00\t\t\tTeam", "2026-06-17\t\t\t\tTeam",
-                                   "2026-06-17\t10:00\t\t\tTeam\t\tc\t2026-06-03"}}),
+                                   "2026-06-17\t10:00\t\t\tTeam\t\tc\t2026-06-03",
+                                   "2026-06-17\t10:00\t\t09:45\tTeam\t\tc\t2026-06-03",
+                                   "\t10:00\t\t\tTeam\t2026-07-01\tb\t2026-06-10"}}),
     [](const ::testing::TestParamInfo<SessionCase>& row) { return std::string(row.param.name); });
 
 // Many groups, so that the hash table grows and loses entries in the middle
@@ -140,7 +147,7 @@ TEST_F(DuplicateIndexTest, GroupsListTheirRecordsInListOrderThroughGrowthAndRemo
       for (const RecordNode* r = memo.first; r != nullptr; r = r->next)
         if (r->textView() == text) expected.push_back(r);
       std::vector<const RecordNode*> grouped;
-      for (const RecordNode* r = memo.duplicates.group(splitFields(text)); r != nullptr; r = r->nextTwin)
+      for (const RecordNode* r = memo.duplicates.group(splitFields(text)); r != nullptr; r = DuplicateIndex::nextOf(r))
         grouped.push_back(r);
       ASSERT_EQ(grouped, expected) << text << " at step " << step;
     }

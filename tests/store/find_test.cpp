@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ struct FindCase {
   const char* found;  // field 0 of the record found
   std::uint32_t counter;
 };
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
 
 class FindTableTest : public FindTest, public ::testing::WithParamInterface<FindCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "store/store_fixture.h"
@@ -15,6 +16,7 @@ struct SummaryCase {
   std::string text;
   std::string summary;
 };
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
 
 class SummaryTest : public StoreTest, public ::testing::WithParamInterface<SummaryCase> {};
 
@@ -55,6 +57,7 @@ struct ValidationCase {
   int result;
   std::uint16_t field;
 };
+void PrintTo(const ValidationCase& c, std::ostream* os) { *os << c.name; }
 
 class ValidationTest : public StoreTest, public ::testing::WithParamInterface<ValidationCase> {};
 
@@ -87,6 +90,7 @@ struct SizeCase {
   std::string text;
   std::uint32_t size;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 
 class DeviceSizeTest : public StoreTest, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -127,6 +131,7 @@ struct DuplicateCase {
   std::string second;
   bool duplicate;
 };
+void PrintTo(const DuplicateCase& c, std::ostream* os) { *os << c.name; }
 
 class DuplicateTest : public StoreTest, public ::testing::WithParamInterface<DuplicateCase> {};
 
@@ -247,6 +252,7 @@ struct TypeOpCase {
   int op;
   int status;
 };
+void PrintTo(const TypeOpCase& c, std::ostream* os) { *os << c.name; }
 
 class TypeOpTest : public StoreTest, public ::testing::WithParamInterface<TypeOpCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "format/date_text.h"
@@ -16,6 +17,7 @@ struct NextCase {
   const char* from;
   const char* next;
 };
+void PrintTo(const NextCase& c, std::ostream* os) { *os << c.name; }
 
 class NextOccurrenceTest : public ::testing::TestWithParam<NextCase> {};
 

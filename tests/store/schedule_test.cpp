@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -379,6 +380,7 @@ struct ValidationCase {
   std::uint16_t first;
   std::uint16_t second;
 };
+void PrintTo(const ValidationCase& c, std::ostream* os) { *os << c.name; }
 
 class ScheduleValidationTest : public ScheduleTest, public ::testing::WithParamInterface<ValidationCase> {};
 

@@ -71,6 +71,8 @@ class Demo {
       case InputEvent::Kind::Break:
         last_ = "break";
         break;
+      case InputEvent::Kind::End:
+        return false;
       case InputEvent::Kind::Resize:
         last_ = "resize";
         break;

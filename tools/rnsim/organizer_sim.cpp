@@ -29,6 +29,12 @@ bool isTextAddress(std::uint16_t address) {
   return address >= kAddressTextBase && address < kAddressTextBase + 0x1000;
 }
 
+bool isFreeFileHeader(const OrganizerRecord& record) {
+  return std::any_of(record.frames.begin(), record.frames.end(), [](const DataFrame& f) {
+    return f.address == ADDR_FREE_FILE_FLAG || f.address == ADDR_FREE_FILE_NAME;
+  });
+}
+
 class Organizer {
  public:
   Organizer(OrganizerLine& line, const SimOptions& options) : line_(line), options_(options) {
@@ -180,18 +186,25 @@ class Organizer {
         ++report_.categoriesRefused;
         continue;
       }
+      const OrganizerRecord* fileHeader = nullptr;  // of the free file being sent
       for (const OrganizerRecord& record : category.records) {
         if (auto ended = strike(Stage::Record, ++recordNumber)) return *ended;
+        const bool header = category.code == CATEGORY_FREE_FILE && isFreeFileHeader(record);
+        if (header) fileHeader = &record;
+        bool headerFirst = false;
         for (;;) {
-          reply = sendRecord(record);
+          reply = headerFirst ? sendRecord(*fileHeader) : LINK_ACK;
+          if (reply == LINK_ACK) reply = sendRecord(record);
           if (auto ended = endingReply(reply)) return *ended;
           if (reply == LINK_ACK) break;
           if (reply != LINK_RESEND) continue;
-          // "?": the category and the record go again once the PC is ready.
+          // "?": the category and the record go again once the PC is ready;
+          // a piece of a free file goes after its file's header.
           ++report_.resendsAsked;
           if (auto ended = awaitReady()) return *ended;
           reply = sendCategory(category.code);
           if (auto ended = endingReply(reply)) return *ended;
+          headerFirst = fileHeader != nullptr && !header && !options_.resendWithoutHeader;
         }
         ++report_.recordsSent;
       }

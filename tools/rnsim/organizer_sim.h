@@ -53,6 +53,10 @@ struct SimOptions {
   int duplicateByte = 0;
   int noiseByte = 0;
   int resendRecord = 0;   // receiving: answer "?" to this record once
+  // Sending: after a "?" for a piece of a free file, send the piece again
+  // alone, as some organizers do, instead of the file's header and then the
+  // piece, as the protocol has it.
+  bool resendWithoutHeader = false;
   std::vector<std::uint16_t> refuseCategories;  // receiving: answer "$" to these
   // Receiving as this organizer model (0..15): categories it lacks
   // (business cards, to-dos, free files) are answered "$".  -1: any model.

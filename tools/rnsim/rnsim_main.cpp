@@ -34,6 +34,8 @@ constexpr const char* kUsage =
     "  --damage-frame N     garble the Nth frame on the line\n"
     "  --lose-byte N        drop the Nth byte of the frames on the line\n"
     "  --resend-record N    answer \"?\" to the Nth record (receive)\n"
+    "  --resend-without-header  after \"?\" for a piece of a free file, send the piece\n"
+    "                       again without the file's header first (send)\n"
     "  --refuse CODE        answer \"$\" to category CODE (hex; receive; repeatable)\n"
     "  --model N            organizer model N (0-15): receiving, refuse what it lacks;\n"
     "                       the model a data file is read and written for (default 11)\n"
@@ -95,6 +97,10 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--silent") {
       options.silent = true;
+      continue;
+    }
+    if (arg == "--resend-without-header") {
+      options.resendWithoutHeader = true;
       continue;
     }
     if (i + 1 >= argc) return fail("\"" + arg + "\" needs a value\n" + kUsage);

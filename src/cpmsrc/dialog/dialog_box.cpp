@@ -96,6 +96,10 @@ int dialogBox(WindowHandle parent, WindowHandle owner, WindowProc proc, int /*re
   destroyWindow(frame);
   unregisterClass(dialogClass);
   setModalWindow(kNoWindow);
+  // Repaint where the frame was before a dialog below becomes the modal
+  // window again: updates would then reach only inside that dialog, and a
+  // frame wider than it would leave its edges on the screen.
+  updateScreen();
   setModalWindow(savedModal);
   releaseOwner();
   return result;

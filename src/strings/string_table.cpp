@@ -3,10 +3,10 @@
 #include <array>
 #include <string_view>
 
-#include "cpmsrc/string_ids.h"
-#include "cpmsrc/strings.h"
+#include "strings/string_ids.h"
+#include "strings/strings.h"
 
-namespace mivora::rud {
+namespace mivora::strings {
 
 namespace {
 
@@ -96,6 +96,7 @@ constexpr Entry kEntries[] = {
     {ERR_FILE_NAME_REQUIRED, "A file name is required in this field."},
     {ERR_UNSUPPORTED_TYPE,
      "File contains records of an unsupported type. They will not be saved back to disk.  %s"},
+    {ERR_FREE_FILE_INCOMPLETE, "Free File data did not arrive whole and was not kept: %s."},
 
     {ERR_INI_INVALID,
      "The file %s was not a valid initialization file.  Default values will be used for all option settings."},
@@ -334,4 +335,4 @@ std::string_view getString(int id) {
   return kTable[static_cast<std::size_t>(id)];
 }
 
-}  // namespace mivora::rud
+}  // namespace mivora::strings

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "cpmsrc/strings.h"
+#include "strings/strings.h"
 
-namespace mivora::rud {
+namespace mivora::strings {
 namespace {
 
 struct FormatCase {
@@ -34,4 +34,4 @@ TEST(FormatString, FillsConversionsInOrderWithWidthAndPrecision) {
 }
 
 }  // namespace
-}  // namespace mivora::rud
+}  // namespace mivora::strings

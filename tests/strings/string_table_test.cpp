@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "cpmsrc/string_ids.h"
-#include "cpmsrc/strings.h"
+#include "strings/string_ids.h"
+#include "strings/strings.h"
 
-namespace mivora::rud {
+namespace mivora::strings {
 namespace {
 
 TEST(StringTable, HasExactly336Slots) {
@@ -118,4 +118,4 @@ TEST(StringTable, PrecedenceOfUnnumberedMessagesFollowsTheirMeaning) {
 }
 
 }  // namespace
-}  // namespace mivora::rud
+}  // namespace mivora::strings

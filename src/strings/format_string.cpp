@@ -1,8 +1,8 @@
-#include "cpmsrc/strings.h"
+#include "strings/strings.h"
 
 #include <cstdlib>
 
-namespace mivora::rud {
+namespace mivora::strings {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::string formatString(std::string_view format, std::initializer_list<std::str
   return out;
 }
 
-}  // namespace mivora::rud
+}  // namespace mivora::strings

@@ -1,0 +1,280 @@
+#pragma once
+// Names of the numbered texts of the string table (strings/strings.h).
+//
+// STR_  texts shown as labels, titles, questions and parts of messages.
+// ERR_  messages 80..173, the numbers of the pending-error slot: 80..101 are
+//       shown as warnings, 102..172 as errors, 173 is the unknown-error text.
+//
+// Ids without a name hold no text.
+namespace mivora::strings {
+
+enum StringId : int {
+  // Short month names, "Jan".."Dec" (file dates with the month-name flag).
+  STR_MONTH_ABBREV_JAN = 0,
+  STR_MONTH_ABBREV_FEB = 1,
+  STR_MONTH_ABBREV_MAR = 2,
+  STR_MONTH_ABBREV_APR = 3,
+  STR_MONTH_ABBREV_MAY = 4,
+  STR_MONTH_ABBREV_JUN = 5,
+  STR_MONTH_ABBREV_JUL = 6,
+  STR_MONTH_ABBREV_AUG = 7,
+  STR_MONTH_ABBREV_SEP = 8,
+  STR_MONTH_ABBREV_OCT = 9,
+  STR_MONTH_ABBREV_NOV = 10,
+  STR_MONTH_ABBREV_DEC = 11,
+
+  // Choice-list texts of the window system's file-date and time formats.
+  STR_DATE_FORMAT_MDY_SLASH = 12,  // "MM/DD/YY  USA"
+  STR_DATE_FORMAT_DMY_DOT = 13,    // "DD.MM.YY  Germany, England, France"
+  STR_DATE_FORMAT_DMY_SLASH = 14,  // "DD/MM/YY  Italy, Spain"
+  STR_DATE_FORMAT_YMD_DASH = 15,   // "YY-MM-DD  Sweden"
+  STR_AM_SUFFIX = 17,              // " am"
+  STR_PM_SUFFIX = 18,              // " pm"
+  STR_TIME_FORMAT_COLON = 19,      // "HH:MM    USA, UK, Germany, Spain"
+  STR_TIME_FORMAT_DOT = 20,        // "HH.MM    Sweden, Italy"
+  STR_TIME_FORMAT_H = 21,          // "HHh MM   France"
+
+  // Window system: file viewer, help, break question, message boxes.
+  STR_VIEWER_FILES_LEFT = 27,    // "Files left : %4d     "
+  STR_HELP_NOT_AVAILABLE = 28,   // "Help system not available"
+  STR_EXIT_QUESTION = 29,        // "Do you want to exit the program?"
+  STR_BREAK_CAPTION = 30,        // " Break "
+  STR_VIEWER_NEXT = 31,          // "~Next"
+  STR_VIEWER_SEARCH = 32,        // "~Search..."
+  STR_VIEWER_DONE = 33,          // "~Done"
+  STR_ERROR_CAPTION = 34,        // " Error ", the message box's default caption
+  STR_UNABLE_TO_VIEW_FILE = 35,  // "Unable to view file."
+  STR_MEMORY_ERROR = 36,         // "Memory Error!"
+  STR_UNABLE_TO_OPEN_FILE = 37,  // "Unable to open file."
+  STR_FILE_ERROR = 38,           // "File Error!"
+
+  // Colour scheme names, index 0..11 of the scheme table.
+  STR_SCHEME_MONOCHROME = 41,
+  STR_SCHEME_BLACK_WHITE_LCD = 42,
+  STR_SCHEME_STANDARD_COLOR = 43,
+  STR_SCHEME_MEADOW_SUNRISE = 44,
+  STR_SCHEME_BRIGHT = 45,
+  STR_SCHEME_FORMAL = 46,
+  STR_SCHEME_RED = 47,
+  STR_SCHEME_WHITE = 48,
+  STR_SCHEME_GREY = 49,
+  STR_SCHEME_TINKERS_FAVORITE = 50,
+  STR_SCHEME_WAY_UGLY = 51,
+  STR_SCHEME_TOTALLY_RANDOM = 52,
+
+  STR_RUD_INTERNAL_ERROR = 67,     // "RUD Internal Critical Error. (ERR_NUM - %ld)"
+  STR_HELP_TEXT_NOT_FOUND = 68,    // "Help text not found"
+  STR_SCAN_CODE_LETTERS = 71,      // key letters by scan code minus 2
+  STR_VIEWER_READING_FILE = 73,    // "Reading File..."
+  STR_ENTRY_FILL_CHARACTER = 74,   // 0xFA, the fill of empty entry-field cells
+  STR_EMPTY = 77,                  // "" (the main window's title)
+  STR_WARNING = 78,                // "Warning", title of warning boxes
+  STR_ERROR = 79,                  // "Error", title of error boxes
+
+  // Warnings.
+  ERR_INI_NOT_SAVED = 80,
+  ERR_NO_MATCH = 81,
+  ERR_NO_MATCH_FILTERED = 82,
+  ERR_RECORD_TOO_LARGE = 83,
+  ERR_OPERATION_CANCELED = 84,
+  ERR_FILE_NO_DATA = 85,
+  ERR_PASTE_PLAIN_TEXT_ONLY = 86,
+  ERR_HELP_FILE_NOT_FOUND = 87,
+  ERR_HELP_FILE_NOT_LOADED = 88,
+  ERR_MODEL_INCOMPATIBLE = 90,
+  ERR_RN_DID_NOT_ACCEPT = 91,
+  ERR_FILE_EXISTS_OVERWRITE = 92,
+  ERR_MOUSE_ON_COM_PORT = 93,
+  ERR_MEMORY_RESTORED = 94,
+  ERR_FILE_NAME_REQUIRED = 98,
+  ERR_UNSUPPORTED_TYPE = 99,
+  ERR_FREE_FILE_INCOMPLETE = 100,
+
+  // Errors.
+  ERR_INI_INVALID = 102,
+  ERR_INI_OUT_OF_RANGE = 103,
+  ERR_FILE_ACCESS = 104,
+  ERR_FILE_OPEN = 105,
+  ERR_STARTUP_FILE_MISSING = 106,
+  ERR_STARTUP_DRIVE_UNAVAILABLE = 107,
+  ERR_STARTUP_NAME_INVALID = 108,
+  ERR_STARTUP_FILE_INVALID = 109,
+  ERR_RN_NOT_RESPONDING = 110,
+  ERR_TRANSMIT_FAILED = 111,
+  ERR_RECEIVE_FAILED = 112,
+  ERR_CITY_FILE_MISSING = 113,
+  ERR_CITY_FILE_INVALID = 114,
+  ERR_SERIAL_PORT_INIT = 115,
+  ERR_NO_DATA_TO_SEND = 116,
+  ERR_RESTRICTIONS_NO_DATA = 117,
+  ERR_NO_DATA_TO_SAVE = 118,
+  ERR_PRINT_DEVICE = 119,
+  ERR_FILE_COULD_NOT_BE = 120,
+  ERR_FREE_FILE_DELETE = 122,
+  ERR_NOT_A_DATA_FILE = 125,
+  ERR_VALUE_RANGE = 127,
+  ERR_UNUSABLE_FIELD = 128,
+  ERR_FIELD_ORDER = 129,
+  ERR_LOW_MEMORY = 135,
+  ERR_DRIVE_WRITE_PROTECTED = 136,
+  ERR_DRIVE_NO_SPACE = 137,
+  ERR_NOT_ENOUGH_MEMORY = 142,
+  ERR_FILE_EXISTS = 144,
+  ERR_FILE_READ_ONLY = 145,
+  ERR_FILE_DOES_NOT_EXIST = 146,
+  ERR_DIRECTORY_DOES_NOT_EXIST = 147,
+  ERR_WRITE_PROTECTED = 148,
+  ERR_NO_FILES_MATCH = 149,
+  ERR_WILDCARDS_NOT_ALLOWED = 150,
+  ERR_IS_SUBDIRECTORY = 151,
+  ERR_PATH_TOO_LONG = 152,
+  ERR_DRIVE_NOT_ACTIVE = 153,
+  ERR_DRIVE_DOES_NOT_EXIST = 154,
+  ERR_IS_DEVICE = 155,
+  ERR_INVALID_FILE_NAME = 156,
+  ERR_DISK_NOT_READABLE = 158,
+  ERR_FREE_FILE_NO_UNIQUE_NAME = 159,
+  ERR_FREE_FILE_NO_DIRECTORY = 160,
+  ERR_PROGRAM_START_FAILED = 161,
+  ERR_PRINTER_OUT_OF_PAPER = 162,
+  ERR_WRITE_FAULT = 163,
+  ERR_READ_FAULT = 164,
+  ERR_GENERAL_DISK = 165,
+  ERR_GENERAL_HARDWARE = 166,
+  ERR_FREE_FILE_DATA_COULD_NOT_BE = 172,
+  ERR_UNKNOWN = 173,
+
+  // Questions and their parts.
+  STR_USE_FILE_ANYWAY = 174,
+  STR_DUPLICATE_SAVE_ANYWAY = 175,
+  STR_DELETE_DATA_QUESTION = 176,
+  STR_DELETE_RECORD_QUESTION = 177,
+  STR_TOO_MUCH_DATA_QUESTION = 178,
+  STR_UNSAVED_DATA_QUESTION = 179,
+  STR_FIELD_REQUIRES_DATA = 180,
+  STR_ABANDON_EDIT_QUESTION = 181,
+  STR_REALLY_DELETE = 182,
+  STR_DELETE_ONE_REPEAT = 184,
+  STR_DELETE_REPEATS = 185,
+  STR_DELETE_REPEATS_NOTE = 186,
+  STR_FIELD_IN_PAST = 187,
+  STR_DELETE_OLD_RECORDS_QUESTION = 188,
+  STR_FREE_FILE_DATA_QUESTION = 189,
+
+  // File dialogs, record views, progress dialogs.
+  STR_TITLE_SAVE_AS = 197,
+  STR_TITLE_OPEN_FILE = 198,
+  STR_TITLE_MERGE_FILE = 199,
+  STR_TITLE_MANAGE_FILES = 200,
+  STR_BYTES_IN_NONE = 201,  // "%ld bytes in " for 0
+  STR_BYTE_IN = 202,        // "%ld byte in "
+  STR_BYTES_IN = 203,       // "%ld bytes in "
+  STR_RECORDS_NONE = 204,   // "%d records" for 0
+  STR_RECORD = 205,         // "%d record"
+  STR_RECORDS = 206,        // "%d records"
+  STR_UNTITLED = 207,
+  STR_TITLE_SEPARATOR = 208,  // ": "
+  STR_DONE_BUTTON = 209,      // "~Done"
+  STR_SELECTED_RECORDS = 210,
+  STR_ALL_RECORDS = 211,
+  STR_READING_FILE = 212,
+  STR_SAVING_FILE = 213,
+  STR_TRANSMITTING = 214,
+  STR_PRESS_SET_TO_BEGIN = 215,
+  STR_RECEIVING_ALL_RECORDS = 216,
+  STR_MERGING_FILE = 217,
+  STR_COUNT_READ = 218,
+  STR_COUNT_SAVED = 219,
+  STR_COUNT_PRINTED = 220,
+  STR_COUNT_TRANSMITTED = 221,
+  STR_COUNT_RECEIVED = 222,
+  STR_COUNT_MERGED = 223,
+  STR_TITLE_TRANSMISSION_PROGRESS = 224,
+  STR_TITLE_RECEIVE_PROGRESS = 225,
+  STR_TITLE_SAVE_PROGRESS = 226,
+  STR_TITLE_READ_PROGRESS = 227,
+  STR_TITLE_MERGE_PROGRESS = 228,
+  STR_TITLE_PRINT_PROGRESS = 229,
+  STR_SCALE_32K = 230,
+  STR_SCALE_64K = 231,
+  STR_SCALE_128K = 232,
+  STR_SCALE_256K = 233,
+  STR_SEPARATOR_LINE = 234,  // 70 dashes
+  STR_PRINT_SUMMARY_HEADER = 235,
+  STR_PRINT_EXPANDED_HEADER = 236,
+  STR_PRINT_ITINERARY_RANGE = 237,
+  STR_PRINT_ITINERARY_DAY = 238,
+  STR_REPEATING_PREFIX = 239,  // "Repeating "
+  STR_FORMAT_SUMMARY = 240,
+  STR_FORMAT_EXPANDED = 241,
+  STR_FORMAT_LABEL = 242,
+  STR_FORMAT_ITINERARY = 243,
+  STR_BYTES_RECEIVED = 244,
+  STR_SCALE_PERCENT = 245,
+  STR_FILTERED_SUFFIX = 246,  // " (Filtered)"
+
+  // Calendar.
+  STR_WEEKDAYS_FROM_MONDAY = 251,  // " Mo  Tu  We  Th  Fr  Sa "
+  STR_WEEKDAY_SUNDAY_SHORT = 252,  // " Su "
+  STR_MONTH_JANUARY = 253,
+  STR_MONTH_FEBRUARY = 254,
+  STR_MONTH_MARCH = 255,
+  STR_MONTH_APRIL = 256,
+  STR_MONTH_MAY = 257,
+  STR_MONTH_JUNE = 258,
+  STR_MONTH_JULY = 259,
+  STR_MONTH_AUGUST = 260,
+  STR_MONTH_SEPTEMBER = 261,
+  STR_MONTH_OCTOBER = 262,
+  STR_MONTH_NOVEMBER = 263,
+  STR_MONTH_DECEMBER = 264,
+  STR_WEEKDAY_SUNDAY = 265,
+  STR_WEEKDAY_MONDAY = 266,
+  STR_WEEKDAY_TUESDAY = 267,
+  STR_WEEKDAY_WEDNESDAY = 268,
+  STR_WEEKDAY_THURSDAY = 269,
+  STR_WEEKDAY_FRIDAY = 270,
+  STR_WEEKDAY_SATURDAY = 271,
+  STR_DAY_NUMBERS = 272,  // 1..31, each in 4 columns
+  STR_ATTEMPTED_YEAR = 275,
+
+  // Record editor placeholders.
+  STR_PLACEHOLDER_DATE_MDY = 276,
+  STR_PLACEHOLDER_DATE_DMY = 277,
+  STR_PLACEHOLDER_DATE_YMD = 278,
+  STR_PLACEHOLDER_TIME = 279,
+  STR_PLACEHOLDER_TIME_EMPTY = 280,
+  STR_PLACEHOLDER_DATE_EMPTY = 281,
+  STR_PLACEHOLDER_DATE_EMPTY_YEAR_FIRST = 282,
+
+  // Contexts for %s of messages.
+  STR_CHECK_MODEL = 283,           // "Make sure the model selected under Options is correct."
+  STR_FILE_FROM_OTHER_MODEL = 284,  // "The file was created with a different RN unit.  ..."
+  STR_THE_DISK_DRIVE = 285,         // "the disk drive"
+
+  STR_CALENDAR = 289,
+  STR_MARKED_PREFIX = 294,       // "Marked "
+  STR_FORMAT_SELECTED_YEAR = 295,
+  STR_FREE_FILE_DELETE_NOTE = 317,
+  STR_TITLE_DISK_FILE_TRANSFER = 322,
+  STR_DELETED = 323,
+  STR_RENAMED = 324,
+  STR_INFORMATION = 326,
+  STR_SPREADSHEET_SEPARATE = 327,
+  STR_UNABLE_TO_INITIALIZE = 328,  // "Unable to initialize "
+
+  // Reasons inserted into ERR_PROGRAM_START_FAILED.
+  STR_RUN_NOT_FOUND = 329,
+  STR_RUN_NOT_EXECUTABLE = 330,
+  STR_RUN_ARGUMENTS_TOO_LONG = 331,
+  STR_RUN_NO_MEMORY = 332,
+  STR_RUN_INVALID_ARGUMENT = 333,
+};
+
+// Ranges of the tables above.
+inline constexpr int kMonthAbbrevFirst = STR_MONTH_ABBREV_JAN;
+inline constexpr int kMonthNameFirst = STR_MONTH_JANUARY;
+inline constexpr int kWeekdayNameFirst = STR_WEEKDAY_SUNDAY;
+inline constexpr int kSchemeNameFirst = STR_SCHEME_MONOCHROME;
+
+}  // namespace mivora::strings
