@@ -6,7 +6,9 @@
 #include "app/dialogs.h"
 #include "app/file_dialog.h"
 #include "app/main_window.h"
+#include "app/options/options_dialogs.h"
 #include "app/placeholder_views.h"
+#include "app/programs.h"
 #include "app/recovery_file.h"
 #include "app/record_list.h"
 #include "app/summary_view.h"
@@ -72,6 +74,9 @@ rud::WindowHandle startApplication() {
   startup::setLowMemoryListener([](bool) { applyLowMemoryMenu(); });
   startup::setReloadListHook(reloadActiveList);
   files::setFreeFileRefreshHook([] { rud::postMessage(activeView(), APP_REFRESH, 0, 0); });
+  options::installOptionsHooks();
+  options::applyFreeFieldNames();
+  installProgramHooks();
   return createMainWindow();
 }
 

@@ -64,4 +64,6 @@ CommandHooks& commandHooks() { return hooksObject(); }
 
 void resetCommandHooks() { hooksObject() = defaultHooks(); }
 
+void commandNotAvailable(rud::WindowHandle owner) { notAvailable(owner); }
+
 }  // namespace mivora::app

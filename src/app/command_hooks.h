@@ -57,5 +57,7 @@ struct CommandHooks {
 CommandHooks& commandHooks();
 // Back to the hooks at start (tests).
 void resetCommandHooks();
+// What an empty hook answers: the command is not available.
+void commandNotAvailable(rud::WindowHandle owner);
 
 }  // namespace mivora::app

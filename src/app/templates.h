@@ -20,15 +20,26 @@ enum TemplateId : std::int16_t {
   TPL_EXPANDED_VIEW = 7,
   TPL_FILTER = 183,
   TPL_FIND_TEXT = 195,
+  TPL_PRINT_OPTIONS = 200,
   TPL_RN_UNIT_MODEL = 211,
+  TPL_DISPLAY_OPTIONS = 230,
+  TPL_TIME_DATE_FORMATS = 240,
   TPL_CHOOSE_FUNCTIONS = 252,
+  TPL_FILE_OPTIONS = 261,
   TPL_ABOUT = 263,
   TPL_FILE_DIALOG = 289,
   TPL_PROGRESS = 293,
   TPL_RENAME = 300,
   TPL_FILE_INFORMATION = 303,
+  TPL_FIELD_NAME_EDITOR = 345,
+  TPL_CONNECTION_OPTIONS = 398,
   TPL_SELECT_RN_UNIT_MODEL = 436,
   TPL_FREE_FILE_NAME = 437,
+  TPL_UNIT_CONFIGURATION = 530,
+  TPL_SCHEDULE_OPTIONS = 540,
+  TPL_USER_CITIES = 554,
+  TPL_COM_PORT_HARDWARE = 731,
+  TPL_SERIAL_DEVICE = 744,
 };
 
 // The frame of a modal dialog, and the usual styles of its items.
@@ -86,6 +97,8 @@ std::span<const rud::DialogRecord> fileDialogTemplate();
 std::span<const rud::DialogRecord> renameTemplate();
 std::span<const rud::DialogRecord> freeFileNameTemplate();
 std::span<const rud::DialogRecord> chooseFunctionsTemplate();
+// The Options menu's dialogs.
+std::span<const rud::DialogRecord> optionsDialogTemplates();
 
 // Installs the joined table as the dialog manager's application table.
 void installTemplates();

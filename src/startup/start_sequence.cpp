@@ -6,6 +6,7 @@
 #include "cpmsrc/strings.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/serial_device_path.h"
 #include "platform/sleep.h"
 #include "settings/ini_file.h"
 #include "settings/options.h"
@@ -136,6 +137,11 @@ void loadInitializationFile(StartupState& state) {
     if (state.settingsDir.empty()) state.iniPath = ini.path;
   }
   state.optionsLoaded = load == settings::IniLoad::Loaded;
+  // The serial devices the user named are kept beside the settings file.
+  if (!state.iniPath.empty()) {
+    platform::setSerialDeviceFile(platform::directoryPart(platform::absolutePath(state.iniPath)) +
+                                  std::string(platform::kSerialDeviceFileName));
+  }
 }
 
 void startScreen(StartupState& state, const StartupServices& services) {
