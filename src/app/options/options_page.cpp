@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/window_text.h"
 #include "cpmsrc/controls.h"
 #include "cpmsrc/menus.h"
 #include "cpmsrc/message_loop.h"
@@ -63,19 +64,13 @@ int runOptionsPage(rud::WindowHandle owner, std::int16_t templateId, OptionsPage
 }
 
 std::string entryText(rud::WindowHandle dialog, std::int16_t id) {
-  auto* typed = reinterpret_cast<char*>(rud::sendMessage(rud::windowFromId(dialog, id), rud::MSG_EDIT_QUERYTEXT, 0, 0));
-  if (typed == nullptr) return {};
-  std::string text(typed);
-  startup::release(typed);
-  return text;
+  return app::entryText(rud::windowFromId(dialog, id));
 }
 
 void setEntryText(rud::WindowHandle dialog, std::int16_t id, std::string_view text, std::size_t limit) {
   const rud::WindowHandle entry = rud::windowFromId(dialog, id);
   rud::sendMessage(entry, rud::MSG_EDIT_SETLIMIT, static_cast<rud::MParam>(limit), 0);
-  const std::string copy(text.substr(0, limit));
-  const rud::EditText edit{0, copy.c_str()};
-  rud::sendMessage(entry, rud::MSG_EDIT_SETTEXT, reinterpret_cast<rud::MParam>(&edit), 0);
+  app::setEntryText(entry, std::string(text.substr(0, limit)));
 }
 
 bool isChecked(rud::WindowHandle dialog, std::int16_t id) {
