@@ -257,8 +257,8 @@ void fillLists(rud::WindowHandle hwnd, DialogState& s) {
   rud::invalidateWindowTree(hwnd);
 }
 
-int messageFor(FileSpec spec) {
-  switch (spec) {
+int messageFor(FileSpec kind) {
+  switch (kind) {
     case FileSpec::InvalidName: return rud::ERR_INVALID_FILE_NAME;
     case FileSpec::PathTooLong: return rud::ERR_PATH_TOO_LONG;
     case FileSpec::MissingDirectory: return rud::ERR_DIRECTORY_DOES_NOT_EXIST;
@@ -289,13 +289,13 @@ std::optional<std::string> takeEntry(rud::WindowHandle hwnd, DialogState& s, Fil
     return std::nullopt;
   }
   std::string path = resolveEntry(text, s.directory.empty() ? withSlash(platform::currentDirectory()) : s.directory);
-  FileSpec spec = checkFileSpec(path);
-  if (spec == FileSpec::MissingFile && !hasExtension(path) && !s.request->defaultExtension.empty()) {
+  FileSpec kind = checkFileSpec(path);
+  if (kind == FileSpec::MissingFile && !hasExtension(path) && !s.request->defaultExtension.empty()) {
     path += s.request->defaultExtension;
     if (auto found = platform::findByLetterCase(path)) path = *found;
-    spec = checkFileSpec(path);
+    kind = checkFileSpec(path);
   }
-  switch (spec) {
+  switch (kind) {
     case FileSpec::PatternMatches:
     case FileSpec::PatternMatchesNothing: {
       const std::size_t slash = path.rfind('/');
@@ -313,14 +313,14 @@ std::optional<std::string> takeEntry(rud::WindowHandle hwnd, DialogState& s, Fil
     case FileSpec::ReadOnlyFile:
       if (s.request->accept && !s.request->accept(hwnd, button, path)) return std::nullopt;
       if (mode == FileMode::MayBeNew) {
-        if (spec == FileSpec::ReadOnlyFile) {
+        if (kind == FileSpec::ReadOnlyFile) {
           startup::setAndReport(rud::ERR_FILE_READ_ONLY);
           return std::nullopt;
         }
         if (!askOverwrite(hwnd)) return std::nullopt;
         return path;
       }
-      if (mode == FileMode::MustBeWritable && spec == FileSpec::ReadOnlyFile) {
+      if (mode == FileMode::MustBeWritable && kind == FileSpec::ReadOnlyFile) {
         startup::setAndReport(rud::ERR_FILE_READ_ONLY);
         return std::nullopt;
       }
@@ -336,7 +336,7 @@ std::optional<std::string> takeEntry(rud::WindowHandle hwnd, DialogState& s, Fil
         return std::nullopt;
       }
       return path;
-    default: startup::setAndReport(messageFor(spec)); return std::nullopt;
+    default: startup::setAndReport(messageFor(kind)); return std::nullopt;
   }
 }
 

@@ -48,13 +48,13 @@ bool search(rud::WindowHandle list, const TypeAhead& t) {
   if (data == nullptr) return false;
   const std::uint16_t previous = store::currentTypeCode();
   store::selectType(typeOfFunction(data->function));
-  store::SearchSpec spec;
-  spec.options = store::SEARCH_IGNORE_CASE | store::SEARCH_PREFIX | store::SEARCH_MAIN_FIELDS;
-  spec.text = t.text;
+  store::SearchSpec request;
+  request.options = store::SEARCH_IGNORE_CASE | store::SEARCH_PREFIX | store::SEARCH_MAIN_FIELDS;
+  request.text = t.text;
   std::string line = store::nullLine();
-  const bool found = store::findRecord(line, spec) == store::ST_OK;
+  const bool found = store::findRecord(line, request) == store::ST_OK;
   store::selectType(previous);
-  if (found) rud::sendMessage(list, rud::MSG_LIST_SETCURRENT, static_cast<rud::MParam>(spec.number), 0);
+  if (found) rud::sendMessage(list, rud::MSG_LIST_SETCURRENT, static_cast<rud::MParam>(request.number), 0);
   return found;
 }
 
