@@ -54,8 +54,8 @@ int askAboutFreeFiles(rud::WindowHandle owner, const std::string& path, int verb
 }
 
 // The check's message for a name that must be new.
-int newNameProblem(FileSpec spec) {
-  switch (spec) {
+int newNameProblem(FileSpec kind) {
+  switch (kind) {
     case FileSpec::MissingFile: return 0;
     case FileSpec::ExistingFile:
     case FileSpec::ReadOnlyFile: return rud::ERR_FILE_EXISTS;
