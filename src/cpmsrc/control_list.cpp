@@ -212,6 +212,11 @@ MResult listMessage(WindowHandle hwnd, ListBox& lb, MessageId msg, MParam mp1, M
       invalidate(hwnd);
       return 1;
     case MSG_LIST_QUERYVISIBLE: return visibleRange(hwnd, lb);
+    case MSG_MOUSEWHEEL:
+      for (int n = static_cast<int>(mp2); n != 0; n += n < 0 ? 1 : -1) {
+        listScroll(hwnd, lb, 0, makePair(0, n < 0 ? SB_LINEUP : SB_LINEDOWN));
+      }
+      return 1;
     case MSG_LIST_STORAGESIZE: return static_cast<MResult>(lowWord(mp1)) * storageSlotBytes(storageTextLength(hwnd, highWord(mp1)));
     case MSG_LIST_SETCOUNT:
       if (!owner) return 0;

@@ -134,6 +134,15 @@ MResult defWindowProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) 
       }
       return pressDefaultButton(hwnd);
     case MSG_CHAR: return handleKey(hwnd, mp1, mp2);
+    case MSG_MOUSEWHEEL: {
+      // A window that does not scroll passes the wheel to the one holding it.
+      const WindowHandle parent = queryWindow(hwnd, QW_PARENT);
+      if (parent == kNoWindow || parent == kDesktop) return 0;
+      const WindowRecord* w = windowRecord(hwnd);
+      const WindowRecord* p = windowRecord(parent);
+      return sendMessage(parent, MSG_MOUSEWHEEL,
+                         makePair(lowSigned(mp1) + w->rect.x - p->rect.x, highSigned(mp1) + w->rect.y - p->rect.y), mp2);
+    }
     default:
       if (msg >= MSG_MOUSEMOVE && msg <= MSG_BUTTON2DBLCLK) return handleMouse(hwnd, msg, mp1, mp2);
       return 0;

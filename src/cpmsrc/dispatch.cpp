@@ -84,6 +84,13 @@ MResult dispatchMessage(const QueuedMessage& message) {
       }
     }
   }
+  if (msg == MSG_MOUSEWHEEL) {
+    // The window under the pointer, unless a dialog holds the mouse elsewhere.
+    target = windowFromPoint(cell);
+    if (target == kNoWindow || (s.capture != kNoWindow && !isDescendant(s.capture, target))) return 0;
+    const WindowRecord* w = windowRecord(target);
+    mp1 = makePair(cell.x - w->rect.x, cell.y - w->rect.y);
+  }
   s.lastMessageTime = message.time;
   s.lastMessageCell = cell;
   s.lastMessageTarget = target;

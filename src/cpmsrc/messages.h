@@ -37,6 +37,9 @@ enum CoreMessage : MessageId {
   MSG_BUTTON3UP = 120,
   MSG_BUTTON3DBLCLK = 121,
   MSG_CHAR = 122,            // mp1 (shift flags, scan code << 8), mp2 key code
+  // The wheel turned over the window: mp1 (x, y) relative to it, mp2 the
+  // lines to scroll (negative: up).  Unhandled, it goes on to the parent.
+  MSG_MOUSEWHEEL = 123,
   MSG_MENU_QUERYSELID = 394, // a menu answers its highlighted item id (-1 none)
   MSG_MENU_END = 405,        // closes the menu
 };

@@ -62,6 +62,9 @@ void setPointerPos(int x, int y) {
 
 Point getPointerCell() { return pointerCell(); }
 
+// Lines one notch of the wheel scrolls.
+constexpr int kWheelLines = 3;
+
 int mouseEventMessages(const platform::InputEvent& event, std::uint32_t ticks, MouseMessages& out) {
   if (!theMouse.present || event.kind != platform::InputEvent::Kind::Mouse) return 0;
   const Point cell = clampToScreen(event.x, event.y);
@@ -77,6 +80,12 @@ int mouseEventMessages(const platform::InputEvent& event, std::uint32_t ticks, M
   m.x = cell.x;
   m.y = cell.y;
   int count = 0;
+  if ((event.events & platform::kMouseWheel) != 0) {
+    m.msg = MSG_MOUSEWHEEL;
+    m.mp2 = event.wheel * kWheelLines;
+    out[static_cast<std::size_t>(count++)] = m;
+    return count;
+  }
   if ((event.events & platform::kMouseMoved) != 0 && cell != theMouse.lastMoveCell) {
     theMouse.lastMoveCell = cell;
     m.msg = MSG_MOUSEMOVE;

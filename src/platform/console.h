@@ -37,6 +37,8 @@ inline constexpr std::uint8_t kMouseRightDown = 0x08;
 inline constexpr std::uint8_t kMouseRightUp = 0x10;
 inline constexpr std::uint8_t kMouseMiddleDown = 0x20;
 inline constexpr std::uint8_t kMouseMiddleUp = 0x40;
+// The wheel turned: InputEvent::wheel says which way (negative: up).
+inline constexpr std::uint8_t kMouseWheel = 0x80;
 
 struct InputEvent {
   enum class Kind : std::uint8_t {
@@ -53,6 +55,7 @@ struct InputEvent {
   std::int16_t y = 0;
   std::uint8_t events = 0;
   std::uint8_t buttons = 0;
+  std::int8_t wheel = 0;  // Mouse with kMouseWheel: -1 up, +1 down
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 

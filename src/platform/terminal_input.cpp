@@ -600,7 +600,11 @@ void TerminalInputDecoder::kittyKey(const Scan& seq, std::uint8_t extraShift, st
 
 void TerminalInputDecoder::sgrMouse(const Scan& seq, std::vector<InputEvent>& out) {
   const std::uint32_t b = seq.param(0);
-  if (b & (kReportWheel | kReportExtraButtons)) return;  // no wheel on the PC mouse
+  if (b & kReportExtraButtons) return;
+  if (b & kReportWheel) {
+    if (seq.final == 'M') wheelReport(b, static_cast<int>(seq.param(1, 1)) - 1, static_cast<int>(seq.param(2, 1)) - 1, out);
+    return;
+  }
   std::uint8_t shift = 0;
   if (b & kReportShift) shift |= kShiftFlag;
   if (b & kReportAlt) shift |= kAltFlag;
@@ -616,7 +620,11 @@ void TerminalInputDecoder::x10Mouse(std::uint8_t buttonByte, std::uint8_t xByte,
                                     std::vector<InputEvent>& out) {
   if (buttonByte < 32 || xByte < 33 || yByte < 33) return;
   const std::uint32_t b = buttonByte - 32u;
-  if (b & (kReportWheel | kReportExtraButtons)) return;
+  if (b & kReportExtraButtons) return;
+  if (b & kReportWheel) {
+    wheelReport(b, xByte - 33, yByte - 33, out);
+    return;
+  }
   std::uint8_t shift = 0;
   if (b & kReportShift) shift |= kShiftFlag;
   if (b & kReportAlt) shift |= kAltFlag;
@@ -639,6 +647,19 @@ void TerminalInputDecoder::x10Mouse(std::uint8_t buttonByte, std::uint8_t xByte,
     return;
   }
   mouseReport(button, !motion, false, motion, x, y, shift, out);
+}
+
+// The wheel (reported as buttons 4 and 5): one event per notch, on the
+// screen's cells only.
+void TerminalInputDecoder::wheelReport(std::uint32_t b, int x, int y, std::vector<InputEvent>& out) {
+  if ((b & 3) > 1 || x < 0 || y < 0 || x >= kScreenColumns || y >= kScreenRows) return;
+  InputEvent e;
+  e.kind = InputEvent::Kind::Mouse;
+  e.x = static_cast<std::int16_t>(x);
+  e.y = static_cast<std::int16_t>(y);
+  e.events = kMouseWheel;
+  e.wheel = (b & 1) != 0 ? 1 : -1;
+  out.push_back(e);
 }
 
 void TerminalInputDecoder::mouseReport(int button, bool press, bool release, bool motion, int x, int y,

@@ -74,6 +74,7 @@ class TerminalInputDecoder {
   void kittyKey(const Scan& seq, std::uint8_t extraShift, std::vector<InputEvent>& out);
   void sgrMouse(const Scan& seq, std::vector<InputEvent>& out);
   void x10Mouse(std::uint8_t buttonByte, std::uint8_t xByte, std::uint8_t yByte, std::vector<InputEvent>& out);
+  void wheelReport(std::uint32_t b, int x, int y, std::vector<InputEvent>& out);
   void mouseReport(int button, bool press, bool release, bool motion, int x, int y, std::uint8_t shift,
                    std::vector<InputEvent>& out);
 

@@ -7,6 +7,7 @@
 
 #include "app/views.h"
 #include "cpmsrc/controls.h"
+#include "platform/console.h"
 #include "app_fixture.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
@@ -270,6 +271,47 @@ TEST_F(ListViewTest, AFreeFileThatCannotBeDeletedKeepsItsRecordAndSaysSo) {
   store::selectType(store::TYPE_FREE_FILE);
   EXPECT_EQ(store::countRecords(0), 1u);
   ASSERT_FALSE(reported().empty()) << "told at once, not at exit";
+}
+
+}  // namespace
+}  // namespace mivora::app::test
+
+namespace mivora::app::test {
+namespace {
+
+class WheelTest : public AppFixture {
+ protected:
+  void wheel(int x, int y, int direction) {
+    platform::InputEvent e;
+    e.kind = platform::InputEvent::Kind::Mouse;
+    e.x = static_cast<std::int16_t>(x);
+    e.y = static_cast<std::int16_t>(y);
+    e.events = platform::kMouseWheel;
+    e.wheel = static_cast<std::int8_t>(direction);
+    ui.console().push(e, 50);
+    ui.runUntilIdle();
+  }
+  std::string current() {
+    const rud::WindowHandle list = rud::windowFromId(activeView(), 513);
+    const rud::MParam index = rud::sendMessage(list, rud::MSG_LIST_QUERYCURRENT, 0, 0);
+    std::string line;
+    store::selectType(store::TYPE_TELEPHONE);
+    store::getLineAt(line, static_cast<std::uint32_t>(index));
+    return line.substr(0, line.find('\x0E'));
+  }
+};
+
+// A notch of the wheel over the list moves three records; over the status
+// line inside it, too (the line passes it on).
+TEST_F(WheelTest, TheWheelMovesThroughTheListUnderThePointer) {
+  openFile(copySample());
+  press(kF3);
+  wheel(20, 8, 1);
+  EXPECT_EQ(current().substr(0, 19), "Dr. Patel (dentist)");
+  wheel(8, 17, 1);
+  EXPECT_EQ(current().substr(0, 19), "Maple Grove Library");
+  wheel(20, 8, -1);
+  EXPECT_EQ(current().substr(0, 19), "Dr. Patel (dentist)");
 }
 
 }  // namespace

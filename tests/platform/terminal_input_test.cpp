@@ -23,6 +23,16 @@ InputEvent key(std::uint16_t code, std::uint8_t shift = 0) {
   return e;
 }
 
+InputEvent wheel(int x, int y, int direction) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Mouse;
+  e.x = static_cast<std::int16_t>(x);
+  e.y = static_cast<std::int16_t>(y);
+  e.events = kMouseWheel;
+  e.wheel = static_cast<std::int8_t>(direction);
+  return e;
+}
+
 InputEvent mouse(int x, int y, std::uint8_t events, std::uint8_t buttons) {
   InputEvent e;
   e.kind = InputEvent::Kind::Mouse;
@@ -48,7 +58,7 @@ std::string describe(const std::vector<InputEvent>& events) {
         std::snprintf(buf, sizeof buf, "key %04X/%02X ", e.key, e.shift);
         break;
       case InputEvent::Kind::Mouse:
-        std::snprintf(buf, sizeof buf, "mouse %d,%d ev %02X bt %X ", e.x, e.y, e.events, e.buttons);
+        std::snprintf(buf, sizeof buf, "mouse %d,%d ev %02X bt %X wh %d ", e.x, e.y, e.events, e.buttons, e.wheel);
         break;
       case InputEvent::Kind::Break:
         std::snprintf(buf, sizeof buf, "break ");
@@ -184,7 +194,8 @@ const std::vector<Case> kMouseCases = {
     {"move without buttons", "\x1b[<35;20;10M", {mouse(19, 9, 0x01, 0)}},
     {"two buttons", "\x1b[<0;5;5M\x1b[<2;5;5M\x1b[<0;5;5m",
      {mouse(4, 4, 0x02, 1), mouse(4, 4, 0x08, 3), mouse(4, 4, 0x04, 2)}},
-    {"wheel ignored", "\x1b[<64;5;5M\x1b[<65;5;5M", {}},
+    {"wheel up and down, a notch each", "\x1b[<64;5;5M\x1b[<65;6;7M", {wheel(4, 4, -1), wheel(5, 6, 1)}},
+    {"wheel beyond the screen ignored", "\x1b[<65;100;5M", {}},
     {"extra buttons ignored", "\x1b[<128;5;5M", {}},
     {"shift+click", "\x1b[<4;10;5M", {mouse(9, 4, 0x02, 1)}},
     {"press beyond the screen and its release ignored", "\x1b[<0;100;5M\x1b[<0;100;5m", {}},
@@ -194,7 +205,7 @@ const std::vector<Case> kMouseCases = {
     {"X10 press and release", "\x1b[M !!\x1b[M#!!", {mouse(0, 0, 0x02, 1), mouse(0, 0, 0x04, 0)}},
     {"X10 right press at 10,5", "\x1b[M\"+&", {mouse(10, 5, 0x08, 2)}},
     {"X10 drag", "\x1b[M !!\x1b[M@\"!", {mouse(0, 0, 0x02, 1), mouse(1, 0, 0x01, 1)}},
-    {"X10 wheel ignored", "\x1b[M`!!", {}},
+    {"X10 wheel up", "\x1b[M`!!", {wheel(0, 0, -1)}},
 };
 
 const std::vector<Case> kPasteCases = {

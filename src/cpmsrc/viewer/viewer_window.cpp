@@ -273,6 +273,11 @@ MResult viewerProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
     case MSG_CHAR: return key(hwnd, *v, mp1, mp2);
     case MSG_CONTROL: return control(hwnd, *v, mp1, mp2);
     case MSG_VSCROLL: return scroll(hwnd, *v, mp1, mp2);
+    case MSG_MOUSEWHEEL:
+      for (int n = static_cast<int>(mp2); n != 0; n += n < 0 ? 1 : -1) {
+        scroll(hwnd, *v, 0, makePair(0, n < 0 ? SB_LINEUP : SB_LINEDOWN));
+      }
+      return 1;
     case MSG_HELP: showHelp(*v); return 1;
     case MSG_CLOSE:
       // The close box is Done.
