@@ -30,6 +30,7 @@ enum TemplateId : std::int16_t {
   TPL_FILE_DIALOG = 289,
   TPL_PROGRESS = 293,
   TPL_RENAME = 300,
+  TPL_TRANSMIT = 311,
   TPL_FILE_INFORMATION = 303,
   TPL_FIELD_NAME_EDITOR = 345,
   TPL_CONNECTION_OPTIONS = 398,
@@ -97,6 +98,7 @@ std::span<const rud::DialogRecord> fileDialogTemplate();
 std::span<const rud::DialogRecord> renameTemplate();
 std::span<const rud::DialogRecord> freeFileNameTemplate();
 std::span<const rud::DialogRecord> chooseFunctionsTemplate();
+std::span<const rud::DialogRecord> transferTemplates();
 // The Options menu's dialogs.
 std::span<const rud::DialogRecord> optionsDialogTemplates();
 

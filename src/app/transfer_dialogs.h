@@ -1,0 +1,26 @@
+#pragma once
+// The organizer link's windows: the Transmit dialog, the transfer form of
+// the progress dialog, and the Transfer menu's commands built on them.
+#include "cpmsrc/rud_types.h"
+
+namespace mivora::app {
+
+// The transfer dialogs' kinds beside the plain one.
+inline constexpr int kTransferPlain = 0;
+inline constexpr int kTransferSynchronize = 2;
+inline constexpr int kTransferDiskFile = 3;
+
+// "Transmit" (transmit) for a dialog kind: DID_OK, or DID_CANCEL (the
+// transfer block is then freed).  The block is opened when none is.
+int runTransmitDialog(rud::WindowHandle owner, int kind);
+// Runs the transfer the block describes in the progress dialog with the
+// store's record callbacks; recordsPhrase is the string of "Transmitting %s".
+// True when it ended without a message (the message is shown otherwise).
+bool runTransferProgress(rud::WindowHandle owner, int recordsPhrase);
+// The Transfer menu's Transmit.
+void transmitCommand(rud::WindowHandle owner);
+
+// Installs the transfer commands into the command hooks.
+void installTransferHooks();
+
+}  // namespace mivora::app

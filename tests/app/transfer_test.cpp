@@ -1,0 +1,170 @@
+// The Transfer menu's windows: the Transmit dialog's wording, the transfer
+// progress dialog driving the link against the organizer simulator on a
+// pseudo-terminal, and the messages a failed transfer ends with.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+#include "app/transfer_dialogs.h"
+#include "app_fixture.h"
+#include "cpmsrc/string_ids.h"
+#include "link/device_codec.h"
+#include "link/device_store_callbacks.h"
+#include "link/device_transfer.h"
+#include "link/link_session.h"
+#include "link/transfer_progress.h"
+#include "../link/looped_cts_port.h"
+#include "organizer_line.h"
+#include "organizer_sim.h"
+#include "platform/serial_pty.h"
+#include "platform/serial_termios.h"
+#include "store/model_table.h"
+#include "store/store_api.h"
+
+namespace mivora::app::test {
+namespace {
+
+// The link waits for bytes another thread sends: its time-outs need the
+// real monotonic clock, not the script's.
+class RealClock final : public platform::Clock {
+ public:
+  std::int64_t monotonicMs() const override {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  platform::LocalDateTime now() const override { return {2026, 6, 15, 9, 30, 0, true}; }
+  std::int64_t msSinceMidnight() const override { return kStartOfDayMs + monotonicMs() - startMs_; }
+
+ private:
+  static constexpr std::int64_t kStartOfDayMs = (9 * 60 + 30) * 60 * 1000;
+  std::int64_t startMs_ = monotonicMs();
+};
+
+class TransferTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    link::setLinkPort(&port_);
+  }
+  void TearDown() override {
+    link::setLinkPort(nullptr);
+    link::freeTransferState();
+    AppFixture::TearDown();
+  }
+
+  // Starts a transmit of the store as the Transmit dialog's OK leaves it,
+  // and runs the progress dialog while the simulator receives.
+  bool transmitToOrganizer(rnsim::SimOptions options = {}) {
+    options.role = rnsim::OrganizerRole::Receive;
+    options.baud = 0;
+    options.startWaitMs = 5000;
+    options.replyTimeoutMs = 5000;
+    platform::setClock(&realClock_);
+    rnsim::OrganizerLine line(pty_, options.baud);
+    auto organizer = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, {}); });
+    link::TransferState* state = link::openTransferState();
+    state->transmit = true;
+    const bool clean = runTransferProgress(appState().mainClient, rud::STR_ALL_RECORDS);
+    report_ = organizer.get();
+    platform::setClock(&ui.clock());
+    return clean;
+  }
+
+  // What the link alone gives the organizer for the same store.
+  rnsim::OrganizerData transmitThroughLinkAlone() {
+    rnsim::SimOptions options;
+    options.role = rnsim::OrganizerRole::Receive;
+    options.baud = 0;
+    platform::setClock(&realClock_);
+    rnsim::OrganizerLine line(pty_, options.baud);
+    auto organizer = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, {}); });
+    link::TransferState state;
+    state.transmit = true;
+    link::checkCapacity(state);
+    {
+      link::DeviceRecordCodec codec;
+      link::StoreRecordCallbacks callbacks(state, codec, store::selectedModelIndex());
+      link::TransferProgress progress(link::linkSession(), state, rud::STR_ALL_RECORDS);
+      progress.start(link::SerialSettings{}, callbacks, codec);
+      link::runTransfer(progress, [] { return false; }, {});
+    }
+    rnsim::OrganizerData received = organizer.get().received;
+    platform::setClock(&ui.clock());
+    return received;
+  }
+
+  RealClock realClock_;
+  platform::SerialPtyPair pty_;
+  // Unpaced, so that the transfers take no longer than their bytes.
+  link::testing::LoopedCtsPort port_{pty_.slavePath()};
+  rnsim::SimReport report_;
+};
+
+TEST_F(TransferTest, TransmitOnAnEmptyStoreSaysThereIsNothingToSend) {
+  command(rud::CMD_TRANSMIT);
+  ASSERT_EQ(reported().size(), 1u);
+  EXPECT_EQ(reported()[0], "There is no data to send.");
+}
+
+TEST_F(TransferTest, TheTransmitDialogWordsTheStepsForTheModel) {
+  openFile(copySample());
+  look();
+  ui.key(kEsc, 0, 50);
+  command(rud::CMD_TRANSMIT);
+  ASSERT_EQ(looks().size(), 1u);
+  const std::string& shown = looks()[0];
+  for (const char* line : {"Transmit", "On both the PC and the RN unit:", "Make sure the cable is connected.",
+                           "Turn the RN unit ON.", "Select DATA COMMUNICATION.", "Select RECEIVE.",
+                           "Choose OK immediately to begin sending.", "Choose..."}) {
+    EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+  }
+  const bool shortWording = store::modelHas(store::selectedModelIndex(), store::MODEL_SHORT_KEY_WORDING);
+  EXPECT_NE(shown.find(shortWording ? "Press the FUNC key twice." : "Press the FUNCTION key."), std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find(shortWording ? "Press the FUNCTION key." : "Press the FUNC key twice."), std::string::npos)
+      << shown;
+  EXPECT_EQ(link::transferState(), nullptr) << "Cancel frees the transfer block";
+  EXPECT_TRUE(reported().empty());
+}
+
+TEST_F(TransferTest, TheProgressDialogSendsEveryRecordAsTheLinkAloneDoes) {
+  ASSERT_TRUE(pty_.ok()) << pty_.failure();
+  openFile(copySample());
+  ASSERT_TRUE(transmitToOrganizer());
+  EXPECT_EQ(report_.outcome, rnsim::SimOutcome::Done) << rnsim::simOutcomeName(report_.outcome);
+  EXPECT_TRUE(reported().empty()) << reported().front();
+  EXPECT_EQ(link::transferState(), nullptr);
+  EXPECT_GT(report_.received.recordCount(), 0u);
+  EXPECT_EQ(report_.received, transmitThroughLinkAlone());
+}
+
+TEST_F(TransferTest, AnOrganizerThatAbortsEndsWithTheCancelMessage) {
+  ASSERT_TRUE(pty_.ok()) << pty_.failure();
+  openFile(copySample());
+  rnsim::SimOptions options;
+  options.abortAtRecord = 2;
+  EXPECT_FALSE(transmitToOrganizer(options));
+  ASSERT_EQ(reported().size(), 1u);
+  EXPECT_EQ(reported()[0], "The operation was canceled.  The data may be incomplete.");
+  EXPECT_EQ(link::transferState(), nullptr);
+}
+
+TEST_F(TransferTest, APortThatCannotBeOpenedNamesTheDeviceAndTheReason) {
+  openFile(copySample());
+  const std::string missing = dir.file("ttyNOWHERE");
+  platform::TermiosSerialPort nowhere;
+  nowhere.setDevicePath(missing);
+  link::setLinkPort(&nowhere);
+  link::openTransferState()->transmit = true;
+  platform::setClock(&realClock_);
+  EXPECT_FALSE(runTransferProgress(appState().mainClient, rud::STR_ALL_RECORDS));
+  platform::setClock(&ui.clock());
+  link::setLinkPort(&port_);
+  ASSERT_EQ(reported().size(), 1u);
+  EXPECT_NE(reported()[0].find("Unable to initialize the serial port."), std::string::npos) << reported()[0];
+  EXPECT_NE(reported()[0].find(missing), std::string::npos) << reported()[0];
+}
+
+}  // namespace
+}  // namespace mivora::app::test
