@@ -60,6 +60,7 @@ struct ProgressState {
   // Texts shown by the statics: the windows do not copy them.
   std::string filled;
   std::string count;
+  std::string line;
   int cellsShown = -1;
   std::uint32_t countShown = 0xFFFFFFFF;
   bool cancelRequested = false;
@@ -79,6 +80,10 @@ void showProgress(rud::WindowHandle hwnd, ProgressState& s, bool complete) {
     s.cellsShown = cells;
     s.filled.assign(static_cast<std::size_t>(cells), kFullBlock);
     setShownText(rud::windowFromId(hwnd, ID_FILLED_BAR), s.filled);
+  }
+  if (std::string line = s.job->statusLine(); !line.empty() && line != s.line) {
+    s.line = std::move(line);
+    setShownText(rud::windowFromId(hwnd, ID_STATUS_LINE), s.line);
   }
   if (done != s.countShown) {
     s.countShown = done;

@@ -25,6 +25,8 @@ class ProgressJob {
   // (a transfer counts records but fills its bar with bytes).
   virtual std::uint32_t barDone() const { return done(); }
   virtual std::uint32_t barTotal() const { return total(); }
+  // A status line that changes while the job runs; empty keeps the first.
+  virtual std::string statusLine() const { return {}; }
 };
 
 struct ProgressTexts {

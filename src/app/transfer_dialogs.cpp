@@ -1,8 +1,11 @@
 #include "app/transfer_dialogs.h"
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/command_hooks.h"
+#include "app/file_commands.h"
 #include "app/file_dialog.h"
 #include "app/progress_dialog.h"
 #include "app/templates.h"
@@ -31,7 +34,19 @@ namespace mivora::app {
 namespace {
 
 enum : std::int16_t {
+  ID_REMOVE_DUPLICATES = 313,
   ID_CHOOSE = 314,
+  ID_REPLACE_MEMORY = 315,
+  ID_MERGE_WITH_MEMORY = 316,
+  ID_INTRO_1 = 318,
+  ID_INTRO_2 = 319,
+  ID_INTRO_3 = 320,
+  ID_RECEIVE_OPTIONS = 321,
+  ID_RECEIVE_FUNC_KEY = 462,
+  ID_RECEIVE_FUNCTION_KEY = 463,
+  ID_OTHER_OPTIONS = 464,
+  ID_COMMENT_LABEL = 467,
+  ID_COMMENT = 468,
   ID_FUNC_KEY_TWICE = 460,
   ID_FUNCTION_KEY = 461,
   ID_DATA_IN_OUT = 465,
@@ -63,6 +78,43 @@ constexpr rud::DialogRecord kTransmitTemplate[] = {
     templateItem(rud::CLASS_BUTTON, "C~hoose...", kButtonStyle, 33, 13, 12, 0, ID_CHOOSE),
 };
 
+constexpr std::uint32_t kRadio = rud::WS_VISIBLE | rud::CBS_RADIO;
+constexpr std::uint32_t kCheck = rud::WS_VISIBLE | rud::WS_TABSTOP | rud::WS_GROUP;
+
+constexpr rud::DialogRecord kReceiveTemplate[] = {
+    templateHeader(21, "Receive", kDialogFrameStyle, 6, 2, 67, 19, TPL_RECEIVE),
+    templateItem(rud::CLASS_STATIC, "Receive Options:", kLabelStyle, 2, 1, 16, 0, ID_RECEIVE_OPTIONS),
+    templateItem(rud::CLASS_CHECKBOX, "~Merge with Memory", kRadio | rud::WS_GROUP | rud::WS_TABSTOP, 4, 2, 22, 0,
+                 ID_MERGE_WITH_MEMORY),
+    templateItem(rud::CLASS_CHECKBOX, "~Replace Memory", kRadio, 4, 3, 22, 0, ID_REPLACE_MEMORY),
+    templateItem(rud::CLASS_CHECKBOX, "Remove ~Duplicates", kCheck, 32, 2, 22, 0, ID_REMOVE_DUPLICATES),
+    templateItem(rud::CLASS_STATIC, "You are starting the Synchronize procedure.  This procedure", kHiddenLabelStyle, 2,
+                 1, 59, 0, ID_INTRO_1),
+    templateItem(rud::CLASS_STATIC, "walks you through a receive and transmit process that", kHiddenLabelStyle, 2, 2,
+                 53, 0, ID_INTRO_2),
+    templateItem(rud::CLASS_STATIC, "reconciles any differences between the currently loaded PC file and the RN unit.",
+                 kHiddenLabelStyle, 2, 3, 63, 1, ID_INTRO_3),
+    templateItem(rud::CLASS_STATIC, "On both the PC and the RN unit:", kLabelStyle, 2, 5, 31, 0, rud::DID_UNADDRESSED),
+    templateItem(rud::CLASS_STATIC, "1) Make sure the cable is connected.", kLabelStyle, 3, 6, 36, 0,
+                 rud::DID_UNADDRESSED),
+    templateItem(rud::CLASS_STATIC, "On the RN unit:", kLabelStyle, 2, 8, 15, 0, rud::DID_UNADDRESSED),
+    templateItem(rud::CLASS_STATIC, "2) Turn the unit on.", kLabelStyle, 3, 9, 20, 0, rud::DID_UNADDRESSED),
+    templateItem(rud::CLASS_STATIC, "3) Press the FUNC key twice. 4) Select DATA COMM.         5) Select SEND.",
+                 kHiddenLabelStyle, 3, 10, 29, 2, ID_RECEIVE_FUNC_KEY),
+    templateItem(rud::CLASS_STATIC,
+                 "3) Press the FUNCTION key.    4) Select DATA COMMUNICATION.  5) Select TRANSMIT (SEND).",
+                 kHiddenLabelStyle, 3, 10, 31, 2, ID_RECEIVE_FUNCTION_KEY),
+    templateItem(rud::CLASS_STATIC, "6) Select ALL DATA ITEMS.", kLabelStyle, 3, 13, 25, 0, rud::DID_UNADDRESSED),
+    templateItem(rud::CLASS_STATIC, "(For other options see Help.)", kLabelStyle, 32, 13, 29, 0, ID_OTHER_OPTIONS),
+    templateItem(rud::CLASS_STATIC, "On the PC:", kLabelStyle, 2, 15, 10, 0, rud::DID_UNADDRESSED),
+    templateItem(rud::CLASS_STATIC, "7) Choose OK to prepare to receive.", kLabelStyle, 3, 16, 35, 0,
+                 rud::DID_UNADDRESSED),
+    templateItem(rud::CLASS_STATIC, "Optional File Comment:", kHiddenLabelStyle, 40, 15, 22, 0, ID_COMMENT_LABEL),
+    templateItem(rud::CLASS_ENTRY, "", rud::WS_TABSTOP | rud::WS_GROUP, 40, 16, 24, 0, ID_COMMENT),
+    templateItem(rud::CLASS_BUTTON, "~OK", kFirstButtonStyle | rud::BS_DEFAULT, 18, 18, 10, 0, rud::DID_OK),
+    templateItem(rud::CLASS_BUTTON, "~Cancel", kButtonStyle, 36, 18, 10, 0, rud::DID_CANCEL),
+};
+
 // The Warning box with OK and Cancel the capacity question uses.
 constexpr std::uint32_t kQuestionOkCancel = rud::MB_QUESTION | rud::MB_OKCANCEL;
 
@@ -71,6 +123,9 @@ std::string text(int id) { return std::string(rud::getString(id)); }
 struct TransferDialog {
   bool transmit = true;
   int kind = kTransferPlain;
+  // Receive: the choices OK took, and the comment of a new disk file.
+  link::ReceivePolicy policy;
+  std::string comment;
 };
 
 void setUpTransmit(rud::WindowHandle hwnd, const TransferDialog& d) {
@@ -81,6 +136,48 @@ void setUpTransmit(rud::WindowHandle hwnd, const TransferDialog& d) {
   if (d.kind == kTransferSynchronize || d.kind == kTransferDiskFile)
     showControl(rud::windowFromId(hwnd, ID_CHOOSE), false);
   if (d.kind == kTransferSynchronize) rud::setFrameTitle(rud::queryWindow(hwnd, rud::QW_PARENT), "Synchronize");
+}
+
+void setUpReceive(rud::WindowHandle hwnd, const TransferDialog& d) {
+  const int model = store::selectedModelIndex();
+  const bool shortWording = store::modelHas(model, store::MODEL_SHORT_KEY_WORDING);
+  showControl(rud::windowFromId(hwnd, shortWording ? ID_RECEIVE_FUNC_KEY : ID_RECEIVE_FUNCTION_KEY), true);
+  rud::sendMessage(rud::windowFromId(hwnd, ID_MERGE_WITH_MEMORY), rud::MSG_BUTTON_SETCHECK, 1, 0);
+  rud::sendMessage(rud::windowFromId(hwnd, ID_REMOVE_DUPLICATES), rud::MSG_BUTTON_SETCHECK, 1, 0);
+  if (d.kind == kTransferPlain) return;
+  for (std::int16_t id : {ID_REMOVE_DUPLICATES, ID_REPLACE_MEMORY, ID_MERGE_WITH_MEMORY, ID_RECEIVE_OPTIONS})
+    showControl(rud::windowFromId(hwnd, id), false);
+  if (d.kind == kTransferDiskFile) {
+    showControl(rud::windowFromId(hwnd, ID_COMMENT_LABEL), true);
+    const rud::WindowHandle entry = rud::windowFromId(hwnd, ID_COMMENT);
+    rud::sendMessage(entry, rud::MSG_EDIT_SETLIMIT, 80, 0);
+    showControl(entry, true);
+    setEntryText(entry, d.comment);
+  }
+  if (d.kind == kTransferSynchronize) {
+    rud::setFrameTitle(rud::queryWindow(hwnd, rud::QW_PARENT), "Synchronize");
+    showControl(rud::windowFromId(hwnd, ID_OTHER_OPTIONS), false);
+    for (std::int16_t id : {ID_INTRO_1, ID_INTRO_2, ID_INTRO_3}) showControl(rud::windowFromId(hwnd, id), true);
+  }
+}
+
+bool isChecked(rud::WindowHandle hwnd, std::int16_t id) {
+  return rud::sendMessage(rud::windowFromId(hwnd, id), rud::MSG_BUTTON_QUERYCHECK, 0, 0) != 0;
+}
+
+// OK of the Receive dialog: false keeps the dialog open.  The answer is
+// DID_OK, or DID_YES when memory is to be replaced.
+int acceptReceive(rud::WindowHandle hwnd, TransferDialog& d, link::TransferState& state) {
+  state.resetCounters();
+  if (d.kind == kTransferDiskFile) {
+    d.comment = entryText(rud::windowFromId(hwnd, ID_COMMENT)).substr(0, 80);
+    return rud::DID_OK;
+  }
+  if (d.kind != kTransferPlain) return rud::DID_OK;
+  d.policy.removeDuplicates = isChecked(hwnd, ID_REMOVE_DUPLICATES);
+  d.policy.merge = !isChecked(hwnd, ID_REPLACE_MEMORY);
+  if (!d.policy.merge && askSaveChanges(hwnd) == 0) return 0;
+  return d.policy.merge ? rud::DID_OK : rud::DID_YES;
 }
 
 // OK of the Transmit dialog: false keeps the dialog open.
@@ -109,14 +206,22 @@ rud::MResult transferDialogProc(rud::WindowHandle hwnd, rud::MessageId msg, rud:
       state->transmit = d->transmit;
       state->diskFile = d->kind == kTransferDiskFile;
       state->synchronize = d->kind == kTransferSynchronize;
-      if (d->transmit) setUpTransmit(hwnd, *d);
+      if (d->transmit) {
+        setUpTransmit(hwnd, *d);
+      } else {
+        setUpReceive(hwnd, *d);
+      }
       return r;
     }
     case rud::MSG_CONTROL: {
       const std::int16_t id = rud::lowSigned(mp1);
       link::TransferState* state = link::transferState();
       if (id == rud::DID_OK && d != nullptr && state != nullptr) {
-        if (acceptTransmit(hwnd, *d, *state)) rud::dismissDialog(hwnd, rud::DID_OK);
+        if (d->transmit) {
+          if (acceptTransmit(hwnd, *d, *state)) rud::dismissDialog(hwnd, rud::DID_OK);
+        } else if (const int result = acceptReceive(hwnd, *d, *state); result != 0) {
+          rud::dismissDialog(hwnd, result);
+        }
         return 1;
       }
       if (id == ID_CHOOSE) {
@@ -153,6 +258,7 @@ class TransferJob final : public ProgressJob {
   std::uint32_t total() const override { return 0; }
   std::uint32_t barDone() const override { return progress_.barDone(); }
   std::uint32_t barTotal() const override { return progress_.barTotal(); }
+  std::string statusLine() const override { return progress_.statusLine(); }
 
  private:
   link::TransferProgress& progress_;
@@ -160,7 +266,35 @@ class TransferJob final : public ProgressJob {
 
 }  // namespace
 
-std::span<const rud::DialogRecord> transferTemplates() { return kTransmitTemplate; }
+// The kilobyte scale of a receive for the model's capacity.
+std::string receiveScale(std::uint32_t capacity) {
+  if (capacity <= 32000) return "0K          8K         16K         24K         32K";
+  if (capacity <= 64000) return "0K         16K         32K         48K         64K";
+  if (capacity <= 128000) return "0K         32K         64K         96K        128K";
+  return "0K         64K        128K        192K        256K";
+}
+
+// The old-data check's questions in message boxes.
+link::OldDataPrompts oldDataPrompts(rud::WindowHandle owner) {
+  link::OldDataPrompts prompts;
+  prompts.askYesNo = [owner](const std::string& question) {
+    return rud::messageBox(rud::kDesktop, owner, question, text(rud::STR_WARNING), 1, rud::MB_QUESTION | rud::MB_YESNO) ==
+           rud::DID_YES;
+  };
+  prompts.warn = [owner](const std::string& warning) {
+    rud::messageBox(rud::kDesktop, owner, warning, text(rud::STR_WARNING), 1, rud::MB_EXCLAMATION | rud::MB_OK);
+  };
+  return prompts;
+}
+
+std::span<const rud::DialogRecord> transferTemplates() {
+  static const std::vector<rud::DialogRecord> joined = [] {
+    std::vector<rud::DialogRecord> all(std::begin(kTransmitTemplate), std::end(kTransmitTemplate));
+    all.insert(all.end(), std::begin(kReceiveTemplate), std::end(kReceiveTemplate));
+    return all;
+  }();
+  return joined;
+}
 
 int runTransmitDialog(rud::WindowHandle owner, int kind) {
   TransferDialog d;
@@ -187,6 +321,10 @@ bool runTransferProgress(rud::WindowHandle owner, int recordsPhrase) {
     texts.line = progress.statusLine();
     texts.countForm = text(state->transmit ? rud::STR_COUNT_TRANSMITTED : rud::STR_COUNT_RECEIVED);
     texts.stepsPerMessage = 1;
+    if (!state->transmit) {
+      texts.scale = receiveScale(state->bytesTotal);
+      texts.percentLabel = "Bytes Received:";
+    }
     TransferJob job(progress);
     runProgressDialog(owner, job, texts);
     const int pending = startup::takePending(true);
@@ -194,6 +332,7 @@ bool runTransferProgress(rud::WindowHandle owner, int recordsPhrase) {
       startup::report(pending);
       if (synchronizing) store::selectAll(0x10);
     } else {
+      if (!state->transmit) link::oldDataCheck(*state, oldDataPrompts(owner));
       clean = true;
     }
   }
@@ -218,6 +357,43 @@ void transmitCommand(rud::WindowHandle owner) {
   refreshAllViews();
 }
 
-void installTransferHooks() { commandHooks().transmit = transmitCommand; }
+int runReceiveDialog(rud::WindowHandle owner, int kind, link::ReceivePolicy& policy, std::string& comment) {
+  TransferDialog d;
+  d.transmit = false;
+  d.kind = kind;
+  d.comment = comment;
+  const int result =
+      rud::dialogBox(rud::kDesktop, owner, transferDialogProc, 0, TPL_RECEIVE, reinterpret_cast<rud::MParam>(&d));
+  if (result != rud::DID_OK && result != rud::DID_YES) return rud::DID_CANCEL;
+  policy = d.policy;
+  comment = d.comment;
+  return result;
+}
+
+void receiveCommand(rud::WindowHandle owner) {
+  if (!viewsAgree()) return;
+  link::ReceivePolicy policy;
+  std::string comment;
+  const int answer = runReceiveDialog(owner, kTransferPlain, policy, comment);
+  if (answer == rud::DID_CANCEL) return;
+  if (answer == rud::DID_YES) {
+    // The user was offered to save in the dialog: New empties the store and
+    // leaves the file untitled.
+    store::setModified(store::MODIFIED_ANY, 0);
+    newFileCommand(owner);
+  }
+  if (link::TransferState* state = link::transferState()) {
+    link::beginReceive(*state, policy);
+    runTransferProgress(owner, rud::STR_ALL_RECORDS);
+  }
+  link::freeTransferState();
+  link::endReceive();
+  refreshAllViews();
+}
+
+void installTransferHooks() {
+  commandHooks().transmit = transmitCommand;
+  commandHooks().receive = receiveCommand;
+}
 
 }  // namespace mivora::app

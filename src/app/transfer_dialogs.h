@@ -1,7 +1,10 @@
 #pragma once
 // The organizer link's windows: the Transmit dialog, the transfer form of
 // the progress dialog, and the Transfer menu's commands built on them.
+#include <string>
+
 #include "cpmsrc/rud_types.h"
+#include "link/device_transfer.h"
 
 namespace mivora::app {
 
@@ -13,12 +16,18 @@ inline constexpr int kTransferDiskFile = 3;
 // "Transmit" (transmit) for a dialog kind: DID_OK, or DID_CANCEL (the
 // transfer block is then freed).  The block is opened when none is.
 int runTransmitDialog(rud::WindowHandle owner, int kind);
+// "Receive" for a dialog kind: DID_OK, DID_YES when memory is to be
+// replaced (the user was offered to save), or DID_CANCEL.  policy takes
+// the choices; comment starts the disk file's comment and takes the typed one.
+int runReceiveDialog(rud::WindowHandle owner, int kind, link::ReceivePolicy& policy, std::string& comment);
 // Runs the transfer the block describes in the progress dialog with the
 // store's record callbacks; recordsPhrase is the string of "Transmitting %s".
 // True when it ended without a message (the message is shown otherwise).
 bool runTransferProgress(rud::WindowHandle owner, int recordsPhrase);
 // The Transfer menu's Transmit.
 void transmitCommand(rud::WindowHandle owner);
+// The Transfer menu's Receive.
+void receiveCommand(rud::WindowHandle owner);
 
 // Installs the transfer commands into the command hooks.
 void installTransferHooks();

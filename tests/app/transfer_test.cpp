@@ -6,8 +6,10 @@
 #include <chrono>
 #include <future>
 
+#include "app/file_commands.h"
 #include "app/transfer_dialogs.h"
 #include "app_fixture.h"
+#include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/string_ids.h"
 #include "link/device_codec.h"
 #include "link/device_store_callbacks.h"
@@ -20,6 +22,7 @@
 #include "platform/serial_pty.h"
 #include "platform/serial_termios.h"
 #include "store/model_table.h"
+#include "store/record_types.h"
 #include "store/store_api.h"
 
 namespace mivora::app::test {
@@ -94,12 +97,43 @@ class TransferTest : public AppFixture {
     return received;
   }
 
+  // Receives what organizer sends with the choices of the Receive dialog.
+  bool receiveFromOrganizer(const rnsim::OrganizerData& organizer, const link::ReceivePolicy& policy) {
+    rnsim::SimOptions options;
+    options.role = rnsim::OrganizerRole::Send;
+    options.baud = 0;
+    options.startWaitMs = 5000;
+    options.replyTimeoutMs = 5000;
+    platform::setClock(&realClock_);
+    rnsim::OrganizerLine line(pty_, options.baud);
+    auto sender = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, organizer); });
+    link::TransferState* state = link::openTransferState();
+    link::beginReceive(*state, policy);
+    const bool clean = runTransferProgress(appState().mainClient, rud::STR_ALL_RECORDS);
+    link::endReceive();
+    report_ = sender.get();
+    platform::setClock(&ui.clock());
+    return clean;
+  }
+
   RealClock realClock_;
   platform::SerialPtyPair pty_;
   // Unpaced, so that the transfers take no longer than their bytes.
   link::testing::LoopedCtsPort port_{pty_.slavePath()};
   rnsim::SimReport report_;
 };
+
+// The records of every record type, in type order (free files, which are
+// files in a folder rather than records, are left out).
+std::vector<std::uint32_t> countsByType() {
+  std::vector<std::uint32_t> counts;
+  for (std::uint16_t type : {store::TYPE_TELEPHONE, store::TYPE_BUSINESS_CARD, store::TYPE_MEMO, store::TYPE_SCHEDULE,
+                             store::TYPE_CALENDAR, store::TYPE_TODO}) {
+    store::selectType(type);
+    counts.push_back(store::countRecords(0));
+  }
+  return counts;
+}
 
 TEST_F(TransferTest, TransmitOnAnEmptyStoreSaysThereIsNothingToSend) {
   command(rud::CMD_TRANSMIT);
@@ -137,6 +171,48 @@ TEST_F(TransferTest, TheProgressDialogSendsEveryRecordAsTheLinkAloneDoes) {
   EXPECT_EQ(link::transferState(), nullptr);
   EXPECT_GT(report_.received.recordCount(), 0u);
   EXPECT_EQ(report_.received, transmitThroughLinkAlone());
+}
+
+TEST_F(TransferTest, TheReceiveDialogOffersMergeAndRemoveDuplicatesFirst) {
+  look();
+  ui.key(kEnter, 0, 50);
+  link::ReceivePolicy policy;
+  policy.merge = false;
+  policy.removeDuplicates = false;
+  std::string comment;
+  EXPECT_EQ(runReceiveDialog(appState().mainClient, kTransferPlain, policy, comment), rud::DID_OK);
+  EXPECT_TRUE(policy.merge);
+  EXPECT_TRUE(policy.removeDuplicates);
+  ASSERT_EQ(looks().size(), 1u);
+  const std::string& shown = looks()[0];
+  for (const char* line : {"Receive", "Receive Options:", "Merge with Memory", "Replace Memory", "Remove Duplicates",
+                           "1) Make sure the cable is connected.", "2) Turn the unit on.", "6) Select ALL DATA ITEMS.",
+                           "(For other options see Help.)", "7) Choose OK to prepare to receive."}) {
+    EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+  }
+  EXPECT_EQ(shown.find("Synchronize procedure"), std::string::npos) << shown;
+}
+
+TEST_F(TransferTest, ReceivingIntoAnEmptyStoreAndAgainWithRemoveDuplicates) {
+  ASSERT_TRUE(pty_.ok()) << pty_.failure();
+  openFile(copySample());
+  const std::uint32_t records = store::countRecords(store::COUNT_ALL_TYPES);
+  ASSERT_TRUE(transmitToOrganizer());
+  const rnsim::OrganizerData organizer = report_.received;
+  newFileCommand(appState().mainClient);
+  ASSERT_EQ(store::countRecords(store::COUNT_ALL_TYPES), 0u);
+
+  ASSERT_TRUE(receiveFromOrganizer(organizer, {}));
+  EXPECT_EQ(report_.outcome, rnsim::SimOutcome::Done) << rnsim::simOutcomeName(report_.outcome);
+  const std::uint32_t received = store::countRecords(store::COUNT_ALL_TYPES);
+  EXPECT_GT(received, 0u);
+  EXPECT_GE(received, records) << "repeats arrive as their occurrences";
+  EXPECT_EQ(link::transferState(), nullptr);
+
+  const std::vector<std::uint32_t> before = countsByType();
+  ASSERT_TRUE(receiveFromOrganizer(organizer, {}));
+  EXPECT_EQ(countsByType(), before) << "duplicates are refused";
+  EXPECT_TRUE(reported().empty()) << reported().front();
 }
 
 TEST_F(TransferTest, AnOrganizerThatAbortsEndsWithTheCancelMessage) {
