@@ -23,6 +23,7 @@
 #include "link/device_store_callbacks.h"
 #include "link/device_transfer.h"
 #include "link/link_session.h"
+#include "link/synchronize.h"
 #include "link/transfer_progress.h"
 #include "startup/errors.h"
 #include "store/engine.h"
@@ -113,6 +114,30 @@ constexpr rud::DialogRecord kReceiveTemplate[] = {
     templateItem(rud::CLASS_ENTRY, "", rud::WS_TABSTOP | rud::WS_GROUP, 40, 16, 24, 0, ID_COMMENT),
     templateItem(rud::CLASS_BUTTON, "~OK", kFirstButtonStyle | rud::BS_DEFAULT, 18, 18, 10, 0, rud::DID_OK),
     templateItem(rud::CLASS_BUTTON, "~Cancel", kButtonStyle, 36, 18, 10, 0, rud::DID_CANCEL),
+};
+
+// The Synchronize notes: the lines the procedure words for the model, one
+// label each, the unused ones hidden.
+enum : std::int16_t { ID_NOTE_FIRST_LINE = 1 };
+constexpr int kNoteLines = 8;
+
+constexpr rud::DialogRecord noteLine(int row) {
+  return templateItem(rud::CLASS_STATIC, "", kHiddenLabelStyle, 2, row + 1, 60, 0,
+                      static_cast<std::int16_t>(ID_NOTE_FIRST_LINE + row));
+}
+
+constexpr rud::DialogRecord kHighlightNoteTemplate[] = {
+    templateHeader(kNoteLines + 1, "Synchronize", kDialogFrameStyle, 7, 5, 65, kNoteLines + 4, TPL_SYNC_HIGHLIGHT_NOTE),
+    noteLine(0), noteLine(1), noteLine(2), noteLine(3), noteLine(4), noteLine(5), noteLine(6), noteLine(7),
+    templateItem(rud::CLASS_BUTTON, "~OK", kFirstButtonStyle | rud::BS_DEFAULT, 27, kNoteLines + 2, 10, 0,
+                 rud::DID_CANCEL),
+};
+
+constexpr rud::DialogRecord kCompletionNoteTemplate[] = {
+    templateHeader(kNoteLines + 1, "Synchronize", kDialogFrameStyle, 7, 5, 65, kNoteLines + 4, TPL_SYNC_COMPLETION_NOTE),
+    noteLine(0), noteLine(1), noteLine(2), noteLine(3), noteLine(4), noteLine(5), noteLine(6), noteLine(7),
+    templateItem(rud::CLASS_BUTTON, "~OK", kFirstButtonStyle | rud::BS_DEFAULT, 27, kNoteLines + 2, 10, 0,
+                 rud::DID_CANCEL),
 };
 
 // The Warning box with OK and Cancel the capacity question uses.
@@ -230,8 +255,11 @@ rud::MResult transferDialogProc(rud::WindowHandle hwnd, rud::MessageId msg, rud:
         return 1;
       }
       if (id == rud::DID_CANCEL) {
-        if (d != nullptr && d->kind == kTransferSynchronize && d->transmit) store::selectAll(0x10);
-        link::freeTransferState();
+        // Synchronize owns the block until its procedure ends; freeing it
+        // here would pull it from under the steps still to come.
+        const bool synchronizing = d != nullptr && d->kind == kTransferSynchronize;
+        if (synchronizing && d->transmit) store::selectAll(0x10);
+        if (!synchronizing) link::freeTransferState();
         rud::dismissDialog(hwnd, rud::DID_CANCEL);
         return 1;
       }
@@ -242,6 +270,31 @@ rud::MResult transferDialogProc(rud::WindowHandle hwnd, rud::MessageId msg, rud:
       return rud::defDialogProc(hwnd, msg, mp1, mp2);
     default: return rud::defDialogProc(hwnd, msg, mp1, mp2);
   }
+}
+
+rud::MResult syncNoteProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam mp1, rud::MParam mp2) {
+  switch (msg) {
+    case rud::MSG_CREATE: {
+      const rud::MResult r = rud::defDialogProc(hwnd, msg, mp1, mp2);
+      const auto* lines = reinterpret_cast<const std::vector<std::string>*>(mp1);
+      if (lines == nullptr) return r;
+      for (int i = 0; i < kNoteLines && i < static_cast<int>(lines->size()); ++i) {
+        const rud::WindowHandle label = rud::windowFromId(hwnd, static_cast<std::int16_t>(ID_NOTE_FIRST_LINE + i));
+        setShownText(label, (*lines)[static_cast<std::size_t>(i)]);
+        showControl(label, true);
+      }
+      return r;
+    }
+    case rud::MSG_CONTROL:
+      // Any button ends the note.
+      rud::dismissDialog(hwnd, rud::DID_CANCEL);
+      return 1;
+    default: return rud::defDialogProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+void runSyncNote(rud::WindowHandle owner, std::int16_t templateId, const std::vector<std::string>& lines) {
+  rud::dialogBox(rud::kDesktop, owner, syncNoteProc, 0, templateId, reinterpret_cast<rud::MParam>(&lines));
 }
 
 // One link step per step(): the progress dialog posts a message for each.
@@ -291,6 +344,8 @@ std::span<const rud::DialogRecord> transferTemplates() {
   static const std::vector<rud::DialogRecord> joined = [] {
     std::vector<rud::DialogRecord> all(std::begin(kTransmitTemplate), std::end(kTransmitTemplate));
     all.insert(all.end(), std::begin(kReceiveTemplate), std::end(kReceiveTemplate));
+    all.insert(all.end(), std::begin(kHighlightNoteTemplate), std::end(kHighlightNoteTemplate));
+    all.insert(all.end(), std::begin(kCompletionNoteTemplate), std::end(kCompletionNoteTemplate));
     return all;
   }();
   return joined;
@@ -391,7 +446,30 @@ void receiveCommand(rud::WindowHandle owner) {
   refreshAllViews();
 }
 
+void synchronizeCommand(rud::WindowHandle owner) {
+  if (!viewsAgree()) return;
+  link::SynchronizeHooks hooks;
+  hooks.receiveDialog = [owner](link::TransferState&) {
+    link::ReceivePolicy policy;
+    std::string comment;
+    return runReceiveDialog(owner, kTransferSynchronize, policy, comment) != rud::DID_CANCEL;
+  };
+  hooks.progressDialog = [owner](link::TransferState&) { return runTransferProgress(owner, rud::STR_ALL_RECORDS); };
+  hooks.highlightNote = [owner](const std::vector<std::string>& lines) {
+    runSyncNote(owner, TPL_SYNC_HIGHLIGHT_NOTE, lines);
+  };
+  hooks.transmitDialog = [owner](link::TransferState&) {
+    return runTransmitDialog(owner, kTransferSynchronize) == rud::DID_OK;
+  };
+  hooks.completionNote = [owner](const std::vector<std::string>& lines) {
+    runSyncNote(owner, TPL_SYNC_COMPLETION_NOTE, lines);
+  };
+  link::synchronize(hooks);
+  refreshAllViews();
+}
+
 void installTransferHooks() {
+  commandHooks().synchronize = synchronizeCommand;
   commandHooks().transmit = transmitCommand;
   commandHooks().receive = receiveCommand;
 }

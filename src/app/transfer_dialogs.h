@@ -28,6 +28,8 @@ bool runTransferProgress(rud::WindowHandle owner, int recordsPhrase);
 void transmitCommand(rud::WindowHandle owner);
 // The Transfer menu's Receive.
 void receiveCommand(rud::WindowHandle owner);
+// The Transfer menu's Synchronize: the guided procedure with these windows.
+void synchronizeCommand(rud::WindowHandle owner);
 
 // Installs the transfer commands into the command hooks.
 void installTransferHooks();

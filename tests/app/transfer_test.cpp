@@ -173,6 +173,39 @@ TEST_F(TransferTest, TheProgressDialogSendsEveryRecordAsTheLinkAloneDoes) {
   EXPECT_EQ(report_.received, transmitThroughLinkAlone());
 }
 
+// Cancel frees the transfer block of a plain transfer, but not the one
+// Synchronize goes on using after its dialogs.
+TEST_F(TransferTest, CancelFreesTheTransferBlockOnlyOutsideSynchronize) {
+  openFile(copySample());
+  struct Case {
+    const char* name;
+    bool transmit;
+    int kind;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"plain transmit", true, kTransferPlain, false},
+      {"plain receive", false, kTransferPlain, false},
+      {"synchronize transmit", true, kTransferSynchronize, true},
+      {"synchronize receive", false, kTransferSynchronize, true},
+  };
+  for (const Case& c : cases) {
+    link::TransferState* state = link::openTransferState();
+    state->synchronize = c.kind == kTransferSynchronize;
+    ui.key(kEsc, 0, 50);
+    if (c.transmit) {
+      EXPECT_EQ(runTransmitDialog(appState().mainClient, c.kind), rud::DID_CANCEL) << c.name;
+    } else {
+      link::ReceivePolicy policy;
+      std::string comment;
+      EXPECT_EQ(runReceiveDialog(appState().mainClient, c.kind, policy, comment), rud::DID_CANCEL) << c.name;
+    }
+    EXPECT_EQ(link::transferState() == state, c.kept) << c.name;
+    if (c.kept) state->recordsDone = 1;  // still the program's to use
+    link::freeTransferState();
+  }
+}
+
 TEST_F(TransferTest, TheReceiveDialogOffersMergeAndRemoveDuplicatesFirst) {
   look();
   ui.key(kEnter, 0, 50);
