@@ -1,6 +1,7 @@
 #include "app/transfer_dialogs.h"
 
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,15 @@
 #include "cpmsrc/strings.h"
 #include "cpmsrc/window_table.h"
 #include "cpmsrc/windows.h"
+#include "files/data_file.h"
 #include "link/device_codec.h"
 #include "link/device_store_callbacks.h"
+#include "link/disk_file_callbacks.h"
 #include "link/device_transfer.h"
 #include "link/link_session.h"
 #include "link/synchronize.h"
 #include "link/transfer_progress.h"
+#include "platform/paths.h"
 #include "startup/errors.h"
 #include "store/engine.h"
 #include "store/model_table.h"
@@ -360,6 +364,40 @@ int runTransmitDialog(rud::WindowHandle owner, int kind) {
   return result == rud::DID_OK ? rud::DID_OK : rud::DID_CANCEL;
 }
 
+namespace {
+
+// The progress dialog over the block's transfer with callbacks; recordsTotal
+// (a disk file's records) fills the bar by records instead of bytes.  The
+// pending message is shown; true when there was none.
+bool runProgressWith(rud::WindowHandle owner, link::TransferState& state, link::RecordCallbacks& callbacks,
+                     link::DeviceCodec& codec, int recordsPhrase, long recordsTotal) {
+  link::TransferProgress progress(link::linkSession(), state, recordsPhrase);
+  startup::takePending(true);
+  progress.start(link::serialSettingsFromOptions(), callbacks, codec);
+  if (recordsTotal > 0) progress.setRecordsTotal(static_cast<std::uint32_t>(recordsTotal));
+  ProgressTexts texts;
+  texts.title = text(state.transmit ? rud::STR_TITLE_TRANSMISSION_PROGRESS : rud::STR_TITLE_RECEIVE_PROGRESS);
+  texts.line = progress.statusLine();
+  texts.countForm = text(state.transmit ? rud::STR_COUNT_TRANSMITTED : rud::STR_COUNT_RECEIVED);
+  texts.stepsPerMessage = 1;
+  if (!state.transmit) {
+    texts.scale = receiveScale(state.bytesTotal);
+    texts.percentLabel = "Bytes Received:";
+  }
+  TransferJob job(progress);
+  runProgressDialog(owner, job, texts);
+  const int pending = startup::takePending(true);
+  if (pending != 0) {
+    startup::report(pending);
+    if (state.synchronize) store::selectAll(0x10);
+    return false;
+  }
+  if (!state.transmit) link::oldDataCheck(state, oldDataPrompts(owner));
+  return true;
+}
+
+}  // namespace
+
 bool runTransferProgress(rud::WindowHandle owner, int recordsPhrase) {
   link::TransferState* state = link::transferState();
   if (state == nullptr) return false;
@@ -368,31 +406,73 @@ bool runTransferProgress(rud::WindowHandle owner, int recordsPhrase) {
   {
     link::DeviceRecordCodec codec;
     link::StoreRecordCallbacks callbacks(*state, codec, store::selectedModelIndex());
-    link::TransferProgress progress(link::linkSession(), *state, recordsPhrase);
-    startup::takePending(true);
-    progress.start(link::serialSettingsFromOptions(), callbacks, codec);
-    ProgressTexts texts;
-    texts.title = text(state->transmit ? rud::STR_TITLE_TRANSMISSION_PROGRESS : rud::STR_TITLE_RECEIVE_PROGRESS);
-    texts.line = progress.statusLine();
-    texts.countForm = text(state->transmit ? rud::STR_COUNT_TRANSMITTED : rud::STR_COUNT_RECEIVED);
-    texts.stepsPerMessage = 1;
-    if (!state->transmit) {
-      texts.scale = receiveScale(state->bytesTotal);
-      texts.percentLabel = "Bytes Received:";
-    }
-    TransferJob job(progress);
-    runProgressDialog(owner, job, texts);
-    const int pending = startup::takePending(true);
-    if (pending != 0) {
-      startup::report(pending);
-      if (synchronizing) store::selectAll(0x10);
-    } else {
-      if (!state->transmit) link::oldDataCheck(*state, oldDataPrompts(owner));
-      clean = true;
-    }
+    clean = runProgressWith(owner, *state, callbacks, codec, recordsPhrase, 0);
   }
   if (!synchronizing) link::freeTransferState();
   return clean;
+}
+
+void diskFileTransmit(rud::WindowHandle owner, const std::string& path) {
+  if (runTransmitDialog(owner, kTransferDiskFile) != rud::DID_OK) return;
+  link::TransferState* state = link::transferState();
+  if (state == nullptr) return;
+  {
+    link::DeviceRecordCodec codec;
+    link::DiskFileSendCallbacks callbacks(*state, store::selectedModelIndex());
+    startup::takePending(true);
+    if (!callbacks.open(path)) {
+      if (callbacks.notDataFile() && startup::takePending(false) == 0) startup::setPending(rud::ERR_NOT_A_DATA_FILE, path);
+      startup::report(startup::takePending(true));
+    } else if (runProgressWith(owner, *state, callbacks, codec, rud::STR_ALL_RECORDS, callbacks.recordsInFile()) &&
+               callbacks.readFailed()) {
+      // The link finished, but the file's records were cut short.
+      startup::setAndReport(callbacks.readFailureMessage(), callbacks.readFailureText());
+    }
+  }
+  link::freeTransferState();
+}
+
+// The comment of a data file that already exists, to start the entry with.
+std::string existingComment(const std::string& path) {
+  std::string description;
+  if (platform::examinePath(path) == platform::PathKind::File && files::DataFile::open(path, &description) == nullptr) description.clear();
+  startup::takePending(true);
+  return description;
+}
+
+void diskFileReceive(rud::WindowHandle owner, const std::string& path) {
+  link::ReceivePolicy policy;
+  std::string comment = existingComment(path);
+  if (runReceiveDialog(owner, kTransferDiskFile, policy, comment) == rud::DID_CANCEL) return;
+  link::TransferState* state = link::transferState();
+  if (state == nullptr) return;
+  state->transmit = false;
+  state->bytesTotal = store::selectedModel().capacity;
+  {
+    link::DeviceRecordCodec codec;
+    link::DiskFileReceiveCallbacks callbacks(*state, codec, store::selectedModelIndex());
+    startup::takePending(true);
+    if (!callbacks.create(path, comment)) {
+      startup::report(startup::takePending(true));
+    } else {
+      const bool clean = runProgressWith(owner, *state, callbacks, codec, rud::STR_ALL_RECORDS, 0);
+      if (!callbacks.finish(clean && !callbacks.writeFailed()) || (clean && callbacks.writeFailed()))
+        startup::report(startup::takePending(true));
+    }
+  }
+  link::freeTransferState();
+}
+
+void diskFileTransferCommand(rud::WindowHandle owner) {
+  if (!viewsAgree()) return;
+  const std::optional<DiskTransferChoice> choice = runDiskTransferChooser(owner);
+  if (!choice) return;
+  if (choice->button == kTransmitButton) {
+    diskFileTransmit(owner, choice->path);
+  } else {
+    diskFileReceive(owner, choice->path);
+  }
+  link::resetTransferChoices();
 }
 
 void transmitCommand(rud::WindowHandle owner) {
@@ -469,6 +549,7 @@ void synchronizeCommand(rud::WindowHandle owner) {
 }
 
 void installTransferHooks() {
+  commandHooks().diskFileTransfer = diskFileTransferCommand;
   commandHooks().synchronize = synchronizeCommand;
   commandHooks().transmit = transmitCommand;
   commandHooks().receive = receiveCommand;

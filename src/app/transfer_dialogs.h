@@ -30,6 +30,12 @@ void transmitCommand(rud::WindowHandle owner);
 void receiveCommand(rud::WindowHandle owner);
 // The Transfer menu's Synchronize: the guided procedure with these windows.
 void synchronizeCommand(rud::WindowHandle owner);
+// The Transfer menu's Disk File Transfer: a data file on disk sent to the
+// organizer, or the organizer's records received into a new data file.
+void diskFileTransferCommand(rud::WindowHandle owner);
+// Its two directions once the file is chosen.
+void diskFileTransmit(rud::WindowHandle owner, const std::string& path);
+void diskFileReceive(rud::WindowHandle owner, const std::string& path);
 
 // Installs the transfer commands into the command hooks.
 void installTransferHooks();

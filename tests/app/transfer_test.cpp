@@ -11,6 +11,7 @@
 #include "app_fixture.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/string_ids.h"
+#include "files/data_file.h"
 #include "link/device_codec.h"
 #include "link/device_store_callbacks.h"
 #include "link/device_transfer.h"
@@ -246,6 +247,55 @@ TEST_F(TransferTest, ReceivingIntoAnEmptyStoreAndAgainWithRemoveDuplicates) {
   ASSERT_TRUE(receiveFromOrganizer(organizer, {}));
   EXPECT_EQ(countsByType(), before) << "duplicates are refused";
   EXPECT_TRUE(reported().empty()) << reported().front();
+}
+
+// A data file that is not open goes to the organizer as a transmit of the
+// same file from memory would send it, and comes back into a new file with
+// the typed comment.
+TEST_F(TransferTest, DiskFileTransferSendsAFileAndReceivesIntoANewOneWithItsComment) {
+  ASSERT_TRUE(pty_.ok()) << pty_.failure();
+  const std::string sample = copySample();
+  openFile(sample);
+  const std::uint32_t records = store::countRecords(store::COUNT_ALL_TYPES);
+  ASSERT_TRUE(transmitToOrganizer());
+  const rnsim::OrganizerData fromMemory = report_.received;
+  newFileCommand(appState().mainClient);
+
+  rnsim::SimOptions options;
+  options.role = rnsim::OrganizerRole::Receive;
+  options.baud = 0;
+  options.startWaitMs = 5000;
+  options.replyTimeoutMs = 5000;
+  platform::setClock(&realClock_);
+  {
+    rnsim::OrganizerLine line(pty_, options.baud);
+    auto organizer = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, {}); });
+    ui.key(kEnter, 0, 50);
+    diskFileTransmit(appState().mainClient, sample);
+    report_ = organizer.get();
+  }
+  EXPECT_EQ(report_.outcome, rnsim::SimOutcome::Done) << rnsim::simOutcomeName(report_.outcome);
+  EXPECT_EQ(report_.received.recordCount(), fromMemory.recordCount());
+  EXPECT_EQ(link::transferState(), nullptr);
+
+  const std::string target = dir.file("FROMRN.DXA");
+  options.role = rnsim::OrganizerRole::Send;
+  {
+    rnsim::OrganizerLine line(pty_, options.baud);
+    auto sender = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, fromMemory); });
+    ui.type("From the organizer");
+    ui.key(kEnter, 0, 50);
+    diskFileReceive(appState().mainClient, target);
+    report_ = sender.get();
+  }
+  platform::setClock(&ui.clock());
+  EXPECT_EQ(report_.outcome, rnsim::SimOutcome::Done) << rnsim::simOutcomeName(report_.outcome);
+  EXPECT_TRUE(reported().empty()) << reported().front();
+  std::string description;
+  ASSERT_NE(files::DataFile::open(target, &description), nullptr);
+  EXPECT_EQ(description, "From the organizer");
+  openFile(target);
+  EXPECT_GE(store::countRecords(store::COUNT_ALL_TYPES), records);
 }
 
 TEST_F(TransferTest, AnOrganizerThatAbortsEndsWithTheCancelMessage) {
