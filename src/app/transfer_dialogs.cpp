@@ -526,8 +526,7 @@ void receiveCommand(rud::WindowHandle owner) {
   refreshAllViews();
 }
 
-void synchronizeCommand(rud::WindowHandle owner) {
-  if (!viewsAgree()) return;
+link::SynchronizeHooks synchronizeHooks(rud::WindowHandle owner) {
   link::SynchronizeHooks hooks;
   hooks.receiveDialog = [owner](link::TransferState&) {
     link::ReceivePolicy policy;
@@ -544,7 +543,12 @@ void synchronizeCommand(rud::WindowHandle owner) {
   hooks.completionNote = [owner](const std::vector<std::string>& lines) {
     runSyncNote(owner, TPL_SYNC_COMPLETION_NOTE, lines);
   };
-  link::synchronize(hooks);
+  return hooks;
+}
+
+void synchronizeCommand(rud::WindowHandle owner) {
+  if (!viewsAgree()) return;
+  link::synchronize(synchronizeHooks(owner));
   refreshAllViews();
 }
 

@@ -5,6 +5,7 @@
 
 #include "cpmsrc/rud_types.h"
 #include "link/device_transfer.h"
+#include "link/synchronize.h"
 
 namespace mivora::app {
 
@@ -28,6 +29,8 @@ bool runTransferProgress(rud::WindowHandle owner, int recordsPhrase);
 void transmitCommand(rud::WindowHandle owner);
 // The Transfer menu's Receive.
 void receiveCommand(rud::WindowHandle owner);
+// The Synchronize procedure's windows.
+link::SynchronizeHooks synchronizeHooks(rud::WindowHandle owner);
 // The Transfer menu's Synchronize: the guided procedure with these windows.
 void synchronizeCommand(rud::WindowHandle owner);
 // The Transfer menu's Disk File Transfer: a data file on disk sent to the

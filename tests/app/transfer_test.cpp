@@ -3,7 +3,9 @@
 // pseudo-terminal, and the messages a failed transfer ends with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
 #include <future>
 
 #include "app/file_commands.h"
@@ -296,6 +298,73 @@ TEST_F(TransferTest, DiskFileTransferSendsAFileAndReceivesIntoANewOneWithItsComm
   EXPECT_EQ(description, "From the organizer");
   openFile(target);
   EXPECT_GE(store::countRecords(store::COUNT_ALL_TYPES), records);
+}
+
+// Synchronize with the program's progress windows: an organizer lacking one
+// of the PC's records gets exactly that one back; one holding everything
+// gets nothing and the note says so.
+TEST_F(TransferTest, SynchronizeSendsBackOnlyWhatTheOrganizerLacks) {
+  ASSERT_TRUE(pty_.ok()) << pty_.failure();
+  // Phone and memo records: their texts come back from the organizer as
+  // they went.
+  for (auto [type, text] : {std::pair{store::TYPE_TELEPHONE, "Alice\t555-0101"}, {store::TYPE_TELEPHONE, "Bob\t555-0102"},
+                            {store::TYPE_MEMO, "Shopping\rMilk"}}) {
+    store::selectType(type);
+    std::string line = store::nullLine();
+    ASSERT_EQ(store::updateRecord(line, text), store::ST_OK);
+  }
+  ASSERT_TRUE(transmitToOrganizer());
+  const rnsim::OrganizerData everything = report_.received;
+  rnsim::OrganizerData lacking = everything;
+  ASSERT_FALSE(lacking.categories.empty());
+  ASSERT_FALSE(lacking.categories[0].records.empty());
+  const std::string missing = rnsim::recordText(lacking.categories[0].records.back());
+  lacking.categories[0].records.pop_back();
+
+  struct Case {
+    const char* name;
+    const rnsim::OrganizerData* organizer;
+    std::size_t sentBack;
+    const char* noteLine;
+  };
+  const Case cases[] = {
+      {"lacks one", &lacking, 1, "The Synchronize procedure is now complete."},
+      {"holds everything", &everything, 0, "No data needs to be sent back to the RN unit."},
+  };
+  for (const Case& c : cases) {
+    rnsim::OrganizerData sentBack;
+    std::vector<std::string> note;
+    link::SynchronizeHooks hooks = synchronizeHooks(appState().mainClient);
+    const auto progress = hooks.progressDialog;
+    hooks.receiveDialog = [](link::TransferState&) { return true; };
+    hooks.transmitDialog = [](link::TransferState&) { return true; };
+    hooks.highlightNote = [](const std::vector<std::string>&) {};
+    hooks.completionNote = [&note](const std::vector<std::string>& lines) { note = lines; };
+    hooks.progressDialog = [&](link::TransferState& state) {
+      rnsim::SimOptions options;
+      options.role = state.transmit ? rnsim::OrganizerRole::Receive : rnsim::OrganizerRole::Send;
+      options.baud = 0;
+      options.startWaitMs = 5000;
+      options.replyTimeoutMs = 5000;
+      rnsim::OrganizerLine line(pty_, options.baud);
+      auto organizer = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, *c.organizer); });
+      const bool clean = progress(state);
+      rnsim::SimReport report = organizer.get();
+      if (state.transmit) sentBack = report.received;
+      return clean;
+    };
+    platform::setClock(&realClock_);
+    link::synchronize(hooks);
+    platform::setClock(&ui.clock());
+    EXPECT_EQ(sentBack.recordCount(), c.sentBack) << c.name;
+    if (c.sentBack == 1) {
+      ASSERT_FALSE(sentBack.categories.empty()) << c.name;
+      EXPECT_EQ(rnsim::recordText(sentBack.categories[0].records.at(0)), missing) << c.name;
+    }
+    EXPECT_NE(std::find(note.begin(), note.end(), std::string(c.noteLine)), note.end()) << c.name;
+    EXPECT_EQ(link::transferState(), nullptr) << c.name;
+    EXPECT_TRUE(reported().empty()) << c.name << ": " << reported().front();
+  }
 }
 
 TEST_F(TransferTest, AnOrganizerThatAbortsEndsWithTheCancelMessage) {
