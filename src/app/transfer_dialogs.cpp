@@ -1,5 +1,6 @@
 #include "app/transfer_dialogs.h"
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -313,7 +314,14 @@ class TransferJob final : public ProgressJob {
   }
   std::uint32_t done() const override { return link::transferState()->recordsDone; }
   std::uint32_t total() const override { return 0; }
-  std::uint32_t barDone() const override { return progress_.barDone(); }
+  // The bar is full only once the machine has finished: the bytes on the
+  // wire may outgrow the estimate (repeats go as their occurrences), and a
+  // full bar with records still going says the transfer is done when it is not.
+  std::uint32_t barDone() const override {
+    const std::uint32_t total = progress_.barTotal();
+    if (progress_.finished() || total == 0) return progress_.barDone();
+    return std::min(progress_.barDone(), total - 1);
+  }
   std::uint32_t barTotal() const override { return progress_.barTotal(); }
   std::string statusLine() const override { return progress_.statusLine(); }
 

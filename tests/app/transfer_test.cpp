@@ -9,7 +9,11 @@
 #include <future>
 
 #include "app/file_commands.h"
+#include "app/progress_dialog.h"
 #include "app/transfer_dialogs.h"
+#include "cpmsrc/control_common.h"
+#include "cpmsrc/message_loop.h"
+#include "cpmsrc/window_table.h"
 #include "app_fixture.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/string_ids.h"
@@ -71,6 +75,7 @@ class TransferTest : public AppFixture {
     auto organizer = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, {}); });
     link::TransferState* state = link::openTransferState();
     state->transmit = true;
+    link::checkCapacity(*state);  // as the Transmit dialog's OK does
     const bool clean = runTransferProgress(appState().mainClient, rud::STR_ALL_RECORDS);
     report_ = organizer.get();
     platform::setClock(&ui.clock());
@@ -168,7 +173,19 @@ TEST_F(TransferTest, TheTransmitDialogWordsTheStepsForTheModel) {
 TEST_F(TransferTest, TheProgressDialogSendsEveryRecordAsTheLinkAloneDoes) {
   ASSERT_TRUE(pty_.ok()) << pty_.failure();
   openFile(copySample());
-  ASSERT_TRUE(transmitToOrganizer());
+  // The bar's cells before each step: never full while the link still works
+  // (the sample's repeats go as more bytes than the store counts).
+  static std::vector<std::size_t> cells;
+  cells.clear();
+  const rud::MessageHook previous = rud::setMessageHook([](const rud::QueuedMessage& m) {
+    if (m.msg == APP_PROGRESS_STEP) cells.push_back(rud::control::windowText(rud::windowFromId(m.hwnd, 294)).size());
+  });
+  const bool clean = transmitToOrganizer();
+  rud::setMessageHook(previous);
+  ASSERT_TRUE(clean);
+  ASSERT_FALSE(cells.empty());
+  EXPECT_GT(*std::max_element(cells.begin(), cells.end()), 0u);
+  EXPECT_LT(*std::max_element(cells.begin(), cells.end()), static_cast<std::size_t>(kProgressBarCells));
   EXPECT_EQ(report_.outcome, rnsim::SimOutcome::Done) << rnsim::simOutcomeName(report_.outcome);
   EXPECT_TRUE(reported().empty()) << reported().front();
   EXPECT_EQ(link::transferState(), nullptr);
