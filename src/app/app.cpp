@@ -13,6 +13,7 @@
 #include "app/record_list.h"
 #include "app/summary_view.h"
 #include "app/templates.h"
+#include "app/transfer_dialogs.h"
 #include "app/views.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/window_system.h"
@@ -77,6 +78,7 @@ rud::WindowHandle startApplication() {
   options::installOptionsHooks();
   options::applyFreeFieldNames();
   installProgramHooks();
+  installTransferHooks();
   return createMainWindow();
 }
 

@@ -31,9 +31,8 @@ enum : std::int16_t {
 
 constexpr char kFullBlock = '\xDB';
 constexpr char kLightShade = '\xB0';
-// One message does this many steps at most, and stops sooner when this much
+// One message does the texts' steps at most, and stops sooner when this much
 // time has gone, so that the screen and Cancel stay alive.
-constexpr int kStepsPerMessage = 512;
 constexpr std::int64_t kMessageBudgetMs = 40;
 
 constexpr std::string_view kPercentLabel = "Percentage Complete:";
@@ -61,6 +60,7 @@ struct ProgressState {
   // Texts shown by the statics: the windows do not copy them.
   std::string filled;
   std::string count;
+  std::string line;
   int cellsShown = -1;
   std::uint32_t countShown = 0xFFFFFFFF;
   bool cancelRequested = false;
@@ -75,11 +75,15 @@ ProgressState* stateOf(rud::WindowHandle hwnd) {
 // The bar and the count, repainted only when they changed.
 void showProgress(rud::WindowHandle hwnd, ProgressState& s, bool complete) {
   const std::uint32_t done = s.job->done();
-  const int cells = complete ? kProgressBarCells : progressBarCells(done, s.job->total());
+  const int cells = complete ? kProgressBarCells : progressBarCells(s.job->barDone(), s.job->barTotal());
   if (cells != s.cellsShown) {
     s.cellsShown = cells;
     s.filled.assign(static_cast<std::size_t>(cells), kFullBlock);
     setShownText(rud::windowFromId(hwnd, ID_FILLED_BAR), s.filled);
+  }
+  if (std::string line = s.job->statusLine(); !line.empty() && line != s.line) {
+    s.line = std::move(line);
+    setShownText(rud::windowFromId(hwnd, ID_STATUS_LINE), s.line);
   }
   if (done != s.countShown) {
     s.countShown = done;
@@ -105,7 +109,7 @@ void runSteps(rud::WindowHandle hwnd, ProgressState& s) {
   }
   const std::int64_t start = platform::clock().monotonicMs();
   bool more = true;
-  for (int n = 0; n < kStepsPerMessage && more; ++n) {
+  for (int n = 0; n < std::max(1, s.texts->stepsPerMessage) && more; ++n) {
     more = s.job->step();
     if (platform::clock().monotonicMs() - start >= kMessageBudgetMs) break;
   }
@@ -128,6 +132,9 @@ rud::MResult progressDialogProc(rud::WindowHandle hwnd, rud::MessageId msg, rud:
       if (ProgressState* s = stateOf(hwnd)) {
         rud::setFrameTitle(rud::queryWindow(hwnd, rud::QW_PARENT), s->texts->title);
         setShownText(rud::windowFromId(hwnd, ID_STATUS_LINE), s->texts->line);
+        if (!s->texts->scale.empty()) setShownText(rud::windowFromId(hwnd, ID_SCALE), s->texts->scale);
+        if (!s->texts->percentLabel.empty())
+          setShownText(rud::windowFromId(hwnd, ID_PERCENT_LABEL), s->texts->percentLabel);
         showProgress(hwnd, *s, false);
         rud::postMessage(hwnd, APP_PROGRESS_STEP, 0, 0);
       }

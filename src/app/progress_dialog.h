@@ -21,12 +21,23 @@ class ProgressJob {
   // Units done so far, and the units in all (0 when not known).
   virtual std::uint32_t done() const = 0;
   virtual std::uint32_t total() const = 0;
+  // What the bar shows, when it counts something else than the count line
+  // (a transfer counts records but fills its bar with bytes).
+  virtual std::uint32_t barDone() const { return done(); }
+  virtual std::uint32_t barTotal() const { return total(); }
+  // A status line that changes while the job runs; empty keeps the first.
+  virtual std::string statusLine() const { return {}; }
 };
 
 struct ProgressTexts {
   std::string title;      // in the frame's top border
   std::string line;       // the status line: what is being done
   std::string countForm;  // "read:  %d", filled with done()
+  // The transfer form: its own scale and label (empty: the percent ones),
+  // and one step per message so that each link step is its own message.
+  std::string scale;
+  std::string percentLabel;
+  int stepsPerMessage = 512;
 };
 
 // Runs job to its end in the modal progress dialog; DID_OK when it ran to its

@@ -30,11 +30,15 @@ enum TemplateId : std::int16_t {
   TPL_FILE_DIALOG = 289,
   TPL_PROGRESS = 293,
   TPL_RENAME = 300,
+  TPL_TRANSMIT = 311,
+  TPL_RECEIVE = 312,
   TPL_FILE_INFORMATION = 303,
   TPL_FIELD_NAME_EDITOR = 345,
   TPL_CONNECTION_OPTIONS = 398,
   TPL_SELECT_RN_UNIT_MODEL = 436,
   TPL_FREE_FILE_NAME = 437,
+  TPL_SYNC_HIGHLIGHT_NOTE = 440,
+  TPL_SYNC_COMPLETION_NOTE = 446,
   TPL_UNIT_CONFIGURATION = 530,
   TPL_SCHEDULE_OPTIONS = 540,
   TPL_USER_CITIES = 554,
@@ -97,6 +101,7 @@ std::span<const rud::DialogRecord> fileDialogTemplate();
 std::span<const rud::DialogRecord> renameTemplate();
 std::span<const rud::DialogRecord> freeFileNameTemplate();
 std::span<const rud::DialogRecord> chooseFunctionsTemplate();
+std::span<const rud::DialogRecord> transferTemplates();
 // The Options menu's dialogs.
 std::span<const rud::DialogRecord> optionsDialogTemplates();
 

@@ -68,6 +68,14 @@ const std::string& pendingText() { return slot().text; }
 
 std::string formatReport(int number, std::string_view context) {
   int m = std::abs(number);
+  if (m == rud::ERR_SERIAL_PORT_INIT && !context.empty()) {
+    // The port's own words (device and reason) go under the first line, so
+    // that one box says what failed and why.
+    std::string text(rud::getString(m));
+    const std::size_t firstLine = text.find('\n');
+    text.insert(firstLine == std::string::npos ? text.size() : firstLine, "\n\n" + std::string(context));
+    return text;
+  }
   if (m >= kFirstWarning && m < kUnknownError) {
     return rud::formatString(rud::getString(m), {context});
   }

@@ -1,0 +1,415 @@
+// The Transfer menu's windows: the Transmit dialog's wording, the transfer
+// progress dialog driving the link against the organizer simulator on a
+// pseudo-terminal, and the messages a failed transfer ends with.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+#include <future>
+
+#include "app/file_commands.h"
+#include "app/progress_dialog.h"
+#include "app/transfer_dialogs.h"
+#include "cpmsrc/control_common.h"
+#include "cpmsrc/message_loop.h"
+#include "cpmsrc/window_table.h"
+#include "app_fixture.h"
+#include "cpmsrc/dialog/dialog.h"
+#include "cpmsrc/string_ids.h"
+#include "files/data_file.h"
+#include "link/device_codec.h"
+#include "link/device_store_callbacks.h"
+#include "link/device_transfer.h"
+#include "link/link_session.h"
+#include "link/transfer_progress.h"
+#include "../link/looped_cts_port.h"
+#include "organizer_line.h"
+#include "organizer_sim.h"
+#include "platform/serial_pty.h"
+#include "platform/serial_termios.h"
+#include "store/model_table.h"
+#include "store/record_types.h"
+#include "store/store_api.h"
+
+namespace mivora::app::test {
+namespace {
+
+// The link waits for bytes another thread sends: its time-outs need the
+// real monotonic clock, not the script's.
+class RealClock final : public platform::Clock {
+ public:
+  std::int64_t monotonicMs() const override {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  platform::LocalDateTime now() const override { return {2026, 6, 15, 9, 30, 0, true}; }
+  std::int64_t msSinceMidnight() const override { return kStartOfDayMs + monotonicMs() - startMs_; }
+
+ private:
+  static constexpr std::int64_t kStartOfDayMs = (9 * 60 + 30) * 60 * 1000;
+  std::int64_t startMs_ = monotonicMs();
+};
+
+class TransferTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    link::setLinkPort(&port_);
+  }
+  void TearDown() override {
+    link::setLinkPort(nullptr);
+    link::freeTransferState();
+    AppFixture::TearDown();
+  }
+
+  // Starts a transmit of the store as the Transmit dialog's OK leaves it,
+  // and runs the progress dialog while the simulator receives.
+  bool transmitToOrganizer(rnsim::SimOptions options = {}) {
+    options.role = rnsim::OrganizerRole::Receive;
+    options.baud = 0;
+    options.startWaitMs = 5000;
+    options.replyTimeoutMs = 5000;
+    platform::setClock(&realClock_);
+    rnsim::OrganizerLine line(pty_, options.baud);
+    auto organizer = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, {}); });
+    link::TransferState* state = link::openTransferState();
+    state->transmit = true;
+    link::checkCapacity(*state);  // as the Transmit dialog's OK does
+    const bool clean = runTransferProgress(appState().mainClient, rud::STR_ALL_RECORDS);
+    report_ = organizer.get();
+    platform::setClock(&ui.clock());
+    return clean;
+  }
+
+  // What the link alone gives the organizer for the same store.
+  rnsim::OrganizerData transmitThroughLinkAlone() {
+    rnsim::SimOptions options;
+    options.role = rnsim::OrganizerRole::Receive;
+    options.baud = 0;
+    platform::setClock(&realClock_);
+    rnsim::OrganizerLine line(pty_, options.baud);
+    auto organizer = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, {}); });
+    link::TransferState state;
+    state.transmit = true;
+    link::checkCapacity(state);
+    {
+      link::DeviceRecordCodec codec;
+      link::StoreRecordCallbacks callbacks(state, codec, store::selectedModelIndex());
+      link::TransferProgress progress(link::linkSession(), state, rud::STR_ALL_RECORDS);
+      progress.start(link::SerialSettings{}, callbacks, codec);
+      link::runTransfer(progress, [] { return false; }, {});
+    }
+    rnsim::OrganizerData received = organizer.get().received;
+    platform::setClock(&ui.clock());
+    return received;
+  }
+
+  // Receives what organizer sends with the choices of the Receive dialog.
+  bool receiveFromOrganizer(const rnsim::OrganizerData& organizer, const link::ReceivePolicy& policy) {
+    rnsim::SimOptions options;
+    options.role = rnsim::OrganizerRole::Send;
+    options.baud = 0;
+    options.startWaitMs = 5000;
+    options.replyTimeoutMs = 5000;
+    platform::setClock(&realClock_);
+    rnsim::OrganizerLine line(pty_, options.baud);
+    auto sender = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, organizer); });
+    link::TransferState* state = link::openTransferState();
+    link::beginReceive(*state, policy);
+    const bool clean = runTransferProgress(appState().mainClient, rud::STR_ALL_RECORDS);
+    link::endReceive();
+    report_ = sender.get();
+    platform::setClock(&ui.clock());
+    return clean;
+  }
+
+  RealClock realClock_;
+  platform::SerialPtyPair pty_;
+  // Unpaced, so that the transfers take no longer than their bytes.
+  link::testing::LoopedCtsPort port_{pty_.slavePath()};
+  rnsim::SimReport report_;
+};
+
+// The records of every record type, in type order (free files, which are
+// files in a folder rather than records, are left out).
+std::vector<std::uint32_t> countsByType() {
+  std::vector<std::uint32_t> counts;
+  for (std::uint16_t type : {store::TYPE_TELEPHONE, store::TYPE_BUSINESS_CARD, store::TYPE_MEMO, store::TYPE_SCHEDULE,
+                             store::TYPE_CALENDAR, store::TYPE_TODO}) {
+    store::selectType(type);
+    counts.push_back(store::countRecords(0));
+  }
+  return counts;
+}
+
+TEST_F(TransferTest, TransmitOnAnEmptyStoreSaysThereIsNothingToSend) {
+  command(rud::CMD_TRANSMIT);
+  ASSERT_EQ(reported().size(), 1u);
+  EXPECT_EQ(reported()[0], "There is no data to send.");
+}
+
+TEST_F(TransferTest, TheTransmitDialogWordsTheStepsForTheModel) {
+  openFile(copySample());
+  look();
+  ui.key(kEsc, 0, 50);
+  command(rud::CMD_TRANSMIT);
+  ASSERT_EQ(looks().size(), 1u);
+  const std::string& shown = looks()[0];
+  for (const char* line : {"Transmit", "On both the PC and the RN unit:", "Make sure the cable is connected.",
+                           "Turn the RN unit ON.", "Select DATA COMMUNICATION.", "Select RECEIVE.",
+                           "Choose OK immediately to begin sending.", "Choose..."}) {
+    EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+  }
+  const bool shortWording = store::modelHas(store::selectedModelIndex(), store::MODEL_SHORT_KEY_WORDING);
+  EXPECT_NE(shown.find(shortWording ? "Press the FUNC key twice." : "Press the FUNCTION key."), std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find(shortWording ? "Press the FUNCTION key." : "Press the FUNC key twice."), std::string::npos)
+      << shown;
+  EXPECT_EQ(link::transferState(), nullptr) << "Cancel frees the transfer block";
+  EXPECT_TRUE(reported().empty());
+}
+
+TEST_F(TransferTest, TheProgressDialogSendsEveryRecordAsTheLinkAloneDoes) {
+  ASSERT_TRUE(pty_.ok()) << pty_.failure();
+  openFile(copySample());
+  // The bar's cells before each step: never full while the link still works
+  // (the sample's repeats go as more bytes than the store counts).
+  static std::vector<std::size_t> cells;
+  cells.clear();
+  const rud::MessageHook previous = rud::setMessageHook([](const rud::QueuedMessage& m) {
+    if (m.msg == APP_PROGRESS_STEP) cells.push_back(rud::control::windowText(rud::windowFromId(m.hwnd, 294)).size());
+  });
+  const bool clean = transmitToOrganizer();
+  rud::setMessageHook(previous);
+  ASSERT_TRUE(clean);
+  ASSERT_FALSE(cells.empty());
+  EXPECT_GT(*std::max_element(cells.begin(), cells.end()), 0u);
+  EXPECT_LT(*std::max_element(cells.begin(), cells.end()), static_cast<std::size_t>(kProgressBarCells));
+  EXPECT_EQ(report_.outcome, rnsim::SimOutcome::Done) << rnsim::simOutcomeName(report_.outcome);
+  EXPECT_TRUE(reported().empty()) << reported().front();
+  EXPECT_EQ(link::transferState(), nullptr);
+  EXPECT_GT(report_.received.recordCount(), 0u);
+  EXPECT_EQ(report_.received, transmitThroughLinkAlone());
+}
+
+// Cancel frees the transfer block of a plain transfer, but not the one
+// Synchronize goes on using after its dialogs.
+TEST_F(TransferTest, CancelFreesTheTransferBlockOnlyOutsideSynchronize) {
+  openFile(copySample());
+  struct Case {
+    const char* name;
+    bool transmit;
+    int kind;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"plain transmit", true, kTransferPlain, false},
+      {"plain receive", false, kTransferPlain, false},
+      {"synchronize transmit", true, kTransferSynchronize, true},
+      {"synchronize receive", false, kTransferSynchronize, true},
+  };
+  for (const Case& c : cases) {
+    link::TransferState* state = link::openTransferState();
+    state->synchronize = c.kind == kTransferSynchronize;
+    ui.key(kEsc, 0, 50);
+    if (c.transmit) {
+      EXPECT_EQ(runTransmitDialog(appState().mainClient, c.kind), rud::DID_CANCEL) << c.name;
+    } else {
+      link::ReceivePolicy policy;
+      std::string comment;
+      EXPECT_EQ(runReceiveDialog(appState().mainClient, c.kind, policy, comment), rud::DID_CANCEL) << c.name;
+    }
+    EXPECT_EQ(link::transferState() == state, c.kept) << c.name;
+    if (c.kept) state->recordsDone = 1;  // still the program's to use
+    link::freeTransferState();
+  }
+}
+
+TEST_F(TransferTest, TheReceiveDialogOffersMergeAndRemoveDuplicatesFirst) {
+  look();
+  ui.key(kEnter, 0, 50);
+  link::ReceivePolicy policy;
+  policy.merge = false;
+  policy.removeDuplicates = false;
+  std::string comment;
+  EXPECT_EQ(runReceiveDialog(appState().mainClient, kTransferPlain, policy, comment), rud::DID_OK);
+  EXPECT_TRUE(policy.merge);
+  EXPECT_TRUE(policy.removeDuplicates);
+  ASSERT_EQ(looks().size(), 1u);
+  const std::string& shown = looks()[0];
+  for (const char* line : {"Receive", "Receive Options:", "Merge with Memory", "Replace Memory", "Remove Duplicates",
+                           "1) Make sure the cable is connected.", "2) Turn the unit on.", "6) Select ALL DATA ITEMS.",
+                           "(For other options see Help.)", "7) Choose OK to prepare to receive."}) {
+    EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+  }
+  EXPECT_EQ(shown.find("Synchronize procedure"), std::string::npos) << shown;
+}
+
+TEST_F(TransferTest, ReceivingIntoAnEmptyStoreAndAgainWithRemoveDuplicates) {
+  ASSERT_TRUE(pty_.ok()) << pty_.failure();
+  openFile(copySample());
+  const std::uint32_t records = store::countRecords(store::COUNT_ALL_TYPES);
+  ASSERT_TRUE(transmitToOrganizer());
+  const rnsim::OrganizerData organizer = report_.received;
+  newFileCommand(appState().mainClient);
+  ASSERT_EQ(store::countRecords(store::COUNT_ALL_TYPES), 0u);
+
+  ASSERT_TRUE(receiveFromOrganizer(organizer, {}));
+  EXPECT_EQ(report_.outcome, rnsim::SimOutcome::Done) << rnsim::simOutcomeName(report_.outcome);
+  const std::uint32_t received = store::countRecords(store::COUNT_ALL_TYPES);
+  EXPECT_GT(received, 0u);
+  EXPECT_GE(received, records) << "repeats arrive as their occurrences";
+  EXPECT_EQ(link::transferState(), nullptr);
+
+  const std::vector<std::uint32_t> before = countsByType();
+  ASSERT_TRUE(receiveFromOrganizer(organizer, {}));
+  EXPECT_EQ(countsByType(), before) << "duplicates are refused";
+  EXPECT_TRUE(reported().empty()) << reported().front();
+}
+
+// A data file that is not open goes to the organizer as a transmit of the
+// same file from memory would send it, and comes back into a new file with
+// the typed comment.
+TEST_F(TransferTest, DiskFileTransferSendsAFileAndReceivesIntoANewOneWithItsComment) {
+  ASSERT_TRUE(pty_.ok()) << pty_.failure();
+  const std::string sample = copySample();
+  openFile(sample);
+  const std::uint32_t records = store::countRecords(store::COUNT_ALL_TYPES);
+  ASSERT_TRUE(transmitToOrganizer());
+  const rnsim::OrganizerData fromMemory = report_.received;
+  newFileCommand(appState().mainClient);
+
+  rnsim::SimOptions options;
+  options.role = rnsim::OrganizerRole::Receive;
+  options.baud = 0;
+  options.startWaitMs = 5000;
+  options.replyTimeoutMs = 5000;
+  platform::setClock(&realClock_);
+  {
+    rnsim::OrganizerLine line(pty_, options.baud);
+    auto organizer = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, {}); });
+    ui.key(kEnter, 0, 50);
+    diskFileTransmit(appState().mainClient, sample);
+    report_ = organizer.get();
+  }
+  EXPECT_EQ(report_.outcome, rnsim::SimOutcome::Done) << rnsim::simOutcomeName(report_.outcome);
+  EXPECT_EQ(report_.received.recordCount(), fromMemory.recordCount());
+  EXPECT_EQ(link::transferState(), nullptr);
+
+  const std::string target = dir.file("FROMRN.DXA");
+  options.role = rnsim::OrganizerRole::Send;
+  {
+    rnsim::OrganizerLine line(pty_, options.baud);
+    auto sender = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, fromMemory); });
+    ui.type("From the organizer");
+    ui.key(kEnter, 0, 50);
+    diskFileReceive(appState().mainClient, target);
+    report_ = sender.get();
+  }
+  platform::setClock(&ui.clock());
+  EXPECT_EQ(report_.outcome, rnsim::SimOutcome::Done) << rnsim::simOutcomeName(report_.outcome);
+  EXPECT_TRUE(reported().empty()) << reported().front();
+  std::string description;
+  ASSERT_NE(files::DataFile::open(target, &description), nullptr);
+  EXPECT_EQ(description, "From the organizer");
+  openFile(target);
+  EXPECT_GE(store::countRecords(store::COUNT_ALL_TYPES), records);
+}
+
+// Synchronize with the program's progress windows: an organizer lacking one
+// of the PC's records gets exactly that one back; one holding everything
+// gets nothing and the note says so.
+TEST_F(TransferTest, SynchronizeSendsBackOnlyWhatTheOrganizerLacks) {
+  ASSERT_TRUE(pty_.ok()) << pty_.failure();
+  // Phone and memo records: their texts come back from the organizer as
+  // they went.
+  for (auto [type, text] : {std::pair{store::TYPE_TELEPHONE, "Alice\t555-0101"}, {store::TYPE_TELEPHONE, "Bob\t555-0102"},
+                            {store::TYPE_MEMO, "Shopping\rMilk"}}) {
+    store::selectType(type);
+    std::string line = store::nullLine();
+    ASSERT_EQ(store::updateRecord(line, text), store::ST_OK);
+  }
+  ASSERT_TRUE(transmitToOrganizer());
+  const rnsim::OrganizerData everything = report_.received;
+  rnsim::OrganizerData lacking = everything;
+  ASSERT_FALSE(lacking.categories.empty());
+  ASSERT_FALSE(lacking.categories[0].records.empty());
+  const std::string missing = rnsim::recordText(lacking.categories[0].records.back());
+  lacking.categories[0].records.pop_back();
+
+  struct Case {
+    const char* name;
+    const rnsim::OrganizerData* organizer;
+    std::size_t sentBack;
+    const char* noteLine;
+  };
+  const Case cases[] = {
+      {"lacks one", &lacking, 1, "The Synchronize procedure is now complete."},
+      {"holds everything", &everything, 0, "No data needs to be sent back to the RN unit."},
+  };
+  for (const Case& c : cases) {
+    rnsim::OrganizerData sentBack;
+    std::vector<std::string> note;
+    link::SynchronizeHooks hooks = synchronizeHooks(appState().mainClient);
+    const auto progress = hooks.progressDialog;
+    hooks.receiveDialog = [](link::TransferState&) { return true; };
+    hooks.transmitDialog = [](link::TransferState&) { return true; };
+    hooks.highlightNote = [](const std::vector<std::string>&) {};
+    hooks.completionNote = [&note](const std::vector<std::string>& lines) { note = lines; };
+    hooks.progressDialog = [&](link::TransferState& state) {
+      rnsim::SimOptions options;
+      options.role = state.transmit ? rnsim::OrganizerRole::Receive : rnsim::OrganizerRole::Send;
+      options.baud = 0;
+      options.startWaitMs = 5000;
+      options.replyTimeoutMs = 5000;
+      rnsim::OrganizerLine line(pty_, options.baud);
+      auto organizer = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, *c.organizer); });
+      const bool clean = progress(state);
+      rnsim::SimReport report = organizer.get();
+      if (state.transmit) sentBack = report.received;
+      return clean;
+    };
+    platform::setClock(&realClock_);
+    link::synchronize(hooks);
+    platform::setClock(&ui.clock());
+    EXPECT_EQ(sentBack.recordCount(), c.sentBack) << c.name;
+    if (c.sentBack == 1) {
+      ASSERT_FALSE(sentBack.categories.empty()) << c.name;
+      EXPECT_EQ(rnsim::recordText(sentBack.categories[0].records.at(0)), missing) << c.name;
+    }
+    EXPECT_NE(std::find(note.begin(), note.end(), std::string(c.noteLine)), note.end()) << c.name;
+    EXPECT_EQ(link::transferState(), nullptr) << c.name;
+    EXPECT_TRUE(reported().empty()) << c.name << ": " << reported().front();
+  }
+}
+
+TEST_F(TransferTest, AnOrganizerThatAbortsEndsWithTheCancelMessage) {
+  ASSERT_TRUE(pty_.ok()) << pty_.failure();
+  openFile(copySample());
+  rnsim::SimOptions options;
+  options.abortAtRecord = 2;
+  EXPECT_FALSE(transmitToOrganizer(options));
+  ASSERT_EQ(reported().size(), 1u);
+  EXPECT_EQ(reported()[0], "The operation was canceled.  The data may be incomplete.");
+  EXPECT_EQ(link::transferState(), nullptr);
+}
+
+TEST_F(TransferTest, APortThatCannotBeOpenedNamesTheDeviceAndTheReason) {
+  openFile(copySample());
+  const std::string missing = dir.file("ttyNOWHERE");
+  platform::TermiosSerialPort nowhere;
+  nowhere.setDevicePath(missing);
+  link::setLinkPort(&nowhere);
+  link::openTransferState()->transmit = true;
+  platform::setClock(&realClock_);
+  EXPECT_FALSE(runTransferProgress(appState().mainClient, rud::STR_ALL_RECORDS));
+  platform::setClock(&ui.clock());
+  link::setLinkPort(&port_);
+  ASSERT_EQ(reported().size(), 1u);
+  EXPECT_NE(reported()[0].find("Unable to initialize the serial port."), std::string::npos) << reported()[0];
+  EXPECT_NE(reported()[0].find(missing), std::string::npos) << reported()[0];
+}
+
+}  // namespace
+}  // namespace mivora::app::test
