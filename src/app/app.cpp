@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/options/options_dialogs.h"
 #include "app/placeholder_views.h"
+#include "app/print_dialogs.h"
 #include "app/programs.h"
 #include "app/recovery_file.h"
 #include "app/record_list.h"
@@ -79,6 +80,7 @@ rud::WindowHandle startApplication() {
   options::applyFreeFieldNames();
   installProgramHooks();
   installTransferHooks();
+  installPrintHooks();
   return createMainWindow();
 }
 

@@ -4,6 +4,7 @@
 // chosen until the choice is reset.
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "app/file_dialog.h"
@@ -48,7 +49,15 @@ constexpr rud::DialogRecord kTemplate[] = {
 
 struct ChooseState {
   int parameter = 0;
+  // Choose Function to Print: the next dialog runs from this one's OK and
+  // ends it only when it ended with OK.
+  const std::function<bool(rud::WindowHandle dialog)>* onChosen = nullptr;
+  std::uint16_t initialType = 0;
 };
+
+constexpr std::string_view kPrintTitle = "Choose Function to Print";
+
+bool printing(const ChooseState& s) { return s.onChosen != nullptr; }
 
 bool severalTypes(const ChooseState& s) { return (s.parameter & kChooseSeveralTypes) != 0; }
 
@@ -62,9 +71,10 @@ void selectEvery(rud::WindowHandle hwnd) {
   for (int i = 0; i < itemCount(hwnd); ++i) rud::sendMessage(list(hwnd), rud::MSG_LIST_SELECT, i, 1);
 }
 
-bool fillTypes(rud::WindowHandle hwnd) {
+bool fillTypes(rud::WindowHandle hwnd, std::uint16_t initialType) {
   const std::uint16_t current = store::currentTypeCode();
   int position = 0;
+  int initial = 0;
   for (store::SelectBy by = store::SELECT_FIRST_ACTIVE; store::selectType(0, by) == store::ST_OK;
        by = store::SELECT_NEXT_TYPE) {
     std::string name;
@@ -76,10 +86,11 @@ bool fillTypes(rud::WindowHandle hwnd) {
       store::selectType(current);
       return false;
     }
+    if (store::currentTypeCode() == initialType) initial = position;
     ++position;
   }
   store::selectType(current);
-  if (position > 0) rud::sendMessage(list(hwnd), rud::MSG_LIST_SETCURRENT, 0, 0);
+  if (position > 0) rud::sendMessage(list(hwnd), rud::MSG_LIST_SETCURRENT, initial, 0);
   return true;
 }
 
@@ -91,12 +102,34 @@ std::uint16_t typeCodeAt(rud::WindowHandle hwnd, int index) {
   return mark != nullptr ? static_cast<std::uint16_t>(std::atoi(mark + 1)) : 0;
 }
 
+int currentItem(rud::WindowHandle hwnd) {
+  return static_cast<int>(rud::sendMessage(list(hwnd), rud::MSG_LIST_QUERYCURRENT, 0, 0));
+}
+
+void enableControl(rud::WindowHandle hwnd, std::int16_t id, bool enabled) {
+  const rud::WindowHandle control = rud::windowFromId(hwnd, id);
+  const rud::WindowRecord* w = rud::windowRecord(control);
+  if (w == nullptr || ((w->style & rud::WS_DISABLED) == 0) == enabled) return;
+  rud::sendMessage(control, rud::MSG_ENABLE, enabled ? 1 : 0, 0);
+}
+
+// The year calendar prints whole years: all or selected records mean nothing.
+void updateRecordChoice(rud::WindowHandle hwnd) {
+  const bool calendar = typeCodeAt(hwnd, currentItem(hwnd)) == store::TYPE_CALENDAR;
+  for (std::int16_t id : {ID_RECORDS_LABEL, ID_ALL_RECORDS, ID_SELECTED_RECORDS}) enableControl(hwnd, id, !calendar);
+}
+
 // OK: false keeps the dialog (nothing would be left to work on).
 bool applyChoice(rud::WindowHandle hwnd, const ChooseState& s) {
-  const bool onlySelected =
+  bool onlySelected =
       rud::sendMessage(rud::windowFromId(hwnd, ID_SELECTED_RECORDS), rud::MSG_BUTTON_QUERYCHECK, 0, 0) != 0;
-  const int current = static_cast<int>(rud::sendMessage(list(hwnd), rud::MSG_LIST_QUERYCURRENT, 0, 0));
+  const int current = currentItem(hwnd);
+  // A year calendar needs no records: its highlights may all be empty.
+  const bool yearCalendar = printing(s) && typeCodeAt(hwnd, current) == store::TYPE_CALENDAR;
+  if (yearCalendar) onlySelected = false;
+  // Telephone's code is 0: whether a type was chosen is kept apart.
   std::uint16_t chosenType = 0;
+  bool typeChosen = false;
   for (int i = 0; i < itemCount(hwnd); ++i) {
     const bool chosen = severalTypes(s)
                             ? (rud::sendMessage(list(hwnd), rud::MSG_LIST_QUERYFLAGS, i, 0) & rud::LIF_SELECTED) != 0
@@ -104,11 +137,14 @@ bool applyChoice(rud::WindowHandle hwnd, const ChooseState& s) {
     const std::uint16_t code = typeCodeAt(hwnd, i);
     if (store::selectType(code) != store::ST_OK) continue;
     store::setChosen(chosen ? 1 : 0);
-    if (chosen) chosenType = code;
+    if (chosen) {
+      chosenType = code;
+      typeChosen = true;
+    }
   }
   store::setViewMode(static_cast<std::uint16_t>(store::VIEW_ONLY_CHOSEN | (onlySelected ? store::VIEW_ONLY_SELECTED : 0)));
-  if (!severalTypes(s) && chosenType != 0) store::selectType(chosenType);
-  if (store::totalBytes() == 0) {
+  if (!severalTypes(s) && typeChosen) store::selectType(chosenType);
+  if (store::totalBytes() == 0 && !yearCalendar) {
     resetFunctionChoices();
     startup::setAndReport(rud::ERR_RESTRICTIONS_NO_DATA);
     return false;
@@ -125,7 +161,8 @@ rud::MResult chooseProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam 
       const rud::MResult r = rud::defDialogProc(hwnd, msg, mp1, mp2);
       if (s == nullptr) return r;
       if (severalTypes(*s)) rud::setWindowBits(list(hwnd), rud::LS_MULTIPLE, rud::LS_MULTIPLE);
-      if (!fillTypes(hwnd)) {
+      if (printing(*s)) rud::setFrameTitle(rud::queryWindow(hwnd, rud::QW_PARENT), kPrintTitle);
+      if (!fillTypes(hwnd, s->initialType)) {
         rud::dismissDialog(hwnd, rud::DID_CANCEL);
         return r;
       }
@@ -139,6 +176,7 @@ rud::MResult chooseProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam 
         rud::showWindowTree(rud::windowFromId(hwnd, ID_ALL_FUNCTIONS), true);
         selectEvery(hwnd);
       }
+      if (printing(*s)) updateRecordChoice(hwnd);
       return r;
     }
     case rud::MSG_CONTROL: {
@@ -147,8 +185,20 @@ rud::MResult chooseProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam 
         selectEvery(hwnd);
         return 1;
       }
+      if (id == ID_FUNCTIONS && s != nullptr && printing(*s)) {
+        const rud::MResult r = rud::defDialogProc(hwnd, msg, mp1, mp2);
+        updateRecordChoice(hwnd);
+        return r;
+      }
       if (id == rud::DID_OK && s != nullptr) {
-        if (applyChoice(hwnd, *s)) rud::dismissDialog(hwnd, rud::DID_OK);
+        if (!applyChoice(hwnd, *s)) return 1;
+        if (!printing(*s)) {
+          rud::dismissDialog(hwnd, rud::DID_OK);
+          return 1;
+        }
+        const bool done = (*s->onChosen)(hwnd);
+        resetFunctionChoices();
+        if (done) rud::dismissDialog(hwnd, rud::DID_OK);
         return 1;
       }
       if (id == rud::DID_CANCEL) {
@@ -158,7 +208,8 @@ rud::MResult chooseProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam 
       return rud::defDialogProc(hwnd, msg, mp1, mp2);
     }
     case rud::MSG_HELP:
-      rud::showHelpContext(s != nullptr && severalTypes(*s) ? "DH_APP_PICKM" : "DH_FILE_PICKS");
+      if (s != nullptr && printing(*s)) rud::showHelpContext("DH_FILE_PRINT");
+      else rud::showHelpContext(s != nullptr && severalTypes(*s) ? "DH_APP_PICKM" : "DH_FILE_PICKS");
       return 1;
     case rud::MSG_DESTROY:
       rud::windowRecord(hwnd)->instanceData = nullptr;
@@ -174,6 +225,16 @@ std::span<const rud::DialogRecord> chooseFunctionsTemplate() { return kTemplate;
 int runChooseFunctionsDialog(rud::WindowHandle owner, int parameter) {
   ChooseState state;
   state.parameter = parameter;
+  return rud::dialogBox(rud::kDesktop, owner, chooseProc, 0, TPL_CHOOSE_FUNCTIONS,
+                        reinterpret_cast<rud::MParam>(&state));
+}
+
+int runChoosePrintFunctionDialog(rud::WindowHandle owner, std::uint16_t initialType,
+                                 const std::function<bool(rud::WindowHandle dialog)>& onChosen) {
+  ChooseState state;
+  state.parameter = kChooseRecordsOffered;
+  state.onChosen = &onChosen;
+  state.initialType = initialType;
   return rud::dialogBox(rud::kDesktop, owner, chooseProc, 0, TPL_CHOOSE_FUNCTIONS,
                         reinterpret_cast<rud::MParam>(&state));
 }

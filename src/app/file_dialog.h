@@ -106,6 +106,10 @@ struct DiskTransferChoice {
   std::string path;
 };
 std::optional<DiskTransferChoice> runDiskTransferChooser(rud::WindowHandle owner);
+// Print to a disk file: a new or existing text file (".TXT" added to a name
+// without an extension), replaced only after the question; never the data
+// file that is open.  Starts in the data file's folder with name.
+std::optional<std::string> runPrintFileDialog(rud::WindowHandle owner, const std::string& name);
 
 // "Rename File" for path: true when it was renamed.
 bool runRenameDialog(rud::WindowHandle owner, const std::string& path);
@@ -125,6 +129,12 @@ inline constexpr int kChooseSeveralTypes = 1;
 inline constexpr int kChooseRecordsOffered = 2;
 int runChooseFunctionsDialog(rud::WindowHandle owner, int parameter);
 void resetFunctionChoices();
+// "Choose Function to Print": one type (the list starts on initialType), all
+// or selected records except for Calendar.  Each OK that leaves something to
+// print runs onChosen with the dialog as owner, then resets the choice;
+// onChosen answering true ends this dialog with DID_OK.
+int runChoosePrintFunctionDialog(rud::WindowHandle owner, std::uint16_t initialType,
+                                 const std::function<bool(rud::WindowHandle dialog)>& onChosen);
 // Whether a choice limits what the store shows (and so what is saved).
 bool functionChoiceRestricts();
 

@@ -25,6 +25,8 @@ namespace {
 
 constexpr std::string_view kDataFilePattern = "*.DXA";
 constexpr std::string_view kDataFileExtension = ".DXA";
+constexpr std::string_view kPrintFileExtension = ".TXT";
+constexpr std::string_view kPrintFileTitle = "Print to File";
 
 std::string text(int id) { return std::string(rud::getString(id)); }
 
@@ -146,6 +148,26 @@ std::optional<DiskTransferChoice> runDiskTransferChooser(rud::WindowHandle owner
   const int button = runFileDialog(owner, request, result);
   if (button != kTransmitButton && button != kReceiveButton) return std::nullopt;
   return DiskTransferChoice{static_cast<std::int16_t>(button), result.path};
+}
+
+std::optional<std::string> runPrintFileDialog(rud::WindowHandle owner, const std::string& name) {
+  FileDialogRequest request;
+  request.title = std::string(kPrintFileTitle);
+  request.mode = FileMode::MayBeNew;
+  request.pattern = "*" + std::string(kPrintFileExtension);
+  request.defaultExtension = kPrintFileExtension;
+  request.helpContext = "DH_FILE_PRNAME";
+  request.name = name;
+  if (!isUntitled()) request.directory = platform::directoryPart(appState().currentFile);
+  // A printout written over the open data file would destroy it on disk.
+  request.accept = [](rud::WindowHandle dialog, std::int16_t, const std::string& path) {
+    if (!isOpenDataFile(path)) return true;
+    reportFileIsOpen(dialog);
+    return false;
+  };
+  FileDialogResult result;
+  if (runFileDialog(owner, request, result) != rud::DID_OK) return std::nullopt;
+  return result.path;
 }
 
 void installFileDialogHooks() {

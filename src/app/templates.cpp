@@ -20,7 +20,7 @@ void installTemplates() {
        {mainWindowTemplate(), summaryViewTemplate(), calendarViewTemplates(), expandedViewTemplate(),
         modelDialogTemplates(), aboutTemplate(), progressTemplate(), fileInformationTemplate(), searchDialogTemplates(),
         fileDialogTemplate(), renameTemplate(), freeFileNameTemplate(),
-        chooseFunctionsTemplate(), transferTemplates(), optionsDialogTemplates()}) {
+        chooseFunctionsTemplate(), transferTemplates(), printTemplates(), optionsDialogTemplates()}) {
     table.insert(table.end(), part.begin(), part.end());
   }
   rud::DialogRecord end;

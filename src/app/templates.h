@@ -30,6 +30,7 @@ enum TemplateId : std::int16_t {
   TPL_FILE_DIALOG = 289,
   TPL_PROGRESS = 293,
   TPL_RENAME = 300,
+  TPL_PRINTING = 307,
   TPL_TRANSMIT = 311,
   TPL_RECEIVE = 312,
   TPL_FILE_INFORMATION = 303,
@@ -102,6 +103,7 @@ std::span<const rud::DialogRecord> renameTemplate();
 std::span<const rud::DialogRecord> freeFileNameTemplate();
 std::span<const rud::DialogRecord> chooseFunctionsTemplate();
 std::span<const rud::DialogRecord> transferTemplates();
+std::span<const rud::DialogRecord> printTemplates();
 // The Options menu's dialogs.
 std::span<const rud::DialogRecord> optionsDialogTemplates();
 

@@ -1,0 +1,53 @@
+#pragma once
+// An open print destination: a file or device path written directly, or a
+// spooler command ("|command") that receives the text on its standard input.
+// A spooler runs in a session of its own with its output thrown away, so
+// nothing it says reaches the text screen and it cannot take the terminal;
+// a spooler that stops reading makes the write fail, never kills Mivora.
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/file_io.h"
+
+namespace mivora::platform {
+
+class PrintOutput {
+ public:
+  PrintOutput() = default;
+  ~PrintOutput();
+  PrintOutput(PrintOutput&& other) noexcept;
+  PrintOutput& operator=(PrintOutput&& other) noexcept;
+  PrintOutput(const PrintOutput&) = delete;
+  PrintOutput& operator=(const PrintOutput&) = delete;
+
+  // destination: a path (created or truncated), or "|" and a command run by
+  // /bin/sh.  isOpen() is false on failure, the reason in lastErrno().
+  static PrintOutput open(const std::string& destination);
+
+  bool isOpen() const { return file_.isOpen() || pipe_ >= 0; }
+  // False when the destination did not take every byte (the errno is noted
+  // as a possible device error).
+  bool write(std::string_view bytes);
+  // Ends the output and, for a spooler, waits for it: false when the data
+  // could not be written or the spooler did not end with exit status 0.
+  bool close();
+  int lastErrno() const { return lastErrno_; }
+
+  // How long a spooler may refuse its input, or take to end once its input
+  // has ended, before it counts as not responding.
+  static constexpr int kSpoolerTimeoutMs = 30000;
+
+ private:
+  bool writeToSpooler(std::string_view bytes);
+  bool waitForSpooler();
+  void release();
+
+  File file_;
+  int pipe_ = -1;  // the write end of the spooler's standard input
+  pid_t child_ = -1;
+  int lastErrno_ = 0;
+};
+
+}  // namespace mivora::platform
