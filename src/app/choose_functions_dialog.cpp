@@ -53,6 +53,7 @@ struct ChooseState {
   // ends it only when it ended with OK.
   const std::function<bool(rud::WindowHandle dialog)>* onChosen = nullptr;
   std::uint16_t initialType = 0;
+  bool busy = false;  // onChosen is running its dialogs
 };
 
 constexpr std::string_view kPrintTitle = "Choose Function to Print";
@@ -186,17 +187,23 @@ rud::MResult chooseProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam 
         return 1;
       }
       if (id == ID_FUNCTIONS && s != nullptr && printing(*s)) {
+        // Enter in the list reaches the default button by itself as well:
+        // acting on the list's report too would run the next dialog twice.
+        if (rud::highSigned(mp1) == rud::LN_ENTER) return 1;
         const rud::MResult r = rud::defDialogProc(hwnd, msg, mp1, mp2);
         updateRecordChoice(hwnd);
         return r;
       }
+      if ((id == rud::DID_OK || id == rud::DID_CANCEL) && s != nullptr && s->busy) return 1;
       if (id == rud::DID_OK && s != nullptr) {
         if (!applyChoice(hwnd, *s)) return 1;
         if (!printing(*s)) {
           rud::dismissDialog(hwnd, rud::DID_OK);
           return 1;
         }
+        s->busy = true;
         const bool done = (*s->onChosen)(hwnd);
+        s->busy = false;
         resetFunctionChoices();
         if (done) rud::dismissDialog(hwnd, rud::DID_OK);
         return 1;

@@ -399,6 +399,9 @@ void onCreate(rud::WindowHandle hwnd, DialogState& s) {
   rud::sendMessage(entry, rud::MSG_EDIT_SETLIMIT, static_cast<rud::MParam>(platform::pathLimit()), 0);
   setEntryText(entry, s.request->name);
   fillLists(hwnd, s);
+  // Filling the lists moves their cursors, which would put a folder or the
+  // first file into the entry: the caller's name comes first.
+  if (!s.request->name.empty()) setEntryText(entry, s.request->name);
 }
 
 // A line of a list was chosen (or its cursor moved: single-choice lists).

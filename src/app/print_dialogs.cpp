@@ -169,6 +169,9 @@ std::string printFileName() {
 struct FormatState {
   int year = 0;
   bool printed = false;
+  // The file dialog or the progress dialog is running: a second OK that
+  // reaches this dialog meanwhile must not start another print.
+  bool busy = false;
 };
 
 rud::WindowHandle formats(rud::WindowHandle hwnd) { return rud::windowFromId(hwnd, ID_FORMATS); }
@@ -233,8 +236,15 @@ rud::MResult printFormatProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MP
     }
     case rud::MSG_CONTROL: {
       const std::int16_t id = rud::lowSigned(mp1);
+      // Enter in the list reaches the default button by itself as well:
+      // acting on the list's report too would print twice.
+      if (id == ID_FORMATS && rud::highSigned(mp1) == rud::LN_ENTER) return 1;
+      if ((id == rud::DID_OK || id == rud::DID_CANCEL) && s != nullptr && s->busy) return 1;
       if (id == rud::DID_OK && s != nullptr) {
-        if (printChosen(hwnd, *s)) rud::dismissDialog(hwnd, rud::DID_OK);
+        s->busy = true;
+        const bool done = printChosen(hwnd, *s);
+        s->busy = false;
+        if (done) rud::dismissDialog(hwnd, rud::DID_OK);
         return 1;
       }
       if (id == rud::DID_CANCEL) {
