@@ -9,9 +9,9 @@ cd "$(dirname "$0")"
 
 # What building and running Mivora needs, as Debian packages; the tests, the
 # fuzz targets and the benchmarks add their own.
-RUN_PACKAGES="cmake g++ make ninja-build pkg-config libncurses-dev ncurses-term libical-dev"
+RUN_PACKAGES="cmake g++ make ninja-build pkg-config libncurses-dev ncurses-term libical-dev cups-client"
 TEST_PACKAGES="$RUN_PACKAGES git googletest libgtest-dev libgmock-dev libbenchmark-dev tmux locales ccache
-clang libclang-rt-dev python3-icalendar python3-vobject"
+clang libclang-rt-dev python3-icalendar python3-vobject cups printer-driver-cups-pdf poppler-utils"
 BENCH_PACKAGES="$RUN_PACKAGES libbenchmark-dev"
 
 install_missing() { # packages...
