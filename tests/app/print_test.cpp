@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "cpmsrc/string_ids.h"
 #include "format/print_store.h"
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "settings/options.h"
 #include "store/record_types.h"
 #include "store/store_api.h"
@@ -234,6 +236,21 @@ TEST_F(PrintTest, ADiskFileGetsThePrintoutWithoutAFormFeed) {
   EXPECT_NE(looks()[0].find("Files Matching: *.TXT"), std::string::npos) << looks()[0];
   EXPECT_EQ(dir.read("sample.TXT"), telephoneSummary());
   EXPECT_TRUE(dir.read("lpt1.out").empty());
+}
+
+// A disk that fills up says so (its message outranks the printer's).
+TEST_F(PrintTest, AFullDiskStopsThePrintWithItsOwnMessage) {
+  press(kF3);
+  enter();
+  ui.key(kAltD, kAlt, 50);
+  enter();
+  enter();  // sample.TXT
+  platform::injectFileFault({platform::FileStep::Write, ENOSPC, 100});
+  print();
+  platform::clearFileFault();
+  ASSERT_EQ(reported().size(), 1u) << allReported();
+  EXPECT_EQ(reported()[0].rfind("There was an error writing to the disk.", 0), 0u) << allReported();
+  EXPECT_NE(activeView(), rud::kNoWindow);
 }
 
 TEST_F(PrintTest, AnExistingFileIsReplacedOnlyAfterYes) {
