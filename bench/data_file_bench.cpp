@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_folder.h"
 #include "files/data_file.h"
 #include "files/data_file_store.h"
 #include "platform/paths.h"
@@ -26,25 +27,7 @@ using namespace mivora;
 constexpr int kRecords = 100000;
 constexpr double kMegabyte = 1024.0 * 1024.0;
 
-// A folder of its own under the temporary directory, removed at exit.
-class BenchFolder {
- public:
-  BenchFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/mivora-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~BenchFolder() {
-    for (const char* name : {"records.DXA", "keyed.DXA", "saved.DXA", "raw.DXA"}) std::remove(file(name).c_str());
-    rmdir(path_.c_str());
-  }
-  BenchFolder(const BenchFolder&) = delete;
-  BenchFolder& operator=(const BenchFolder&) = delete;
-  std::string file(const char* name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using bench::BenchFolder;
 
 BenchFolder& folder() {
   static BenchFolder instance;

@@ -6,30 +6,23 @@
 // current row by one inside the page at most 200 bytes ("bytes_per_key" of
 // OneRowInThePage; DownThroughTheList also scrolls the list).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "app/app.h"
 #include "app/app_messages.h"
 #include "app/app_state.h"
 #include "app/views.h"
+#include "bench_folder.h"
+#include "headless_program.h"
 #include "cpmsrc/commands.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/dialog/dialog.h"
-#include "cpmsrc/menus.h"
-#include "cpmsrc/message_loop.h"
 #include "cpmsrc/paint.h"
-#include "cpmsrc/window_system.h"
 #include "files/data_file_store.h"
-#include "platform/headless_console.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_writer.h"
 #include "settings/options.h"
-#include "startup/errors.h"
-#include "startup/memory.h"
 #include "store/record_types.h"
 #include "store/store_api.h"
 
@@ -46,11 +39,9 @@ constexpr std::uint16_t kHome = 0x4700;
 
 // The data file, written once.
 const std::string& phoneFile() {
+  static bench::BenchFolder folder;
   static const std::string path = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp != nullptr ? tmp : "/tmp") + "/mivora-bench-XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr) return std::string();
-    const std::string file = folder + "/phones.DXA";
+    const std::string file = folder.file("phones.DXA");
     store::resetStore();
     store::selectType(store::TYPE_TELEPHONE);
     for (int i = 0; i < kRecords; ++i) {
@@ -62,72 +53,15 @@ const std::string& phoneFile() {
     }
     files::saveDataFile(file, "benchmark");
     store::resetStore();
-    std::atexit([] {
-      std::remove(phoneFile().c_str());
-      rmdir(phoneFile().substr(0, phoneFile().rfind('/')).c_str());
-    });
     return file;
   }();
   return path;
 }
 
-// The program's window layer on a headless console that never waits.
-class HeadlessProgram {
+// The program with every record function.
+class HeadlessProgram : public bench::HeadlessProgram {
  public:
-  HeadlessProgram() {
-    console_.setStarvedHandler([] {
-      rud::postMessage(rud::kNoWindow, 0, 0, 0);
-      return true;
-    });
-    startup::resetErrors();
-    startup::resetMemory();
-    settings::resetOptions();
-    store::resetStore();
-    settings::optSet(settings::OPT_MODEL, kModelWithEverything);
-    // Messages are answered by nobody: they would wait for a key.
-    startup::setMessageBoxHook([](const std::string&, bool) {});
-    rud::initWindowSystem(console_);
-    rud::setDesktopMenu(rud::kMainMenuSet);
-    startup::reserveMemory();
-    app::startApplication();
-    runUntilIdle();
-  }
-  ~HeadlessProgram() {
-    app::stopApplication();
-    while (const rud::WindowHandle child = rud::queryWindow(rud::kDesktop, rud::QW_FIRSTCHILD)) rud::destroyWindow(child);
-    rud::termWindowSystem();
-    startup::setMessageBoxHook(nullptr);
-    store::resetStore();
-    startup::resetMemory();
-  }
-  HeadlessProgram(const HeadlessProgram&) = delete;
-  HeadlessProgram& operator=(const HeadlessProgram&) = delete;
-
-  void open(const std::string& path) {
-    app::setStartupFile(path);
-    rud::sendMessage(app::appState().mainClient, app::APP_OPEN_FILE, 0, 0);
-    runUntilIdle();
-  }
-  void key(std::uint16_t code) {
-    console_.pushKey(code);
-    runUntilIdle();
-  }
-  // Queued for later: a dialog about to open takes it.
-  void push(std::uint16_t code) { console_.pushKey(code); }
-  // Everything queued is handled and the screen brought up to date.
-  void runUntilIdle() {
-    rud::QueuedMessage m;
-    for (;;) {
-      if (rud::getMessage(m) == 0) break;
-      if (m.msg == 0 && m.hwnd == rud::kNoWindow && !rud::messageWaiting() && console_.pendingInput() == 0) break;
-      rud::dispatchMessage(m);
-    }
-    rud::updateScreen();
-  }
-  const platform::ScreenImage& screen() const { return console_.screen(); }
-
- private:
-  platform::HeadlessConsole console_;
+  HeadlessProgram() : bench::HeadlessProgram(kModelWithEverything) {}
 };
 
 void PlainLoad(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // "File Information": the current file's name and comment, and what the
 // store holds of each record type.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,8 +92,12 @@ bool fill(rud::WindowHandle hwnd, InfoState& s) {
   return true;
 }
 
+// Without memory for the entry's copy the comment stays as it was rather
+// than being emptied.
 void takeComment(rud::WindowHandle hwnd) {
-  std::string comment = entryText(rud::windowFromId(hwnd, ID_COMMENT));
+  std::optional<std::string> typed = queryEntryText(rud::windowFromId(hwnd, ID_COMMENT));
+  if (!typed) return;
+  std::string comment = std::move(*typed);
   if (comment.size() > files::kMaxDescription) comment.resize(files::kMaxDescription);
   if (comment == appState().fileComment) return;
   appState().fileComment = comment;

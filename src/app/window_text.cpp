@@ -6,13 +6,15 @@
 
 namespace mivora::app {
 
-std::string entryText(rud::WindowHandle entry) {
+std::optional<std::string> queryEntryText(rud::WindowHandle entry) {
   auto* typed = reinterpret_cast<char*>(rud::sendMessage(entry, rud::MSG_EDIT_QUERYTEXT, 0, 0));
-  if (typed == nullptr) return {};
+  if (typed == nullptr) return std::nullopt;
   std::string text(typed);
   startup::release(typed);
   return text;
 }
+
+std::string entryText(rud::WindowHandle entry) { return queryEntryText(entry).value_or(std::string()); }
 
 void setEntryText(rud::WindowHandle entry, const std::string& text) {
   const rud::EditText edit{0, text.c_str()};

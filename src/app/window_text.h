@@ -1,6 +1,7 @@
 #pragma once
 // Changing what a control shows: the window system keeps the new text or
 // visibility but repaints only what is marked, so these mark the control too.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,9 @@ inline void showControl(rud::WindowHandle control, bool show) {
   rud::invalidateWindowTree(control);
 }
 
-// An entry field's text ("" when it cannot be fetched), and setting it.
+// An entry field's text; nothing when no memory was left for its copy.
+std::optional<std::string> queryEntryText(rud::WindowHandle entry);
+// The same, "" when it cannot be fetched; and setting it.
 std::string entryText(rud::WindowHandle entry);
 void setEntryText(rud::WindowHandle entry, const std::string& text);
 

@@ -128,4 +128,10 @@ int parseNumber(std::string_view text, int low, int high) {
   return value < low || value > high ? -1 : value;
 }
 
+int numberFromEntry(rud::WindowHandle dialog, std::int16_t entry, std::string_view label, int low, int high) {
+  const int value = parseNumber(entryText(dialog, entry), low, high);
+  if (value < 0) refuseValue(dialog, label, low, high, entry);
+  return value;
+}
+
 }  // namespace mivora::app::options

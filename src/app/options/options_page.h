@@ -57,5 +57,7 @@ void showError(rud::WindowHandle dialog, std::string_view text);
 // A number typed into an entry: digits only (blanks around them ignored) and
 // within low..high; -1 otherwise.
 int parseNumber(std::string_view text, int low, int high);
+// The number in the entry, or -1 after refusing it (refuseValue with label).
+int numberFromEntry(rud::WindowHandle dialog, std::int16_t entry, std::string_view label, int low, int high);
 
 }  // namespace mivora::app::options

@@ -74,11 +74,8 @@ class PrintPage : public OptionsPage {
   }
 
   bool accept(rud::WindowHandle dialog) override {
-    const int lines = parseNumber(entryText(dialog, ID_LABEL_LINES), 1, kMostLabelLines);
-    if (lines < 0) {
-      refuseValue(dialog, kLinesLabel, 1, kMostLabelLines, ID_LABEL_LINES);
-      return false;
-    }
+    const int lines = numberFromEntry(dialog, ID_LABEL_LINES, kLinesLabel, 1, kMostLabelLines);
+    if (lines < 0) return false;
     using namespace settings;
     optSet(OPT_PRINTER_PORT, static_cast<std::uint16_t>(std::max(checkedIndex(dialog, kPortButtons), 0) + 1));
     optSet(OPT_LABEL_LINES, static_cast<std::uint16_t>(lines));

@@ -69,16 +69,10 @@ class SchedulePage : public OptionsPage {
   // Both periods are checked before anything is stored, so a refused entry
   // leaves every option as it was.
   bool accept(rud::WindowHandle dialog) override {
-    const int deleteMonths = parseNumber(entryText(dialog, ID_DELETE_MONTHS), 1, kMostDeleteMonths);
-    if (deleteMonths < 0) {
-      refuseValue(dialog, kDeleteLabel, 1, kMostDeleteMonths, ID_DELETE_MONTHS);
-      return false;
-    }
-    const int repeatMonths = parseNumber(entryText(dialog, ID_REPEAT_MONTHS), 1, kMostRepeatMonths);
-    if (repeatMonths < 0) {
-      refuseValue(dialog, kRepeatLabel, 1, kMostRepeatMonths, ID_REPEAT_MONTHS);
-      return false;
-    }
+    const int deleteMonths = numberFromEntry(dialog, ID_DELETE_MONTHS, kDeleteLabel, 1, kMostDeleteMonths);
+    if (deleteMonths < 0) return false;
+    const int repeatMonths = numberFromEntry(dialog, ID_REPEAT_MONTHS, kRepeatLabel, 1, kMostRepeatMonths);
+    if (repeatMonths < 0) return false;
     using namespace settings;
     optSet(OPT_DELETE_OLD_DATA, isChecked(dialog, ID_DELETE_OLD) ? 1 : 0);
     optSet(OPT_OLD_DATA_MONTHS, static_cast<std::uint16_t>(deleteMonths));
