@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "app/app_messages.h"
 #include "app/app_state.h"
 #include "app/command_hooks.h"
 #include "app/file_dialog.h"
@@ -298,8 +299,14 @@ int runPrintFormatDialog(rud::WindowHandle owner, int year) {
 }
 
 int yearToPrint() {
-  const ViewData* data = viewDataOf(activeView());
-  if (data != nullptr && data->function == rud::FN_CALENDAR && data->position.year != 0) return data->position.year;
+  const rud::WindowHandle view = activeView();
+  const ViewData* data = viewDataOf(view);
+  if (data != nullptr && data->function == rud::FN_CALENDAR) {
+    // A calendar keeps its date in its grid; asked to hand its block on, it
+    // writes the date there and answers with the block.
+    const auto* answer = reinterpret_cast<const ViewData*>(rud::sendMessage(view, APP_VIEW_RELEASE, 0, 0));
+    if (answer != nullptr && answer->position.year != 0) return answer->position.year;
+  }
   return platform::clock().now().year;
 }
 
