@@ -105,17 +105,17 @@ class PrintInTmux : public ::testing::Test {
 };
 
 TEST_F(PrintInTmux, SummaryOnASpoolerAndLabelsToADiskFile) {
-  start("export MIVORA_LPT1=" + quoted("|cat > " + dir_.file("lpt1.out")));
+  ASSERT_NO_FATAL_FAILURE(start("export MIVORA_LPT1=" + quoted("|cat > " + dir_.file("lpt1.out"))));
   keys("F3");
   ASSERT_TRUE(shows(": Telephone")) << tmux_.screen();
-  printTelephones(0);
+  ASSERT_NO_FATAL_FAILURE(printTelephones(0));
   keys("Enter");
   const std::string summary = expectedPrintout("summary") + "\f";
   ASSERT_GT(summary.size(), 100u);
   EXPECT_TRUE(tmux_.waitFor([&] { return dir_.read("lpt1.out") == summary; }))
       << "printed:\n" << dir_.read("lpt1.out") << "\nexpected:\n" << summary;
 
-  printTelephones(2);  // Label
+  ASSERT_NO_FATAL_FAILURE(printTelephones(2));  // Label
   keys("M-d");
   keys("Enter");
   ASSERT_TRUE(shows("Print to File")) << tmux_.screen();
@@ -131,10 +131,10 @@ TEST_F(PrintInTmux, SummaryOnASpoolerAndLabelsToADiskFile) {
 // A spooler that stops reading, talks on its output and fails: one message,
 // nothing of what it said on the screen, Mivora goes on and ends cleanly.
 TEST_F(PrintInTmux, AFailingSpoolerIsReportedAndLeavesTheTerminalSane) {
-  start("export MIVORA_LPT1=" + quoted("|read line; echo request id is lp-9; echo complaint >&2; exit 1"));
+  ASSERT_NO_FATAL_FAILURE(start("export MIVORA_LPT1=" + quoted("|read line; echo request id is lp-9; echo complaint >&2; exit 1")));
   keys("F3");
   ASSERT_TRUE(shows(": Telephone")) << tmux_.screen();
-  printTelephones(1);  // Expanded: more than the spooler reads
+  ASSERT_NO_FATAL_FAILURE(printTelephones(1));  // Expanded: more than the spooler reads
   keys("Enter");
   ASSERT_TRUE(shows(kNotResponding)) << tmux_.screen();
   const std::string shown = tmux_.screen();
@@ -143,6 +143,29 @@ TEST_F(PrintInTmux, AFailingSpoolerIsReportedAndLeavesTheTerminalSane) {
   keys("Enter");
   ASSERT_TRUE(tmux_.waitForGone(kNotResponding)) << tmux_.screen();
   ASSERT_TRUE(shows(": Telephone")) << tmux_.screen();
+  quit();
+}
+
+// Print from the calendar on a day of 2027: "Selected Year" (the only format
+// for Calendar, which the list starts on) prints that year.
+TEST_F(PrintInTmux, SelectedYearFromTheCalendarPrintsItsYear) {
+  ASSERT_NO_FATAL_FAILURE(start("export MIVORA_LPT1=" + quoted("|cat > " + dir_.file("lpt1.out"))));
+  if (!contains(tmux_.screen(), "Date...")) GTEST_SKIP() << "this build's calendar view has no Date... yet";
+  keys("M-d");
+  ASSERT_TRUE(shows("New Date")) << tmux_.screen();
+  tmux_.tmux("send-keys -l 05142027");
+  keys("Enter");
+  ASSERT_TRUE(shows("May 14, 2027")) << tmux_.screen();
+  keys("C-p");
+  ASSERT_TRUE(shows("Choose Function to Print")) << tmux_.screen();
+  keys("Enter");
+  ASSERT_TRUE(shows("Selected Year")) << tmux_.screen();
+  keys("Enter");
+  diruru("print sample.DXA --model N --type calendar --format year --year 2027 -o expected-year.txt");
+  const std::string year = dir_.read("expected-year.txt") + "\f";
+  ASSERT_GT(year.size(), 1000u);
+  EXPECT_TRUE(tmux_.waitFor([&] { return dir_.read("lpt1.out") == year; }))
+      << "printed:\n" << dir_.read("lpt1.out") << "\nexpected:\n" << year;
   quit();
 }
 
@@ -295,10 +318,10 @@ bool isAscii(const std::string& s) {
 TEST_F(PrintInTmux, LabelsThroughLpToACupsQueueOfThePdfPrinter) {
   PrivateCups cups(dir_);
   if (const std::string why = cups.start(); !why.empty()) GTEST_SKIP() << why;
-  start(cups.environment());
+  ASSERT_NO_FATAL_FAILURE(start(cups.environment()));
   keys("F3");
   ASSERT_TRUE(shows(": Telephone")) << tmux_.screen();
-  printTelephones(2);  // Label, to LPT1: lp
+  ASSERT_NO_FATAL_FAILURE(printTelephones(2));  // Label, to LPT1: lp
   keys("Enter");
   ASSERT_TRUE(tmux_.waitForGone("Print Progress")) << tmux_.screen();
   EXPECT_FALSE(contains(tmux_.screen(), kNotResponding)) << tmux_.screen();
