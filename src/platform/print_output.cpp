@@ -154,6 +154,8 @@ PrintOutput PrintOutput::open(const std::string& destination) {
 bool PrintOutput::write(std::string_view bytes) {
   if (pipe_ >= 0) return writeToSpooler(bytes);
   if (!file_.isOpen()) return false;
+  // A path may name a FIFO whose reader has gone.
+  SigpipeBlocked guard;
   if (file_.write(bytes)) return true;
   lastErrno_ = file_.lastErrno();
   return false;
@@ -214,6 +216,7 @@ bool PrintOutput::waitForSpooler() {
 
 bool PrintOutput::close() {
   if (file_.isOpen()) {
+    SigpipeBlocked guard;
     if (file_.close()) return true;
     lastErrno_ = file_.lastErrno();
     return false;

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -90,6 +91,15 @@ TEST(PrintOutputTest, APathIsWrittenLikeAFile) {
   EXPECT_TRUE(out.write("new"));
   EXPECT_TRUE(out.close());
   EXPECT_EQ(dir.read("device"), "new");
+
+  // A FIFO whose reader goes away fails the print, not the program.
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  const int reader = ::open(dir.file("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  PrintOutput fifo = PrintOutput::open(dir.file("fifo"));
+  ASSERT_TRUE(fifo.isOpen());
+  ::close(reader);
+  EXPECT_FALSE(fifo.write(kLongPrintout) && fifo.close());
 
   PrintOutput missing = PrintOutput::open(dir.file("no folder/device"));
   EXPECT_FALSE(missing.isOpen());
