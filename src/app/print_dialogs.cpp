@@ -159,8 +159,8 @@ class PrintJob final : public ProgressJob {
 
 // The data file's name with ".TXT" for its extension ("Untitled.TXT").
 std::string printFileName() {
-  std::string name = isUntitled() ? text(rud::STR_UNTITLED)
-                                  : appState().currentFile.substr(platform::directoryPart(appState().currentFile).size());
+  const std::string& current = appState().currentFile;
+  std::string name = isUntitled() ? text(rud::STR_UNTITLED) : current.substr(platform::directoryPart(current).size());
   if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
   return name + std::string(kPrintFileExtension);
 }

@@ -300,7 +300,8 @@ TEST_F(PrintTest, TheOpenDataFileIsNeverPrintedOver) {
   esc();
   print();
   ASSERT_EQ(looks().size(), 2u);
-  for (const std::string& shown : looks()) EXPECT_NE(shown.find("This file is open in Mivora."), std::string::npos) << shown;
+  for (const std::string& shown : looks())
+    EXPECT_NE(shown.find("This file is open in Mivora."), std::string::npos) << shown;
   EXPECT_EQ(dir.read("sample.DXA"), before);
 }
 

@@ -131,7 +131,8 @@ TEST_F(PrintInTmux, SummaryOnASpoolerAndLabelsToADiskFile) {
 // A spooler that stops reading, talks on its output and fails: one message,
 // nothing of what it said on the screen, Mivora goes on and ends cleanly.
 TEST_F(PrintInTmux, AFailingSpoolerIsReportedAndLeavesTheTerminalSane) {
-  ASSERT_NO_FATAL_FAILURE(start("export MIVORA_LPT1=" + quoted("|read line; echo request id is lp-9; echo complaint >&2; exit 1")));
+  const std::string spooler = "|read line; echo request id is lp-9; echo complaint >&2; exit 1";
+  ASSERT_NO_FATAL_FAILURE(start("export MIVORA_LPT1=" + quoted(spooler)));
   keys("F3");
   ASSERT_TRUE(shows(": Telephone")) << tmux_.screen();
   ASSERT_NO_FATAL_FAILURE(printTelephones(1));  // Expanded: more than the spooler reads
