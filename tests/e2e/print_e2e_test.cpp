@@ -66,7 +66,13 @@ class PrintInTmux : public ::testing::Test {
                       "echo terminal-checked\n");
     tmux_.tmux("new-session -d -x 80 -y 25 'sh " + script + "' \\; set-option remain-on-exit on");
     ASSERT_TRUE(tmux_.waitForText("Select RN Unit Model")) << tmux_.screen();
-    keys("n");
+    // A key typed while the terminal is being set up may be dropped: N is
+    // typed until it shows chosen.
+    ASSERT_TRUE(tmux_.waitFor([&] {
+      if (contains(tmux_.screen(), "(x) N.")) return true;
+      keys("n");
+      return false;
+    })) << tmux_.screen();
     keys("Enter");
     ASSERT_TRUE(shows(": Calendar")) << tmux_.screen();
   }
