@@ -169,10 +169,12 @@ bool moveToMnemonic(WindowHandle hwnd, MParam mp1, MParam mp2, bool alt) {
   // no letter: it would pass it to the focus window, which would look for
   // the mnemonic again and again.
   if (queryFocus() != target) return true;
+  // Sent, not posted: keys typed ahead are already queued, and an Enter
+  // behind the letter must find the letter's control already changed.
   if (alt) {
-    postMessage(target, MSG_CHAR, makePair(0, letter), letter);
+    sendMessage(target, MSG_CHAR, makePair(0, letter), letter);
   } else {
-    postMessage(target, MSG_CHAR, mp1, mp2);
+    sendMessage(target, MSG_CHAR, mp1, mp2);
   }
   return true;
 }

@@ -161,6 +161,15 @@ TEST_F(ControlsInADialog, MnemonicsReachTheControls) {
   EXPECT_EQ(gLog.controls.back(), "-4 1 0");
 }
 
+// Typed ahead: the letter's radio button is checked before the Enter that
+// follows it closes the dialog.
+TEST_F(ControlsInADialog, AMnemonicActsBeforeTheKeysTypedAfterIt) {
+  ui.key(0x3200, KF_ALT);  // Alt+M: Monthly
+  ui.key(kEnter);
+  EXPECT_EQ(run(), DID_OK);
+  EXPECT_EQ(gLog.radiosAtEnd, (std::vector<bool>{false, false, true}));
+}
+
 TEST_F(ControlsInADialog, ClicksReachTheControlsThroughTheFrame) {
   // Double click on "second" (list at 12,6; its items from row 8).
   ui.click(14, 9);
