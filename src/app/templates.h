@@ -33,6 +33,7 @@ enum TemplateId : std::int16_t {
   TPL_TRANSMIT = 311,
   TPL_RECEIVE = 312,
   TPL_FILE_INFORMATION = 303,
+  TPL_NEW_DATE = 338,
   TPL_FIELD_NAME_EDITOR = 345,
   TPL_CONNECTION_OPTIONS = 398,
   TPL_SELECT_RN_UNIT_MODEL = 436,
@@ -91,6 +92,7 @@ constexpr rud::DialogRecord templateItem(std::uint16_t classId, std::string_view
 std::span<const rud::DialogRecord> mainWindowTemplate();
 std::span<const rud::DialogRecord> summaryViewTemplate();
 std::span<const rud::DialogRecord> calendarViewTemplates();
+std::span<const rud::DialogRecord> newDateTemplate();
 std::span<const rud::DialogRecord> expandedViewTemplate();
 std::span<const rud::DialogRecord> modelDialogTemplates();
 std::span<const rud::DialogRecord> aboutTemplate();
