@@ -5,6 +5,7 @@
 #include "app/calendar_view.h"
 #include "app/command_hooks.h"
 #include "app/dialogs.h"
+#include "app/field_entry.h"
 #include "app/file_dialog.h"
 #include "app/main_window.h"
 #include "app/month_grid.h"
@@ -46,7 +47,7 @@ bool registerClasses() {
   c.recordList = rud::registerClass(rud::CLASS_LISTBOX, recordListProc);
   c.expandedView = rud::registerClass(rud::CLASS_WINDOW, placeholderViewProc);
   c.oneMonthView = rud::registerClass(rud::CLASS_WINDOW, oneMonthViewProc);
-  c.fieldEntry = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);
+  c.fieldEntry = rud::registerClass(rud::CLASS_ENTRY, fieldEntryProc);
   c.recordEdit = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);
   c.twoMonthView = rud::registerClass(rud::CLASS_WINDOW, twoMonthViewProc);
   c.monthGrid = rud::registerClass(rud::CLASS_WINDOW, monthGridProc);
