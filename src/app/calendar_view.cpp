@@ -221,7 +221,10 @@ void openSchedule(rud::WindowHandle hwnd, ViewClass viewClass, std::string line,
   // hwnd may be gone now: it was replaced by the schedule's view.
   if (view == rud::kNoWindow) view = activeView();
   if (view == rud::kNoWindow) return;
-  if (viewClass == ViewClass::Expanded) rud::setFocus(rud::windowFromId(view, kExpandedSummaryButton));
+  if (const rud::WindowHandle summary = rud::windowFromId(view, kExpandedSummaryButton);
+      viewClass == ViewClass::Expanded && summary != rud::kNoWindow) {
+    rud::setFocus(summary);
+  }
   rud::sendMessage(view, APP_REFRESH, reinterpret_cast<rud::MParam>(&line), loadMode);
 }
 
@@ -267,7 +270,7 @@ void create(rud::WindowHandle hwnd, ViewData& data, CalendarState& s) {
                      reinterpret_cast<rud::MParam>(&kFollowingGridLatest));
     rud::sendMessage(next, GRID_SET_WEEK_START, settings::optGet(settings::OPT_MONTH_FORMAT), 0);
   } else {
-    s.dayList.attach(rud::windowFromId(hwnd, ID_CAL_DAY_LIST));
+    s.dayList.attach(hwnd);
   }
 }
 

@@ -36,7 +36,6 @@ struct GridState {
   format::Date date{};
   format::Date earliest = format::kFirstUserDate;
   format::Date latest = format::kLastUserDate;
-  bool focused = false;
 };
 
 // A key and the days it moves (0 with months set).
@@ -172,7 +171,7 @@ void paintGrid(rud::WindowHandle hwnd, const GridState& s) {
     rud::drawText(x, y + kGridFirstWeekScreenRow + 2 * week,
                   format::monthGridRow(year, month, format::kGridFirstWeekRow + week, s.weekStart), normal, false);
   }
-  const bool showFocus = s.focused && !twoColours();
+  const bool showFocus = rud::queryFocus() == hwnd && !twoColours();
   const std::uint8_t selection = rud::roleAttribute(showFocus ? rud::ROLE_LIST_CURRENT : rud::ROLE_ENTRY_SELECTION);
   const format::Date today = todayDate();
   for (int day = 1; day <= format::daysInMonth(year, month); ++day) {
@@ -252,10 +251,8 @@ rud::MResult monthGridProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MPar
       return rud::defWindowProc(hwnd, msg, mp1, mp2);
     case rud::MSG_PAINT: paintGrid(hwnd, *s); return 0;
     case rud::MSG_SETFOCUS: {
-      const bool gaining = mp2 != 0 && rud::lowWord(mp1) == hwnd;
-      const bool losing = mp2 == 0 && rud::highWord(mp1) == hwnd;
-      if (gaining || losing) {
-        s->focused = gaining;
+      // The selection's colour follows the focus, read when painting.
+      if (rud::lowWord(mp1) == hwnd || rud::highWord(mp1) == hwnd) {
         rud::setCursorPos(rud::Point{-1, -1});
         repaint(hwnd);
       }

@@ -1,8 +1,8 @@
 // "New Date": the date the calendar jumps to, typed in display form over
 // today's date.
 #include "app/calendar_view.h"
+#include "app/field_entry.h"
 #include "app/templates.h"
-#include "app/window_text.h"
 #include "cpmsrc/controls.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/menus.h"
@@ -25,7 +25,8 @@ constexpr std::string_view kDateLabel = "Date:";
 constexpr rud::DialogRecord kTemplate[] = {
     templateHeader(4, "New Date", kDialogFrameStyle, 26, 8, 27, 6, TPL_NEW_DATE),
     templateItem(rud::CLASS_STATIC, kDateLabel, kLabelStyle, 3, 1, 5, 0, rud::DID_UNADDRESSED),
-    templateItem(rud::CLASS_ENTRY, "", rud::WS_VISIBLE | rud::WS_TABSTOP | rud::WS_GROUP, 10, 1, 12, 0,
+    // Made a field entry when the dialog is created.
+    templateItem(rud::CLASS_ENTRY, "", rud::WS_VISIBLE | rud::WS_TABSTOP | rud::WS_GROUP, 10, 1, 11, 0,
                  ID_NEW_DATE_ENTRY),
     templateItem(rud::CLASS_BUTTON, "~OK", kFirstButtonStyle | rud::BS_DEFAULT, 2, 4, 10, 0, rud::DID_OK),
     templateItem(rud::CLASS_BUTTON, "~Cancel", kButtonStyle, 14, 4, 10, 0, rud::DID_CANCEL),
@@ -41,16 +42,19 @@ NewDateState* stateOf(rud::WindowHandle hwnd) {
 }
 
 void presetToday(rud::WindowHandle hwnd) {
+  const rud::WindowHandle entry = rud::windowFromId(hwnd, ID_NEW_DATE_ENTRY);
   format::Date today;
   format::today(today);
-  setEntryText(rud::windowFromId(hwnd, ID_NEW_DATE_ENTRY), format::formatDisplayDate(today, format::currentDisplayFormat()));
+  attachFieldEntry(entry);
+  setFieldEntryDate(entry, format::formatIsoDate(today));
 }
 
 // A real date in the current date format closes the dialog; anything else
 // is reported and the dialog stays.
 bool acceptDate(rud::WindowHandle hwnd, NewDateState& s) {
-  const std::string text = entryText(rud::windowFromId(hwnd, ID_NEW_DATE_ENTRY));
-  const format::Date date = format::parseDisplayDate(text, format::currentDisplayFormat());
+  std::string stored;
+  const FieldEntryValue value = fieldEntryDate(rud::windowFromId(hwnd, ID_NEW_DATE_ENTRY), stored);
+  const format::Date date = value == FieldEntryValue::Valid ? format::parseIsoDate(stored) : format::Date{};
   if (!format::isValidDate(date)) {
     startup::setAndReport(rud::ERR_UNUSABLE_FIELD, kDateLabel);
     rud::setFocus(rud::windowFromId(hwnd, ID_NEW_DATE_ENTRY));
