@@ -58,10 +58,12 @@ class DayListing {
   std::uint16_t filtered_ = 0;
 };
 
-bool isSelected(const std::string& line) {
+std::uint16_t flagsOf(const std::string& line) {
   std::uint16_t flags = 0;
-  return store::getRecordFlags(line, flags) == store::ST_OK && (flags & store::REC_SELECTED) != 0;
+  return store::getRecordFlags(line, flags) == store::ST_OK ? flags : 0;
 }
+
+bool isSelected(const std::string& line) { return (flagsOf(line) & store::REC_SELECTED) != 0; }
 
 // The first selected appointment of the listed day after line, or the null line.
 std::string nextSelected(std::string line) {
@@ -75,9 +77,11 @@ std::string recordsText(std::uint32_t count) {
   return rud::formatString(rud::getString(count == 1 ? rud::STR_RECORD : rud::STR_RECORDS), {std::to_string(count)});
 }
 
-std::string deleteQuestion(std::uint32_t count) {
+// repeats: how many of them are days of repeating appointments.  Counted on
+// the day itself: appointments selected on other days stay, so they are not
+// named in the question.
+std::string deleteQuestion(std::uint32_t count, std::uint32_t repeats) {
   std::string question = rud::formatString(rud::getString(rud::STR_DELETE_DATA_QUESTION), {recordsText(count)});
-  const std::uint32_t repeats = store::countDefinitions(store::COUNT_SELECTED);
   if (repeats == 1) question += rud::getString(rud::STR_DELETE_ONE_REPEAT);
   if (repeats > 1) question += rud::formatString(rud::getString(rud::STR_DELETE_REPEATS), {std::to_string(repeats)});
   if (repeats > 0) question += rud::getString(rud::STR_DELETE_REPEATS_NOTE);
@@ -229,15 +233,16 @@ void DayList::selectAll(bool select) {
 void DayList::deleteSelected(rud::WindowHandle owner) {
   if (list() == rud::kNoWindow) return;
   std::uint32_t count = 0;
-  std::string question;
+  std::uint32_t repeats = 0;
   {
     DayListing listing(date_);
     for (std::string line = nextSelected(store::nullLine()); line != store::nullLine(); line = nextSelected(line)) {
       ++count;
+      if ((flagsOf(line) & store::REC_OWN_BLOCK) != 0) ++repeats;
     }
-    if (count == 0) return;
-    question = deleteQuestion(count);
   }
+  if (count == 0) return;
+  const std::string question = deleteQuestion(count, repeats);
   if (rud::messageBox(rud::kDesktop, owner, question, rud::getString(rud::STR_WARNING), 1, kDeleteQuestionStyle) !=
       rud::DID_OK) {
     return;

@@ -361,6 +361,55 @@ TEST_F(CalendarViewTest, DeleteRemovesTheDaysSelectedAppointmentsAfterTheQuestio
   EXPECT_TRUE(menuDisabled(rud::CMD_DELETE_RECORD));
 }
 
+// The question names the repeating appointments of the day only: others
+// selected elsewhere are not deleted.
+TEST_F(CalendarViewTest, DeletingADaysRepeatingAppointmentTakesAllItsDays) {
+  openCalendar();
+  store::selectType(store::TYPE_SCHEDULE);
+  // Occurrences of two different repeating appointments (their descriptions differ).
+  auto description = [](const std::string& text) {
+    std::size_t at = 0;
+    for (int field = 0; field < 4 && at != std::string::npos; ++field) at = text.find('\t', at + 1);
+    return at == std::string::npos ? std::string() : text.substr(at + 1, text.find('\t', at + 1) - at - 1);
+  };
+  std::string first = store::nullLine();
+  std::string other = store::nullLine();
+  std::string firstDescription;
+  std::string line = store::nullLine();
+  std::string text;
+  while (store::nextRecord(line, &text) == store::ST_OK) {
+    std::uint16_t flags = 0;
+    store::getRecordFlags(line, flags);
+    if ((flags & store::REC_OWN_BLOCK) == 0) continue;
+    if (first == store::nullLine()) {
+      first = line;
+      firstDescription = description(text);
+    } else if (description(text) != firstDescription) {
+      other = line;
+      break;
+    }
+  }
+  ASSERT_NE(first, store::nullLine());
+  ASSERT_NE(other, store::nullLine());
+  Date day;
+  Date otherDay;
+  store::dateOfRecord(first, day);
+  store::dateOfRecord(other, otherDay);
+  ASSERT_NE(day, otherDay) << "two repeating appointments on different days";
+  store::setRecordFlags(other, store::REC_SELECTED, store::REC_SELECTED);
+  setDate(day);
+  rud::setFocus(rud::windowFromId(view(), ID_CAL_DAY_LIST));
+  command(rud::CMD_SELECT_ALL);
+  const std::uint32_t onTheDay = appointmentsOn(day);
+  ui.key(kCtrlD, kCtrl, 50);
+  look();
+  press(kEnter);
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("This action will delete a repeating appointment."), std::string::npos) << looks()[0];
+  EXPECT_LT(appointmentsOn(day), onTheDay);
+  EXPECT_EQ(appointmentsOn(otherDay) > 0, true) << "the other day's selected appointment stays";
+}
+
 TEST_F(CalendarViewTest, SelectAllActsOnTheDaysAppointmentsOnly) {
   openCalendar();
   setDate(Date{2026, 12, 24});
