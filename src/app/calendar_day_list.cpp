@@ -29,7 +29,6 @@ constexpr int kDayLineLength = 51;
 constexpr int kCachedLines = 3 * kDayListRows;
 constexpr std::uint16_t kShortLayout = 1;
 constexpr std::uint16_t kNormalLayout = 0;
-constexpr std::uint32_t kDeleteQuestionStyle = rud::MB_FIGURE | rud::MB_OKCANCEL;
 
 // While it lives, Schedule lists only the day's appointments, in the short
 // layout and unfiltered; afterwards everything is as it was.
@@ -80,7 +79,7 @@ std::string recordsText(std::uint32_t count) {
 // repeats: how many of them are days of repeating appointments.  Counted on
 // the day itself: appointments selected on other days stay, so they are not
 // named in the question.
-std::string deleteQuestion(std::uint32_t count, std::uint32_t repeats) {
+std::string questionFor(std::uint32_t count, std::uint32_t repeats) {
   std::string question = rud::formatString(rud::getString(rud::STR_DELETE_DATA_QUESTION), {recordsText(count)});
   if (repeats == 1) question += rud::getString(rud::STR_DELETE_ONE_REPEAT);
   if (repeats > 1) question += rud::formatString(rud::getString(rud::STR_DELETE_REPEATS), {std::to_string(repeats)});
@@ -230,28 +229,24 @@ void DayList::selectAll(bool select) {
   updateDeleteCommand();
 }
 
-void DayList::deleteSelected(rud::WindowHandle owner) {
-  if (list() == rud::kNoWindow) return;
+std::string DayList::deleteQuestion() const {
+  if (list() == rud::kNoWindow) return {};
   std::uint32_t count = 0;
   std::uint32_t repeats = 0;
-  {
-    DayListing listing(date_);
-    for (std::string line = nextSelected(store::nullLine()); line != store::nullLine(); line = nextSelected(line)) {
-      ++count;
-      if ((flagsOf(line) & store::REC_OWN_BLOCK) != 0) ++repeats;
-    }
+  DayListing listing(date_);
+  for (std::string line = nextSelected(store::nullLine()); line != store::nullLine(); line = nextSelected(line)) {
+    ++count;
+    if ((flagsOf(line) & store::REC_OWN_BLOCK) != 0) ++repeats;
   }
-  if (count == 0) return;
-  const std::string question = deleteQuestion(count, repeats);
-  if (rud::messageBox(rud::kDesktop, owner, question, rud::getString(rud::STR_WARNING), 1, kDeleteQuestionStyle) !=
-      rud::DID_OK) {
-    return;
-  }
+  return count == 0 ? std::string() : questionFor(count, repeats);
+}
+
+void DayList::deleteSelected() {
   {
     // Deleting a repeating appointment takes its other days with it, so the
     // day is searched afresh after each deletion.
     DayListing listing(date_);
-    for (std::uint32_t n = 0; n < count; ++n) {
+    for (;;) {
       std::string line = nextSelected(store::nullLine());
       if (line == store::nullLine() || store::deleteRecord(line) != store::ST_OK) break;
     }

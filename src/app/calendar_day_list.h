@@ -23,8 +23,10 @@ class DayList {
   std::string currentLine() const;
   bool anySelected() const;
   void selectAll(bool select);
-  // Asks, then deletes the day's selected appointments.
-  void deleteSelected(rud::WindowHandle owner);
+  // The question to ask before deleting the day's selected appointments;
+  // empty when none is selected.
+  std::string deleteQuestion() const;
+  void deleteSelected();
 
  private:
   rud::WindowHandle list() const;

@@ -101,6 +101,15 @@ CalendarState* stateOf(rud::WindowHandle hwnd) {
   return w == nullptr ? nullptr : static_cast<CalendarState*>(w->instanceData);
 }
 
+// After a modal box: true when hwnd is still the calendar view that owns s
+// (the view may have been closed meanwhile and its handle given to another).
+bool stillOpen(rud::WindowHandle hwnd, const CalendarState* s) {
+  const rud::WindowRecord* w = rud::windowRecord(hwnd);
+  const AppClasses& c = appState().classes;
+  return w != nullptr && rud::isWindowInUse(hwnd) && (w->classId == c.oneMonthView || w->classId == c.twoMonthView) &&
+         w->instanceData == s;
+}
+
 rud::WindowHandle gridOf(rud::WindowHandle hwnd) { return rud::windowFromId(hwnd, ID_CAL_GRID); }
 
 format::Date gridDate(rud::WindowHandle hwnd) {
@@ -194,8 +203,7 @@ void warnYearLimit(rud::WindowHandle hwnd, CalendarState& s) {
                         {std::string(rud::getString(rud::STR_ATTEMPTED_YEAR)),
                          std::to_string(format::kFirstUserDate.year), std::to_string(format::kLastUserDate.year)});
   rud::messageBox(rud::kDesktop, hwnd, text, rud::getString(rud::STR_ERROR), 1, rud::MB_HAND | rud::MB_OK);
-  // The view may have been closed while the box was up.
-  if (CalendarState* again = stateOf(hwnd)) again->warningShown = false;
+  if (stillOpen(hwnd, &s)) s.warningShown = false;
 }
 
 // --- opening the schedule ---------------------------------------------------
@@ -303,9 +311,20 @@ void refresh(rud::WindowHandle hwnd, CalendarState& s) {
   if (!s.twoMonths) s.dayList.dateChanged(gridDate(hwnd));
 }
 
-void newDate(rud::WindowHandle hwnd) {
+void newDate(rud::WindowHandle hwnd, const CalendarState& s) {
   format::Date date;
-  if (runNewDateDialog(hwnd, date)) rud::sendMessage(gridOf(hwnd), GRID_SET_DATE, reinterpret_cast<rud::MParam>(&date), 0);
+  if (runNewDateDialog(hwnd, date) && stillOpen(hwnd, &s)) {
+    rud::sendMessage(gridOf(hwnd), GRID_SET_DATE, reinterpret_cast<rud::MParam>(&date), 0);
+  }
+}
+
+void deleteFromDayList(rud::WindowHandle hwnd, CalendarState& s) {
+  if (s.twoMonths) return;
+  const std::string question = s.dayList.deleteQuestion();
+  if (question.empty()) return;
+  const int answer = rud::messageBox(rud::kDesktop, hwnd, question, rud::getString(rud::STR_WARNING), 1,
+                                     rud::MB_FIGURE | rud::MB_OKCANCEL);
+  if (answer == rud::DID_OK && stillOpen(hwnd, &s)) s.dayList.deleteSelected();
 }
 
 rud::MResult onCommand(rud::WindowHandle hwnd, CalendarState& s, rud::MParam mp1, rud::MParam mp2) {
@@ -316,9 +335,7 @@ rud::MResult onCommand(rud::WindowHandle hwnd, CalendarState& s, rud::MParam mp1
       openOnDate(hwnd, s, ViewClass::Expanded);
       focusExpandedEditor();
       return 1;
-    case rud::CMD_DELETE_RECORD:
-      if (!s.twoMonths) s.dayList.deleteSelected(hwnd);
-      return 1;
+    case rud::CMD_DELETE_RECORD: deleteFromDayList(hwnd, s); return 1;
     case rud::CMD_SELECT_ALL:
     case rud::CMD_DESELECT_ALL:
       if (!s.twoMonths) s.dayList.selectAll(rud::lowSigned(mp1) == rud::CMD_SELECT_ALL);
@@ -351,7 +368,7 @@ rud::MResult onControl(rud::WindowHandle hwnd, CalendarState& s, rud::MParam mp1
       return 1;
     case ID_CAL_SUMMARY: openOnDate(hwnd, s, ViewClass::Summary); return 1;
     case ID_CAL_EXPAND: openOnDate(hwnd, s, ViewClass::Expanded); return 1;
-    case ID_CAL_DATE: newDate(hwnd); return 1;
+    case ID_CAL_DATE: newDate(hwnd, s); return 1;
     case ID_CAL_PREVIOUS_MONTH: moveGrid(hwnd, -1); return 1;
     case ID_CAL_NEXT_MONTH: moveGrid(hwnd, 1); return 1;
     case ID_CAL_MARK: toggleMark(hwnd); return 1;
