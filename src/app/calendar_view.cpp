@@ -144,6 +144,12 @@ void toggleMark(rud::WindowHandle hwnd) {
   const format::Date date = gridDate(hwnd);
   std::uint16_t previous = 0;
   const std::uint32_t mask = store::monthMask(date, &previous) ^ (1u << (date.day - 1));
+  if (store::currentTypeCode() != store::TYPE_CALENDAR) {
+    // A model without highlights: the text must not land in another type.
+    store::selectType(previous);
+    rud::beep();
+    return;
+  }
   char text[32];
   std::snprintf(text, sizeof text, "%04u-%02u-01\t%08lX", unsigned{date.year}, unsigned{date.month},
                 static_cast<unsigned long>(mask));
