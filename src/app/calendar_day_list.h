@@ -19,6 +19,8 @@ class DayList {
   void notice(int code, rud::MParam data);
   // The refetch of the lines on show (the line storage was borrowed).
   void reload();
+  // False when the list could not get its line storage and was removed.
+  bool present() const { return list() != rud::kNoWindow; }
   // The current line's record; the null line when the day has none.
   std::string currentLine() const;
   bool anySelected() const;

@@ -252,7 +252,8 @@ void focusExpandedEditor() {
 // Summary, Expand, Edit Record: on the day list's current line in the
 // one-month view, else on the date's first appointment.
 void openOnDate(rud::WindowHandle hwnd, CalendarState& s, ViewClass viewClass) {
-  std::string line = s.twoMonths ? firstAppointmentOf(gridDate(hwnd)) : s.dayList.currentLine();
+  const bool fromList = !s.twoMonths && s.dayList.present();
+  std::string line = fromList ? s.dayList.currentLine() : firstAppointmentOf(gridDate(hwnd));
   const int mode = line == store::nullLine() ? LOAD_NEW : LOAD_LINE;
   openSchedule(hwnd, viewClass, std::move(line), mode);
 }

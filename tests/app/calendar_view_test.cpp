@@ -448,38 +448,79 @@ TEST_F(CalendarViewTest, NewDateJumpsToATypedDateAndKeepsAnUnusableOne) {
   EXPECT_EQ(date(), (Date{2026, 12, 24})) << "Cancel leaves the date";
 }
 
-TEST_F(CalendarViewTest, SummaryAndExpandOpenTheScheduleOnTheChosenDate) {
+// What the expanded view was told to load: the line and the load mode.
+struct Loaded {
+  std::string line;
+  int mode = -1;
+};
+Loaded gLoaded;
+rud::WindowProc gExpandedProc = nullptr;
+
+rud::MResult recordingExpandedProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam mp1, rud::MParam mp2) {
+  if (msg == APP_REFRESH) {
+    const auto* line = reinterpret_cast<const std::string*>(mp1);
+    gLoaded = Loaded{line != nullptr ? *line : std::string("(none)"), static_cast<int>(mp2)};
+  }
+  return gExpandedProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(CalendarViewTest, SummaryExpandNewAndEditOpenTheScheduleOnTheChosenDate) {
+  enum By { BUTTON, COMMAND };
   struct Case {
     const char* name;
     int months;
-    std::int16_t button;
+    By by;
+    int id;  // a button or a command
     Date on;
-    const char* current;  // the Sched summary's current line, or null
+    const char* line;  // what the schedule's view stands on ("" the null line)
+    int mode;          // the expanded view's load mode, -1 for the summary
   };
   const Case cases[] = {
-      {"one month, Summary", kOneMonth, ID_CAL_SUMMARY, {2026, 12, 24}, "Christmas Eve dinner"},
-      {"two months, Summary", kTwoMonths, ID_CAL_SUMMARY, {2026, 12, 24}, "Christmas Eve dinner"},
-      {"two months, Expand", kTwoMonths, ID_CAL_EXPAND, {2026, 12, 18}, nullptr},
+      {"one month, Summary", kOneMonth, BUTTON, ID_CAL_SUMMARY, {2026, 12, 24}, "Christmas Eve dinner", -1},
+      {"two months, Summary", kTwoMonths, BUTTON, ID_CAL_SUMMARY, {2026, 12, 24}, "Christmas Eve dinner", -1},
+      {"one month, Expand", kOneMonth, BUTTON, ID_CAL_EXPAND, {2026, 12, 18}, "Dentist", 0},
+      {"two months, Expand", kTwoMonths, BUTTON, ID_CAL_EXPAND, {2026, 12, 18}, "Dentist", 0},
+      {"two months, Expand on a free day", kTwoMonths, BUTTON, ID_CAL_EXPAND, {2026, 12, 19}, "", 1},
+      {"one month, Edit Record", kOneMonth, COMMAND, rud::CMD_EDIT_RECORD, {2026, 12, 24}, "Christmas Eve", 0},
+      {"two months, Edit Record on a free day", kTwoMonths, COMMAND, rud::CMD_EDIT_RECORD, {2026, 12, 2}, "", 1},
+      {"one month, New Record", kOneMonth, COMMAND, rud::CMD_NEW_RECORD, {2026, 12, 24}, "", 1},
   };
+  gExpandedProc = rud::setClassEntry(appState().classes.expandedView, rud::CLASS_WINDOW, recordingExpandedProc);
   for (const Case& c : cases) {
+    gLoaded = Loaded{};
     openCalendar(c.months);
     setDate(c.on);
-    clickButton(c.button);
-    const ViewData* data = viewDataOf(appState().viewSlots[0]);
+    if (c.by == BUTTON) {
+      clickButton(static_cast<std::int16_t>(c.id));
+    } else {
+      command(static_cast<rud::CommandId>(c.id));
+    }
+    const rud::WindowHandle opened = appState().viewSlots[0];
+    const ViewData* data = viewDataOf(opened);
     ASSERT_NE(data, nullptr) << c.name;
     EXPECT_EQ(data->function, rud::FN_SCHED) << c.name;
-    EXPECT_EQ(data->position, c.on) << c.name;
-    if (c.current != nullptr) {
-      const rud::WindowHandle list = rud::windowFromId(appState().viewSlots[0], 513);
+    EXPECT_EQ(data->position, c.on) << c.name << ": the calendar's date goes with its block";
+    std::string line;
+    if (c.mode < 0) {
+      EXPECT_EQ(rud::windowRecord(opened)->classId, appState().classes.summaryView) << c.name;
+      const rud::WindowHandle list = rud::windowFromId(opened, 513);
       const rud::MParam index = rud::sendMessage(list, rud::MSG_LIST_QUERYCURRENT, 0, 0);
-      std::string line;
       store::selectType(store::TYPE_SCHEDULE);
       store::getLineAt(line, static_cast<std::uint32_t>(index));
-      EXPECT_NE(line.find(c.current), std::string::npos) << c.name << ": " << line;
+    } else {
+      EXPECT_EQ(rud::windowRecord(opened)->classId, appState().classes.expandedView) << c.name;
+      EXPECT_EQ(gLoaded.mode, c.mode) << c.name;
+      line = gLoaded.line;
     }
-    rud::sendMessage(appState().viewSlots[0], rud::MSG_CLOSE, 0, 0);
+    if (*c.line == '\0') {
+      EXPECT_EQ(line, store::nullLine()) << c.name;
+    } else {
+      EXPECT_NE(line.find(c.line), std::string::npos) << c.name << ": " << line;
+    }
+    rud::sendMessage(opened, rud::MSG_CLOSE, 0, 0);
     ui.runUntilIdle();
   }
+  rud::setClassEntry(appState().classes.expandedView, rud::CLASS_WINDOW, gExpandedProc);
 }
 
 TEST_F(CalendarViewTest, TheTwoMonthViewShowsTheFollowingMonthBesideTheFirst) {
