@@ -54,6 +54,17 @@ class CalendarInTmux : public ::testing::Test {
     ASSERT_TRUE(tmux_.waitForGone("New Date")) << tmux_.screen();
     ASSERT_TRUE(shows(title)) << tmux_.screen();
   }
+  // Mark, from the "Date..." button that jumpTo leaves with the focus: done
+  // when the focus has gone on to the grid.  (A key sent at once could
+  // overtake the click, which the button posts to itself.)
+  void mark() {
+    ASSERT_TRUE(shows("<<Date...>>")) << tmux_.screen();
+    keys("M-k");
+    ASSERT_TRUE(tmux_.waitFor([&] {
+      const std::string screen = tmux_.screen();
+      return contains(screen, "< Date... >") && contains(screen, "<  Mark   >");
+    })) << tmux_.screen();
+  }
   // Ctrl+S, waiting until the file on disk has changed.
   void save() {
     const std::string before = dir_.read("sample.DXA");
@@ -108,17 +119,19 @@ TEST_F(CalendarInTmux, TodayDayListKeysLimitMarkAndTwoMonths) {
   const std::string others = "2027-01-01\t00004001\n2027-02-01\t00002000\n";
   ASSERT_EQ(calendarRecords(), "2026-12-01\t41820000\n" + others);
   jumpTo("12012026", "Tuesday, December 1, 2026");
-  keys("M-k");
+  mark();
   save();
   EXPECT_EQ(calendarRecords(), "2026-12-01\t41820001\n" + others);
-  keys("M-k");
+  jumpTo("12012026", "Tuesday, December 1, 2026");
+  mark();
   save();
   EXPECT_EQ(calendarRecords(), "2026-12-01\t41820000\n" + others);
   jumpTo("06102027", "Thursday, June 10, 2027");
-  keys("M-k");
+  mark();
   save();
   EXPECT_EQ(calendarRecords(), "2026-12-01\t41820000\n" + others + "2027-06-01\t00000200\n");
-  keys("M-k");
+  jumpTo("06102027", "Thursday, June 10, 2027");
+  mark();
   save();
   EXPECT_EQ(calendarRecords(), "2026-12-01\t41820000\n" + others);
 
