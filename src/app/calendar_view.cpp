@@ -5,7 +5,9 @@
 #include "app/calendar_view.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/app_messages.h"
 #include "app/app_state.h"
@@ -467,7 +469,15 @@ rud::MResult calendarViewProc(bool twoMonths, rud::WindowHandle hwnd, rud::Messa
 
 }  // namespace
 
-std::span<const rud::DialogRecord> calendarViewTemplates() { return kTemplates; }
+std::span<const rud::DialogRecord> calendarViewTemplates() {
+  static const std::vector<rud::DialogRecord> joined = [] {
+    std::vector<rud::DialogRecord> all(std::begin(kTemplates), std::end(kTemplates));
+    const std::span<const rud::DialogRecord> newDate = newDateTemplate();
+    all.insert(all.end(), newDate.begin(), newDate.end());
+    return all;
+  }();
+  return joined;
+}
 
 rud::MResult oneMonthViewProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam mp1, rud::MParam mp2) {
   return calendarViewProc(false, hwnd, msg, mp1, mp2);

@@ -3,6 +3,9 @@
 // day's appointments) and the two-month view (two month grids side by
 // side).  Both highlight days, step through months and open the schedule
 // on the selected date.
+#include <span>
+
+#include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/rud_types.h"
 #include "format/date.h"
 
@@ -26,5 +29,7 @@ enum CalendarControl : std::int16_t {
 
 // "New Date": a date typed in display form; true with the date on OK.
 bool runNewDateDialog(rud::WindowHandle owner, format::Date& date);
+// Its template, which goes into the table with the views' own.
+std::span<const rud::DialogRecord> newDateTemplate();
 
 }  // namespace mivora::app

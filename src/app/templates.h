@@ -92,7 +92,6 @@ constexpr rud::DialogRecord templateItem(std::uint16_t classId, std::string_view
 std::span<const rud::DialogRecord> mainWindowTemplate();
 std::span<const rud::DialogRecord> summaryViewTemplate();
 std::span<const rud::DialogRecord> calendarViewTemplates();
-std::span<const rud::DialogRecord> newDateTemplate();
 std::span<const rud::DialogRecord> expandedViewTemplate();
 std::span<const rud::DialogRecord> modelDialogTemplates();
 std::span<const rud::DialogRecord> aboutTemplate();
