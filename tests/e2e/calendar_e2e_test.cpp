@@ -84,6 +84,11 @@ TEST_F(CalendarInTmux, TodayDayListKeysLimitMarkAndTwoMonths) {
   const int month = local.tm_mon + 1;
   const int day = local.tm_mday;
   const std::string monthTitle = std::string(kMonthNames[month - 1]) + " " + std::to_string(year);
+  // The sample opens on the calendar; F7 comes back to it from the phone list.
+  keys("F3");
+  ASSERT_TRUE(shows(": Telephone")) << tmux_.screen();
+  keys("F7");
+  ASSERT_TRUE(shows(": Calendar")) << tmux_.screen();
   ASSERT_TRUE(shows(monthTitle)) << tmux_.screen();
   // Today is selected; once another day is, it stands between the marks.
   keys(day < format::daysInMonth(year, month) ? "Right" : "Left");
