@@ -19,6 +19,7 @@
 #include "cpmsrc/windows.h"
 #include "format/month_grid.h"
 #include "settings/options.h"
+#include "startup/memory.h"
 #include "store/record_types.h"
 #include "store/store_api.h"
 
@@ -554,11 +555,28 @@ TEST_F(CalendarViewTest, ChangingTheCalendarOptionReopensTheOtherViewOnTheSameDa
   EXPECT_TRUE(screenHas("April 2027")) << screen();
 }
 
+TEST_F(CalendarViewTest, WithoutMemoryForItsLinesTheDayListGoesAndTheViewStillWorks) {
+  openCalendar();
+  press(kCtrlF4, kCtrl);
+  ASSERT_EQ(view(), rud::kNoWindow);
+  startup::failNextAllocations(1);
+  press(kF7);
+  ASSERT_NE(view(), rud::kNoWindow);
+  EXPECT_EQ(rud::windowFromId(view(), ID_CAL_DAY_LIST), rud::kNoWindow);
+  setDate(Date{2026, 12, 24});
+  EXPECT_TRUE(screenHas("December 2026")) << screen();
+  clickButton(ID_CAL_SUMMARY);
+  const ViewData* data = viewDataOf(appState().viewSlots[0]);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->function, rud::FN_SCHED);
+  EXPECT_TRUE(screenHas("Christmas Eve dinner")) << "the Sched list stands on the day\n" << screen();
+}
+
 TEST_F(CalendarViewTest, HelpNamesTheViewsContext) {
   openCalendar(kOneMonth);
   rud::sendMessage(view(), rud::MSG_HELP, 0, 0);
   EXPECT_EQ(gShownHelp, "WH_1MON_CAL");
-  press(kCtrlF4);
+  press(kCtrlF4, kCtrl);
   openCalendar(kTwoMonths);
   rud::sendMessage(view(), rud::MSG_HELP, 0, 0);
   EXPECT_EQ(gShownHelp, "WH_2MON_CAL");
