@@ -214,7 +214,8 @@ bool displayOnly(rud::WindowHandle hwnd) {
 }
 
 rud::MResult onMouse(rud::WindowHandle hwnd, GridState& s, rud::MessageId msg, rud::MParam mp1, rud::MParam mp2) {
-  if (displayOnly(hwnd)) return rud::defWindowProc(hwnd, msg, mp1, mp2);
+  // A grid that only shows its month takes no clicks: they would give it the focus.
+  if (displayOnly(hwnd)) return 1;
   switch (msg) {
     case rud::MSG_BUTTON1DOWN:
       rud::setFocus(hwnd);

@@ -533,6 +533,17 @@ TEST_F(CalendarViewTest, TheTwoMonthViewShowsTheFollowingMonthBesideTheFirst) {
   rud::setFocus(grid());
   press(0x5100);  // PgDn
   EXPECT_EQ(date(ID_CAL_NEXT_GRID), (Date{2026, 8, 1}));
+  // Clicking or dragging on the second grid changes nothing.
+  const int left = rud::windowRecord(grid(ID_CAL_NEXT_GRID))->rect.x;
+  const rud::Point q = cellOf(20, ID_CAL_NEXT_GRID);
+  ui.press(q.x + 1, q.y, 1, 500);
+  ui.move(q.x + 6, q.y + 2, 20);
+  ui.release(q.x + 6, q.y + 2, 1, 20);
+  ui.runUntilIdle();
+  EXPECT_EQ(date(ID_CAL_NEXT_GRID), (Date{2026, 8, 1}));
+  EXPECT_EQ(date(), (Date{2026, 7, 15}));
+  EXPECT_EQ(rud::windowRecord(grid(ID_CAL_NEXT_GRID))->rect.x, left) << "not dragged";
+  EXPECT_EQ(rud::queryFocus(), grid()) << "nor given the focus";
   setDate(Date{2099, 12, 5});
   EXPECT_EQ(date(ID_CAL_NEXT_GRID), (Date{2100, 1, 1})) << "the second grid may pass 2099";
   setDate(Date{2026, 11, 5});
