@@ -38,7 +38,16 @@ struct GridState {
   format::Date latest = format::kLastUserDate;
 };
 
-// A key and the days it moves (0 with months set).
+// The keypad's digits with Num Lock on: the scan code of the arrow key and the digit.
+constexpr std::uint16_t kKeypad2 = 0x5032;
+constexpr std::uint16_t kKeypad3 = 0x5133;
+constexpr std::uint16_t kKeypad4 = 0x4B34;
+constexpr std::uint16_t kKeypad6 = 0x4D36;
+constexpr std::uint16_t kKeypad7 = 0x4737;
+constexpr std::uint16_t kKeypad8 = 0x4838;
+constexpr std::uint16_t kKeypad9 = 0x4939;
+
+// A key and how it moves the date: days, or months, or to today.
 struct GridKey {
   std::uint16_t key;
   int days;
@@ -46,13 +55,13 @@ struct GridKey {
   bool today;
 };
 constexpr GridKey kGridKeys[] = {
-    {rud::KEY_LEFT, -1, 0, false},      {0x4B34, -1, 0, false},  // keypad 4
-    {rud::KEY_RIGHT, 1, 0, false},      {0x4D36, 1, 0, false},   // keypad 6
-    {rud::KEY_UP, -kDaysPerWeek, 0, false}, {0x4838, -kDaysPerWeek, 0, false},  // keypad 8
-    {rud::KEY_DOWN, kDaysPerWeek, 0, false}, {0x5032, kDaysPerWeek, 0, false},  // keypad 2
-    {rud::KEY_PGUP, 0, -1, false},      {0x4939, 0, -1, false},  // keypad 9
-    {rud::KEY_PGDN, 0, 1, false},       {0x5133, 0, 1, false},   // keypad 3
-    {rud::KEY_HOME, 0, 0, true},        {0x4737, 0, 0, true},    // keypad 7
+    {rud::KEY_LEFT, -1, 0, false},           {kKeypad4, -1, 0, false},
+    {rud::KEY_RIGHT, 1, 0, false},           {kKeypad6, 1, 0, false},
+    {rud::KEY_UP, -kDaysPerWeek, 0, false},  {kKeypad8, -kDaysPerWeek, 0, false},
+    {rud::KEY_DOWN, kDaysPerWeek, 0, false}, {kKeypad2, kDaysPerWeek, 0, false},
+    {rud::KEY_PGUP, 0, -1, false},           {kKeypad9, 0, -1, false},
+    {rud::KEY_PGDN, 0, 1, false},            {kKeypad3, 0, 1, false},
+    {rud::KEY_HOME, 0, 0, true},             {kKeypad7, 0, 0, true},
 };
 
 GridState* stateOf(rud::WindowHandle hwnd) {
