@@ -84,9 +84,13 @@ struct ViewKey {
   std::uint16_t altScan;   // the Alt key's scan code, or 0
   int months;
 };
+// Scan codes of Alt with the minus and the equals key.
+constexpr std::uint16_t kAltMinusScan = 0x82;
+constexpr std::uint16_t kAltEqualsScan = 0x83;
 constexpr ViewKey kViewKeys[] = {
-    {'_', 0x82, -1}, {'=', 0x83, 1}, {',', 0, -kMonthsPerYear}, {'<', 0, -kMonthsPerYear},
-    {'.', 0, kMonthsPerYear}, {'>', 0, kMonthsPerYear},
+    {'_', kAltMinusScan, -1},          {'=', kAltEqualsScan, 1},
+    {',', 0, -kMonthsPerYear},         {'<', 0, -kMonthsPerYear},
+    {'.', 0, kMonthsPerYear},          {'>', 0, kMonthsPerYear},
 };
 
 // What a calendar view keeps besides its ViewData.
