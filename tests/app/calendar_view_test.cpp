@@ -32,6 +32,7 @@ constexpr std::uint16_t kF7 = 0x4100;
 constexpr std::uint16_t kSpace = 0x3920;
 constexpr std::uint16_t kCtrlD = 0x2004;
 constexpr std::uint16_t kAltEquals = 0x8300;
+constexpr std::uint16_t kAltMinus = 0x8200;
 constexpr std::uint8_t kAlt = 0x20;
 constexpr Date kToday{2026, 6, 15};
 constexpr int kOneMonth = 1;
@@ -171,20 +172,22 @@ TEST_F(CalendarViewTest, GridKeysMoveTheSelectedDate) {
 TEST_F(CalendarViewTest, TheViewsKeysStepMonthsAndYearsFromAnyControl) {
   struct Case {
     const char* name;
-    std::string typed;  // empty: Alt+equals
+    std::string typed;     // empty: the Alt key below
+    std::uint16_t altKey;
     Date to;
   };
   const Case cases[] = {
-      {"= a month on", "=", {2026, 7, 15}},        {"_ a month back", "_", {2026, 5, 15}},
-      {". a year on", ".", {2027, 6, 15}},         {"> a year on", ">", {2027, 6, 15}},
-      {", a year back", ",", {2025, 6, 15}},       {"< a year back", "<", {2025, 6, 15}},
-      {"Alt+equals a month on", "", {2026, 7, 15}},
+      {"= a month on", "=", 0, {2026, 7, 15}},           {"_ a month back", "_", 0, {2026, 5, 15}},
+      {". a year on", ".", 0, {2027, 6, 15}},            {"> a year on", ">", 0, {2027, 6, 15}},
+      {", a year back", ",", 0, {2025, 6, 15}},          {"< a year back", "<", 0, {2025, 6, 15}},
+      {"Alt+equals a month on", "", kAltEquals, {2026, 7, 15}},
+      {"Alt+minus a month back", "", kAltMinus, {2026, 5, 15}},
   };
   openCalendar();
   for (const Case& c : cases) {
     setDate(kToday);
     if (c.typed.empty()) {
-      press(kAltEquals, kAlt);
+      press(c.altKey, kAlt);
     } else {
       typeKeys(c.typed);
     }
