@@ -2,10 +2,13 @@
 
 #include "app/app_messages.h"
 #include "app/app_state.h"
+#include "app/calendar_view.h"
 #include "app/command_hooks.h"
 #include "app/dialogs.h"
+#include "app/field_entry.h"
 #include "app/file_dialog.h"
 #include "app/main_window.h"
+#include "app/month_grid.h"
 #include "app/options/options_dialogs.h"
 #include "app/placeholder_views.h"
 #include "app/print_dialogs.h"
@@ -44,11 +47,11 @@ bool registerClasses() {
   c.summaryView = rud::registerClass(rud::CLASS_WINDOW, summaryViewProc);
   c.recordList = rud::registerClass(rud::CLASS_LISTBOX, recordListProc);
   c.expandedView = rud::registerClass(rud::CLASS_WINDOW, placeholderViewProc);
-  c.oneMonthView = rud::registerClass(rud::CLASS_WINDOW, placeholderViewProc);
-  c.fieldEntry = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);
+  c.oneMonthView = rud::registerClass(rud::CLASS_WINDOW, oneMonthViewProc);
+  c.fieldEntry = rud::registerClass(rud::CLASS_ENTRY, fieldEntryProc);
   c.recordEdit = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);
-  c.twoMonthView = rud::registerClass(rud::CLASS_WINDOW, placeholderViewProc);
-  c.monthGrid = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);
+  c.twoMonthView = rud::registerClass(rud::CLASS_WINDOW, twoMonthViewProc);
+  c.monthGrid = rud::registerClass(rud::CLASS_WINDOW, monthGridProc);
   c.fieldList = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);
   for (std::uint16_t id : {c.mainWindow, c.summaryView, c.recordList, c.expandedView, c.oneMonthView, c.fieldEntry,
                            c.recordEdit, c.twoMonthView, c.monthGrid, c.fieldList}) {

@@ -1,5 +1,5 @@
-// The views and controls that are not built yet: the calendar and expanded
-// views open as frames with their title, so that the function keys, the
+// The views and controls that are not built yet: the expanded view opens as
+// a frame with its title, so that the function keys, the
 // view slots and the main window's commands work around them.
 #include "app/placeholder_views.h"
 
@@ -23,19 +23,11 @@ namespace {
 
 constexpr std::uint32_t kViewStyle = rud::WS_VISIBLE | 0x0A21u;
 
-constexpr rud::DialogRecord kCalendarTemplates[] = {
-    templateHeader(0, "", kViewStyle, 1, 2, 77, 18, TPL_TWO_MONTH_VIEW),
-    templateHeader(0, "", kViewStyle, 1, 2, 77, 18, TPL_ONE_MONTH_VIEW),
-};
 constexpr rud::DialogRecord kExpandedTemplate[] = {
     templateHeader(0, "", kViewStyle, 1, 2, 77, 18, TPL_EXPANDED_VIEW),
 };
 
 void updateTitle(rud::WindowHandle hwnd, const ViewData& data) {
-  if (data.function == rud::FN_CALENDAR) {
-    updateViewTitle(hwnd, rud::getString(rud::STR_CALENDAR), false);
-    return;
-  }
   std::string name;
   const std::uint16_t previous = store::currentTypeCode();
   store::selectType(typeOfFunction(data.function));
@@ -46,7 +38,6 @@ void updateTitle(rud::WindowHandle hwnd, const ViewData& data) {
 
 }  // namespace
 
-std::span<const rud::DialogRecord> calendarViewTemplates() { return kCalendarTemplates; }
 std::span<const rud::DialogRecord> expandedViewTemplate() { return kExpandedTemplate; }
 
 rud::MResult placeholderViewProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam mp1, rud::MParam mp2) {
