@@ -4,6 +4,7 @@
 #include "app/app_state.h"
 #include "app/command_hooks.h"
 #include "app/dialogs.h"
+#include "app/expanded_view.h"
 #include "app/file_dialog.h"
 #include "app/main_window.h"
 #include "app/options/options_dialogs.h"
@@ -42,7 +43,7 @@ bool registerClasses() {
   c.mainWindow = rud::registerClass(rud::CLASS_WINDOW, mainWindowProc);
   c.summaryView = rud::registerClass(rud::CLASS_WINDOW, summaryViewProc);
   c.recordList = rud::registerClass(rud::CLASS_LISTBOX, recordListProc);
-  c.expandedView = rud::registerClass(rud::CLASS_WINDOW, placeholderViewProc);
+  c.expandedView = rud::registerClass(rud::CLASS_WINDOW, expandedViewProc);
   c.oneMonthView = rud::registerClass(rud::CLASS_WINDOW, placeholderViewProc);
   c.fieldEntry = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);
   c.recordEdit = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);

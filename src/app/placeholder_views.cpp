@@ -27,9 +27,6 @@ constexpr rud::DialogRecord kCalendarTemplates[] = {
     templateHeader(0, "", kViewStyle, 1, 2, 77, 18, TPL_TWO_MONTH_VIEW),
     templateHeader(0, "", kViewStyle, 1, 2, 77, 18, TPL_ONE_MONTH_VIEW),
 };
-constexpr rud::DialogRecord kExpandedTemplate[] = {
-    templateHeader(0, "", kViewStyle, 1, 2, 77, 18, TPL_EXPANDED_VIEW),
-};
 
 void updateTitle(rud::WindowHandle hwnd, const ViewData& data) {
   if (data.function == rud::FN_CALENDAR) {
@@ -47,7 +44,6 @@ void updateTitle(rud::WindowHandle hwnd, const ViewData& data) {
 }  // namespace
 
 std::span<const rud::DialogRecord> calendarViewTemplates() { return kCalendarTemplates; }
-std::span<const rud::DialogRecord> expandedViewTemplate() { return kExpandedTemplate; }
 
 rud::MResult placeholderViewProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam mp1, rud::MParam mp2) {
   if (msg == rud::MSG_CREATE) {
