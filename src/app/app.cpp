@@ -5,6 +5,7 @@
 #include "app/command_hooks.h"
 #include "app/dialogs.h"
 #include "app/expanded_view.h"
+#include "app/field_entry.h"
 #include "app/file_dialog.h"
 #include "app/main_window.h"
 #include "app/options/options_dialogs.h"
@@ -45,7 +46,7 @@ bool registerClasses() {
   c.recordList = rud::registerClass(rud::CLASS_LISTBOX, recordListProc);
   c.expandedView = rud::registerClass(rud::CLASS_WINDOW, expandedViewProc);
   c.oneMonthView = rud::registerClass(rud::CLASS_WINDOW, placeholderViewProc);
-  c.fieldEntry = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);
+  c.fieldEntry = rud::registerClass(rud::CLASS_ENTRY, fieldEntryProc);
   c.recordEdit = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);
   c.twoMonthView = rud::registerClass(rud::CLASS_WINDOW, placeholderViewProc);
   c.monthGrid = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);

@@ -254,6 +254,16 @@ std::optional<EntryFieldView> control::entryFieldView(WindowHandle hwnd) {
                         t.capacity()};
 }
 
+bool control::setEntryCursor(WindowHandle hwnd, int position) {
+  const WindowRecord* w = windowRecord(hwnd);
+  if (w == nullptr || !isWindowInUse(hwnd) || !isClassDerived(w->classId, CLASS_ENTRY)) return false;
+  EntryField* f = fieldOf(hwnd);
+  if (f == nullptr) return false;
+  f->text.moveTo(position, false);
+  invalidate(hwnd);
+  return true;
+}
+
 MResult entryFieldProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
   if (msg == MSG_CREATE) {
     createEntry(hwnd);

@@ -86,5 +86,8 @@ struct EntryFieldView {
   int capacity = 0;
 };
 std::optional<EntryFieldView> entryFieldView(WindowHandle hwnd);
+// Puts the cursor of an entry field (or a class derived from it) at
+// position without a selection, for subclasses that type over a mask.
+bool setEntryCursor(WindowHandle hwnd, int position);
 
 }  // namespace mivora::rud::control
