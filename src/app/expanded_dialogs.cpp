@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/expanded_view_internal.h"
+#include "app/field_entry.h"
 #include "app/templates.h"
 #include "app/window_text.h"
 #include "cpmsrc/controls.h"
@@ -39,7 +40,7 @@ enum : std::int16_t {
 };
 
 constexpr std::uint32_t kRadio = rud::WS_VISIBLE | rud::CBS_RADIO;
-constexpr std::uint32_t kDateEntry = rud::WS_VISIBLE | rud::WS_TABSTOP | rud::WS_GROUP | rud::ES_FIXED;
+constexpr std::uint32_t kDateEntry = rud::WS_VISIBLE | rud::WS_TABSTOP | rud::WS_GROUP;
 constexpr int kCityListRows = 10;
 constexpr int kCityItemLength = 25;
 
@@ -60,9 +61,9 @@ constexpr rud::DialogRecord kTemplates[] = {
     templateItem(rud::CLASS_CHECKBOX, "Wee~kly Reminder 2", kRadio, 30, 5, 30, 0, 375),
     templateItem(rud::CLASS_CHECKBOX, "Monthly Reminder ~2 by Day", kRadio, 30, 6, 30, 0, 376),
     templateItem(rud::CLASS_CHECKBOX, "Yearly Rem~inder 2 by Day", kRadio, 30, 7, 30, 0, 377),
-    templateItem(rud::CLASS_STATIC, "~Start Date:", kLabelStyle | rud::SS_HOTKEYS, 3, 13, 12, 0, rud::DID_UNADDRESSED),
+    templateItem(rud::CLASS_STATIC, "Start Date:", kLabelStyle, 3, 13, 12, 0, rud::DID_UNADDRESSED),
     templateItem(rud::CLASS_ENTRY, "", kDateEntry, 16, 13, 11, 0, ID_START_DATE),
-    templateItem(rud::CLASS_STATIC, "E~nd Date:", kLabelStyle | rud::SS_HOTKEYS, 31, 13, 10, 0, rud::DID_UNADDRESSED),
+    templateItem(rud::CLASS_STATIC, "End Date:", kLabelStyle, 31, 13, 10, 0, rud::DID_UNADDRESSED),
     templateItem(rud::CLASS_ENTRY, "", kDateEntry, 42, 13, 11, 0, ID_END_DATE),
     templateItem(rud::CLASS_STATIC, "N/A    N/A", rud::WS_GROUP, 17, 14, 10, 0, ID_NOT_APPLICABLE),
     templateItem(rud::CLASS_BUTTON, "~OK", kFirstButtonStyle | rud::BS_DEFAULT, 14, 16, 10, 0, rud::DID_OK),
@@ -94,8 +95,6 @@ void errorBox(rud::WindowHandle owner, const std::string& text) {
 struct RepeatDialog {
   ViewData* data = nullptr;
   std::int16_t chosen = ID_REPEAT_FIRST;
-  std::string start;  // display texts of the dates
-  std::string end;
 };
 
 std::string startLabel() { return "Start Date:"; }
@@ -126,19 +125,21 @@ void createRepeat(rud::WindowHandle dialog, RepeatDialog& r) {
   if ((r.data->recordFlags & store::REC_MARKED) != 0) {
     for (char kind = 'b'; kind <= 'h'; ++kind) disable(buttonOfKind(kind));
   }
-  const format::DisplayFormat f = format::currentDisplayFormat();
-  r.start = format::formatDisplayDate(r.data->repeatStart, f);
-  r.end = format::formatDisplayDate(r.data->repeatEnd, f);
-  setEntryText(rud::windowFromId(dialog, ID_START_DATE), r.start);
-  setEntryText(rud::windowFromId(dialog, ID_END_DATE), r.end);
+  for (std::int16_t id : {ID_START_DATE, ID_END_DATE}) {
+    const rud::WindowHandle entry = rud::windowFromId(dialog, id);
+    attachFieldEntry(entry);
+    setFieldEntryDate(entry, format::formatIsoDate(id == ID_START_DATE ? r.data->repeatStart : r.data->repeatEnd));
+  }
   choose(dialog, r, buttonOfKind(r.data->repeatType));
 }
 
 // The date an entry holds; false (the user told why) when it is none.
 bool readDate(rud::WindowHandle dialog, std::int16_t id, const std::string& label, format::Date& out) {
-  const std::string text = entryText(rud::windowFromId(dialog, id));
-  out = format::parseDisplayDate(text);
-  if (format::isValidDate(out)) return true;
+  std::string stored;
+  if (fieldEntryDate(rud::windowFromId(dialog, id), stored) == FieldEntryValue::Valid) {
+    out = format::parseIsoDate(stored);
+    return true;
+  }
   errorBox(dialog, rud::formatString(rud::getString(rud::ERR_UNUSABLE_FIELD), {label}));
   rud::setFocus(rud::windowFromId(dialog, id));
   return false;

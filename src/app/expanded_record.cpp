@@ -447,9 +447,10 @@ bool editorFind(rud::WindowHandle editor, const std::string& text, bool caseSens
 }
 
 std::string editorSelection(rud::WindowHandle editor) {
-  std::string text;
-  rud::sendMessage(editor, ED_COPY, ptr(&text), rud::makePair(0, 1));
-  return text;
+  char buffer[kClipboardSize] = {};
+  const rud::MResult length = rud::sendMessage(editor, ED_COPY, ptr(buffer), rud::makePair(0, 1));
+  if (length <= 0) return {};
+  return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(length), kClipboardSize - 1));
 }
 
 }  // namespace mivora::app::expanded

@@ -370,11 +370,11 @@ rud::MResult onControl(rud::WindowHandle view, ViewData& data, rud::MParam mp1, 
   switch (rud::lowSigned(mp1)) {
     case ID_EXPANDED_EDITOR:
       switch (code) {
-        case EDN_CHANGED: enableControl(view, ID_EXPANDED_UNDO, mp2 != 0); return 1;
-        case EDN_CHARACTER: return filterTypedCharacter(mp2);
-        case EDN_RECORD_FULL: recordFull(data); return 1;
-        case EDN_SELECTION: updateEditMenu(view); return 1;
-        case EDN_SELECT_MODE: setMenuAttr(rud::CMD_EDIT_SELECT_MODE, rud::MA_CHECKED, mp2 != 0); return 1;
+        case ED_NOTIFY_CHANGED: enableControl(view, ID_EXPANDED_UNDO, mp2 != 0); return 1;
+        case ED_NOTIFY_CHAR: return filterTypedCharacter(mp2);
+        case ED_NOTIFY_FULL: recordFull(data); return 1;
+        case ED_NOTIFY_SELECTION: updateEditMenu(view); return 1;
+        case ED_NOTIFY_SELECT_MODE: setMenuAttr(rud::CMD_EDIT_SELECT_MODE, rud::MA_CHECKED, mp2 != 0); return 1;
         default: return 1;
       }
     case ID_EXPANDED_NEW_RECORD: newRecord(view); return 1;

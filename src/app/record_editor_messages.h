@@ -1,5 +1,7 @@
 #pragma once
 // The messages the expanded view sends to its record editor (control 8).
+#include <cstddef>
+
 #include "cpmsrc/rud_types.h"
 
 namespace mivora::app {
@@ -28,13 +30,15 @@ enum RecordEditorMessage : rud::MessageId {
   ED_PASTE = 327,               // mp1 text; mp2 1 text mode, 2 whole record
 };
 
+inline constexpr std::size_t kClipboardSize = 449;
+
 // Notification codes the editor sends its view.
 enum RecordEditorNotice : int {
-  EDN_CHANGED = 1,
-  EDN_CHARACTER = 3,
-  EDN_RECORD_FULL = 4,
-  EDN_SELECTION = 5,
-  EDN_SELECT_MODE = 7,
+  ED_NOTIFY_CHANGED = 1,
+  ED_NOTIFY_CHAR = 3,
+  ED_NOTIFY_FULL = 4,
+  ED_NOTIFY_SELECTION = 5,
+  ED_NOTIFY_SELECT_MODE = 7,
 };
 
 }  // namespace mivora::app
