@@ -425,6 +425,38 @@ TEST_F(ExpandedViewTest, AnAppointmentMadeWeeklyThroughRepeatIsSavedWithItsOccur
   EXPECT_EQ(appointments.front().substr(0, 10), start);
 }
 
+// A kind the organizer repeats by itself runs without end from its first
+// occurrence; its times are not the organizer's to keep.
+TEST_F(ExpandedViewTest, AWeeklyReminderRunsWithoutEndAndLeavesItsTimesEmpty) {
+  press(kF6);
+  ASSERT_NE(openExpandedView(rud::FN_SCHED, store::nullLine(), LOAD_NEW, ID_EXPANDED_EDITOR), rud::kNoWindow);
+  ui.runUntilIdle();
+  const std::string start = isoDays(9);
+  type(start + "\t\t\t\tBins out");
+  pressButton(ID_EXPANDED_REPEAT);
+  ui.key(kAltK, kAlt, 50);  // Weekly Reminder 2
+  ui.key(kEnter, 0, 50);
+  ui.runUntilIdle();
+  const ViewData* data = viewDataOf(view());
+  EXPECT_EQ(data->repeatType, 'm');
+  EXPECT_EQ(data->repeatEnd, format::kLastUserDate);
+  EXPECT_LT(format::compareDates(data->repeatStart, format::Date{1901, 1, 8}), 0) << "the first week of 1901";
+  EXPECT_EQ(format::dayOfWeek(data->repeatStart), format::dayOfWeek(format::parseIsoDate(start)));
+  EXPECT_EQ(editor.fieldFlags[0], 1);
+  EXPECT_EQ(editor.fieldFlags[1], 3) << "Start shows dashes and stores nothing";
+  EXPECT_EQ(editor.fieldFlags[2], 3);
+  EXPECT_EQ(editor.fieldFlags.count(3), 0u);
+  EXPECT_NE(rud::windowRecord(rud::windowFromId(view(), ID_EXPANDED_CITY))->style & rud::WS_DISABLED, 0u)
+      << "no alarm city for a reminder";
+  // The date shown is the reminder's next day from today.
+  const format::Date shown = format::parseIsoDate(editor.text.substr(0, 10));
+  format::Date today{};
+  format::today(today);
+  EXPECT_GE(format::compareDates(shown, today), 0);
+  EXPECT_LT(format::daysBetween(today, shown), 7);
+  EXPECT_EQ(format::dayOfWeek(shown), format::dayOfWeek(format::parseIsoDate(start)));
+}
+
 TEST_F(ExpandedViewTest, TheAlarmCityChosenIsStoredWithTheAppointment) {
   std::string file = "Mivora City File\n";
   file += '\x1A';
