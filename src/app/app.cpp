@@ -11,6 +11,7 @@
 #include "app/options/options_dialogs.h"
 #include "app/placeholder_views.h"
 #include "app/programs.h"
+#include "app/record_edit.h"
 #include "app/recovery_file.h"
 #include "app/record_list.h"
 #include "app/summary_view.h"
@@ -47,10 +48,10 @@ bool registerClasses() {
   c.expandedView = rud::registerClass(rud::CLASS_WINDOW, expandedViewProc);
   c.oneMonthView = rud::registerClass(rud::CLASS_WINDOW, placeholderViewProc);
   c.fieldEntry = rud::registerClass(rud::CLASS_ENTRY, fieldEntryProc);
-  c.recordEdit = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);
+  c.recordEdit = rud::registerClass(rud::CLASS_WINDOW, recordEditProc);
   c.twoMonthView = rud::registerClass(rud::CLASS_WINDOW, placeholderViewProc);
   c.monthGrid = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);
-  c.fieldList = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);
+  c.fieldList = rud::registerClass(rud::CLASS_WINDOW, fieldListProc);
   for (std::uint16_t id : {c.mainWindow, c.summaryView, c.recordList, c.expandedView, c.oneMonthView, c.fieldEntry,
                            c.recordEdit, c.twoMonthView, c.monthGrid, c.fieldList}) {
     if (id == 0) return false;

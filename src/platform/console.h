@@ -96,6 +96,11 @@ class Console {
   // had before comes back when the console stops.
   virtual void setTitle(const std::string& title) { static_cast<void>(title); }
 
+  // Puts code page 437 text (lines ended by CR) on the clipboard of the
+  // terminal's window, where the terminal takes it from a program; write
+  // only: nothing is ever read back.  A device without one does nothing.
+  virtual void copyToClipboard(const std::string& text) { static_cast<void>(text); }
+
   virtual void beep(int durationMs) = 0;
   virtual bool hasMouse() const = 0;
   // True when the device shows no colour (the window system then uses the
