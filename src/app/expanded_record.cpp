@@ -6,7 +6,7 @@
 #include "app/expanded_view_internal.h"
 #include "app/app_messages.h"
 #include "app/app_state.h"
-#include "app/record_editor_messages.h"
+#include "app/record_edit.h"
 #include "app/views.h"
 #include "app/window_text.h"
 #include "cpmsrc/dialog/dialog.h"
@@ -120,14 +120,14 @@ store::WidthColumn widthColumnOf(const ViewData& data) {
 void setFieldFlags(rud::WindowHandle editor, const ViewData& data) {
   editorClearFieldFlags(editor);
   if (isSched(data)) {
-    if (isRepeating(data)) editorSetFieldFlags(editor, store::SCHED_DATE, kFieldReadOnly);
+    if (isRepeating(data)) editorSetFieldFlags(editor, store::SCHED_DATE, FIELD_READ_ONLY);
     if (repeatsByItself(data.repeatType)) {
       const int last = data.repeatType == kRepeatTerm ? 3 : 2;
-      for (int field = 1; field <= last; ++field) editorSetFieldFlags(editor, field, kFieldReadOnly | kFieldDashed);
+      for (int field = 1; field <= last; ++field) editorSetFieldFlags(editor, field, FIELD_READ_ONLY | FIELD_DASHED);
     }
   } else if (data.function == rud::FN_TO_DO) {
-    editorSetFieldFlags(editor, store::TODO_DATE, kFieldReadOnly);
-    editorSetFieldFlags(editor, store::TODO_TIME, kFieldReadOnly);
+    editorSetFieldFlags(editor, store::TODO_DATE, FIELD_READ_ONLY);
+    editorSetFieldFlags(editor, store::TODO_TIME, FIELD_READ_ONLY);
   }
   editorSetWidth(editor, store::editorLineWidth(store::selectedModelIndex(), widthColumnOf(data),
                                                 settings::optGet(settings::OPT_LARGE_CHARS) != 0,
@@ -351,8 +351,8 @@ bool commitRecord(rud::WindowHandle view) {
   }
 
   const int length = editorGetText(s->editor, text, false);
-  if (length == kAbandonEdit) return abandonEdit(view);
-  if (length == kStayInEditor) return false;
+  if (length == ED_GET_ABANDON) return abandonEdit(view);
+  if (length == ED_GET_STAY) return false;
   selectViewType(*data);
   if (isSched(*data)) text = firstFields(text, kScheduleShownFields) + repeatFieldsText(*data);
   format::trimFieldEnds(text);
@@ -424,14 +424,14 @@ void editorSetText(rud::WindowHandle editor, const std::string& stored, std::uin
 }
 
 int editorGetText(rud::WindowHandle editor, std::string& stored, bool strict) {
-  if (editor == rud::kNoWindow) return kStayInEditor;
-  return static_cast<int>(rud::sendMessage(editor, ED_GET_TEXT, ptr(&stored), rud::makePair(strict ? 1 : 0, 0)));
+  if (editor == rud::kNoWindow) return ED_GET_STAY;
+  return static_cast<int>(
+      rud::sendMessage(editor, ED_GET_TEXT, ptr(&stored), rud::makePair(strict ? ED_GET_STRICT : ED_GET_OFFER_ABANDON, 0)));
 }
 
 bool editorChanged(rud::WindowHandle editor) { return rud::sendMessage(editor, ED_QUERY_CHANGED, 0, 0) != 0; }
 void editorMarkSaved(rud::WindowHandle editor) { rud::sendMessage(editor, ED_MARK_SAVED, 0, 0); }
 bool editorHasSelection(rud::WindowHandle editor) { return rud::sendMessage(editor, ED_QUERY_SELECTION, 0, 0) != 0; }
-bool editorIsEmpty(rud::WindowHandle editor) { return rud::sendMessage(editor, ED_QUERY_EMPTY, 0, 0) != 0; }
 void editorEnter(rud::WindowHandle editor, int mode) { rud::sendMessage(editor, ED_ENTER, mode, 0); }
 
 void editorSetFieldFlags(rud::WindowHandle editor, int field, std::uint16_t flags) {
@@ -442,7 +442,7 @@ void editorClearFieldFlags(rud::WindowHandle editor) { rud::sendMessage(editor, 
 void editorSetWidth(rud::WindowHandle editor, int width) { rud::sendMessage(editor, ED_SET_WIDTH, width, 0); }
 
 bool editorFind(rud::WindowHandle editor, const std::string& text, bool caseSensitive, bool fromStart) {
-  const int options = (caseSensitive ? 1 : 0) | (fromStart ? 2 : 0);
+  const int options = (caseSensitive ? ED_FIND_CASE : 0) | (fromStart ? ED_FIND_FROM_START : 0);
   return rud::sendMessage(editor, ED_FIND_TEXT, ptr(text.c_str()), options) != 0;
 }
 

@@ -10,7 +10,7 @@
 #include "app/app_state.h"
 #include "app/expanded_view_internal.h"
 #include "app/main_window.h"
-#include "app/record_editor_messages.h"
+#include "app/record_edit.h"
 #include "app/search_dialogs.h"
 #include "app/templates.h"
 #include "app/views.h"
@@ -79,19 +79,6 @@ constexpr HelpOfFunction kExpandedHelp[] = {
     {rud::FN_SCHED, "WH_SCHED_EXP"},
 };
 
-// The program's clipboard: every expanded view shares it.
-struct Clipboard {
-  static constexpr std::size_t kSize = 449;
-  static constexpr int kHoldsText = 2;
-  std::string text;
-  int held = 0;
-  CommandId function = 0;
-};
-Clipboard& clipboard() {
-  static Clipboard c;
-  return c;
-}
-
 rud::WindowHandle menuBar() { return rud::windowFromId(rud::kDesktop, rud::ID_MENU); }
 
 void setMenuAttr(CommandId command, std::uint16_t attribute, bool on) {
@@ -115,7 +102,7 @@ void updateEditMenu(rud::WindowHandle view) {
   setMenuAttr(rud::CMD_EDIT_CUT, rud::MA_DISABLED, !(selection && !low));
   setMenuAttr(rud::CMD_EDIT_COPY, rud::MA_DISABLED, !(selection && !low));
   setMenuAttr(rud::CMD_EDIT_CLEAR, rud::MA_DISABLED, !selection);
-  setMenuAttr(rud::CMD_EDIT_PASTE, rud::MA_DISABLED, !(clipboard().held == Clipboard::kHoldsText && !low));
+  setMenuAttr(rud::CMD_EDIT_PASTE, rud::MA_DISABLED, !(clipboardHasText() && !low));
 }
 
 bool hasAlarmCities() { return store::modelHas(store::selectedModelIndex(), store::MODEL_ALARM_CITIES); }
@@ -131,7 +118,7 @@ void create(rud::WindowHandle view, ViewData& data) {
   ViewState* s = stateOf(view);
   const rud::WindowHandle repeat = rud::windowFromId(view, ID_EXPANDED_REPEAT);
   // In the tab order the editor comes before "~City...".
-  s->editor = rud::createWindow(view, appState().classes.recordEdit, ID_EXPANDED_EDITOR, kEditorStyle, "",
+  s->editor = rud::createWindow(view, appState().classes.recordEdit, ID_RECORD_EDITOR, kEditorStyle, "",
                                 rud::makeRect(kEditorLeft, kEditorTop, kEditorWidth - 1, kEditorHeight - 1), 0,
                                 repeat != rud::kNoWindow ? repeat : rud::kInsertLast, 0);
   showSchedButtons(view, data);
@@ -287,36 +274,18 @@ void takeSelectionAsSearchText(rud::WindowHandle view) {
 
 // --- the clipboard ---
 
-void cutOrCopy(rud::WindowHandle view, const ViewData& data, bool cut) {
+void cutOrCopy(rud::WindowHandle view, bool cut) {
   const rud::WindowHandle editor = editorOf(view);
-  if (!editorHasSelection(editor)) return;
-  std::string text;
-  rud::sendMessage(editor, cut ? ED_CUT : ED_COPY, reinterpret_cast<rud::MParam>(&text), 2);
-  if (text.size() > Clipboard::kSize - 1) text.resize(Clipboard::kSize - 1);
-  Clipboard& c = clipboard();
-  c.text = text;
-  c.held = Clipboard::kHoldsText;
-  c.function = data.function;
+  if (cut) {
+    clipboardCut(editor);
+  } else {
+    clipboardCopy(editor);
+  }
   updateEditMenu(view);
 }
 
-void paste(rud::WindowHandle view, const ViewData& data) {
-  const Clipboard& c = clipboard();
-  if (c.held != Clipboard::kHoldsText) return;
-  const rud::WindowHandle editor = editorOf(view);
-  std::string copy = c.text;
-  int mode = 1;
-  if (c.function == data.function && editorIsEmpty(editor)) {
-    selectViewType(data);
-    const int fields = data.function == rud::FN_SCHED ? 5 : store::fieldCount();
-    int tabs = static_cast<int>(std::count(copy.begin(), copy.end(), '\t'));
-    while (tabs + 1 < fields) {
-      copy += '\t';
-      ++tabs;
-    }
-    mode = 2;
-  }
-  rud::sendMessage(editor, ED_PASTE, reinterpret_cast<rud::MParam>(copy.c_str()), mode);
+void paste(rud::WindowHandle view) {
+  clipboardPaste(editorOf(view));
   updateEditMenu(view);
 }
 
@@ -326,9 +295,9 @@ rud::MResult onCommand(rud::WindowHandle view, ViewData& data, rud::MParam mp1, 
   const rud::WindowHandle editor = editorOf(view);
   switch (static_cast<CommandId>(rud::lowSigned(mp1))) {
     case rud::CMD_EDIT_CLEAR: rud::sendMessage(editor, ED_CLEAR, 0, 0); return 1;
-    case rud::CMD_EDIT_CUT: cutOrCopy(view, data, true); return 1;
-    case rud::CMD_EDIT_COPY: cutOrCopy(view, data, false); return 1;
-    case rud::CMD_EDIT_PASTE: paste(view, data); return 1;
+    case rud::CMD_EDIT_CUT: cutOrCopy(view, true); return 1;
+    case rud::CMD_EDIT_COPY: cutOrCopy(view, false); return 1;
+    case rud::CMD_EDIT_PASTE: paste(view); return 1;
     case rud::CMD_EDIT_SELECT_MODE: rud::sendMessage(editor, ED_TOGGLE_SELECT_MODE, 0, 0); return 1;
     case rud::CMD_SELECT_ALL: rud::sendMessage(editor, ED_SELECT_ALL, 0, 0); return 1;
     case rud::CMD_DESELECT_ALL: rud::sendMessage(editor, ED_DESELECT_ALL, 0, 0); return 1;
@@ -358,21 +327,15 @@ rud::MResult filterTypedCharacter(rud::MParam mp2) {
   return mapped == ' ' && typed != ' ' ? 0 : 1;
 }
 
-void recordFull(ViewData& data) {
-  if (data.busy) return;
-  data.busy = true;
-  startup::setAndReport(rud::ERR_RECORD_TOO_LARGE);
-  data.busy = false;
-}
 
 rud::MResult onControl(rud::WindowHandle view, ViewData& data, rud::MParam mp1, rud::MParam mp2) {
   const int code = rud::highSigned(mp1);
   switch (rud::lowSigned(mp1)) {
-    case ID_EXPANDED_EDITOR:
+    case ID_RECORD_EDITOR:
       switch (code) {
         case ED_NOTIFY_CHANGED: enableControl(view, ID_EXPANDED_UNDO, mp2 != 0); return 1;
         case ED_NOTIFY_CHAR: return filterTypedCharacter(mp2);
-        case ED_NOTIFY_FULL: recordFull(data); return 1;
+        case ED_NOTIFY_FULL: warnRecordFull(view, data.busy); return 1;
         case ED_NOTIFY_SELECTION: updateEditMenu(view); return 1;
         case ED_NOTIFY_SELECT_MODE: setMenuAttr(rud::CMD_EDIT_SELECT_MODE, rud::MA_CHECKED, mp2 != 0); return 1;
         default: return 1;
@@ -492,7 +455,7 @@ rud::MResult expandedViewProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::M
     case rud::MSG_NOTIFY_PARENT:
       if (rud::highSigned(mp1) == -2) {
         startup::lowMemory(true);
-        if (rud::lowSigned(mp1) == ID_EXPANDED_EDITOR) stateOf(hwnd)->editor = rud::kNoWindow;
+        if (rud::lowSigned(mp1) == ID_RECORD_EDITOR) stateOf(hwnd)->editor = rud::kNoWindow;
       }
       return 1;
     case rud::MSG_COMMAND: return onCommand(hwnd, *data, mp1, mp2);

@@ -11,7 +11,6 @@ namespace mivora::app {
 
 // Controls of the expanded view.
 enum ExpandedControl : std::int16_t {
-  ID_EXPANDED_EDITOR = 8,
   ID_EXPANDED_NEW_RECORD = 127,
   ID_EXPANDED_SUMMARY = 161,
   ID_EXPANDED_NEXT = 177,

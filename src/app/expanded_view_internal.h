@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/expanded_view.h"
+#include "app/record_edit.h"
+#include "app/record_text.h"
 #include "app/view_data.h"
 #include "cpmsrc/rud_types.h"
 #include "store/engine.h"
@@ -29,14 +31,11 @@ void editorAddField(rud::WindowHandle editor, const std::string& name);
 void editorSetText(rud::WindowHandle editor, const std::string& stored, std::uint16_t secondCapacity,
                    std::uint16_t sizeLimit);
 // The editor's text in storage form; strict reports an invalid field only.
-// The length, or kAbandonEdit / kStayInEditor.
+// The length, or ED_GET_ABANDON / ED_GET_STAY.
 int editorGetText(rud::WindowHandle editor, std::string& stored, bool strict);
-inline constexpr int kAbandonEdit = -1;
-inline constexpr int kStayInEditor = -2;
 bool editorChanged(rud::WindowHandle editor);
 void editorMarkSaved(rud::WindowHandle editor);
 bool editorHasSelection(rud::WindowHandle editor);
-bool editorIsEmpty(rud::WindowHandle editor);
 void editorEnter(rud::WindowHandle editor, int mode);
 void editorSetFieldFlags(rud::WindowHandle editor, int field, std::uint16_t flags);
 void editorClearFieldFlags(rud::WindowHandle editor);
@@ -46,10 +45,6 @@ void editorSetWidth(rud::WindowHandle editor, int width);
 bool editorFind(rud::WindowHandle editor, const std::string& text, bool caseSensitive, bool fromStart);
 // The selection's text, the cursor staying where it is.
 std::string editorSelection(rud::WindowHandle editor);
-
-// Field flags of the editor.
-inline constexpr std::uint16_t kFieldReadOnly = 0x1;
-inline constexpr std::uint16_t kFieldDashed = 0x2;
 
 // --- records ---
 // Runs action with the view's record type selected.

@@ -3,6 +3,7 @@
 #include "app/app_messages.h"
 #include "app/app_state.h"
 #include "app/expanded_view.h"
+#include "app/record_edit.h"
 #include "app/command_hooks.h"
 #include "app/file_commands.h"
 #include "app/views.h"
@@ -112,7 +113,7 @@ void findInSummary(rud::WindowHandle view, ViewData& data, store::SearchSpec& re
   }
   rud::setFocus(view);
   // The expanded view shows the record and finds the text inside it.
-  const rud::WindowHandle expanded = openExpandedView(data.function, line, LOAD_LINE, ID_EXPANDED_EDITOR);
+  const rud::WindowHandle expanded = openExpandedView(data.function, line, LOAD_LINE, ID_RECORD_EDITOR);
   if (expanded != rud::kNoWindow) {
     rud::sendMessage(expanded, APP_FIND_AGAIN, reinterpret_cast<rud::MParam>(&request), 0);
   }

@@ -9,6 +9,7 @@
 #include "app/app_messages.h"
 #include "app/app_state.h"
 #include "app/expanded_view.h"
+#include "app/record_edit.h"
 #include "app/main_window.h"
 #include "app/record_list.h"
 #include "app/search_dialogs.h"
@@ -336,7 +337,7 @@ bool insertRecord(rud::WindowHandle hwnd, ViewData& data) {
   if (rud::sendMessage(listOf(hwnd), rud::MSG_LIST_QUERYCOUNT, 0, 0) <= 0) return true;
   std::string line = currentSummaryLine(hwnd, data);
   const bool inserted = withViewType(data, [&] { return store::insertEmptyBefore(line) == store::ST_OK; });
-  if (inserted) openExpandedView(data.function, line, LOAD_LINE, ID_EXPANDED_EDITOR);
+  if (inserted) openExpandedView(data.function, line, LOAD_LINE, ID_RECORD_EDITOR);
   return true;
 }
 
@@ -362,8 +363,8 @@ rud::MResult onCommand(rud::WindowHandle hwnd, ViewData& data, rud::MessageId ms
     case rud::CMD_DELETE_RECORD: deleteSelectedRecords(hwnd, data); return 1;
     case rud::CMD_FIND: runFindDialog(hwnd); return 1;
     case rud::CMD_FIND_AGAIN: findAgain(hwnd); return 1;
-    case rud::CMD_NEW_RECORD: openRecord(hwnd, data, true, ID_EXPANDED_EDITOR); return 1;
-    case rud::CMD_EDIT_RECORD: openRecord(hwnd, data, false, ID_EXPANDED_EDITOR); return 1;
+    case rud::CMD_NEW_RECORD: openRecord(hwnd, data, true, ID_RECORD_EDITOR); return 1;
+    case rud::CMD_EDIT_RECORD: openRecord(hwnd, data, false, ID_RECORD_EDITOR); return 1;
     default: return mainWindowProc(hwnd, msg, mp1, mp2);
   }
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/expanded_view.h"
-#include "app/record_editor_messages.h"
+#include "app/record_edit.h"
 #include "app/views.h"
 #include "app_fixture.h"
 #include "cpmsrc/controls.h"
@@ -254,7 +254,7 @@ TEST_F(ExpandedViewTest, NoToTheDuplicateQuestionLeavesTheStoredRecordsAsTheyWer
       twin = date + "\t\t\t\tYoga";
     }
     const std::vector<std::string> before = records(c.type);
-    ASSERT_NE(openExpandedView(c.function, shown, LOAD_LINE, ID_EXPANDED_EDITOR), rud::kNoWindow);
+    ASSERT_NE(openExpandedView(c.function, shown, LOAD_LINE, ID_RECORD_EDITOR), rud::kNoWindow);
     ui.runUntilIdle();
     type(twin);
     pressButton(ID_EXPANDED_SUMMARY);
@@ -391,7 +391,7 @@ TEST_F(ExpandedViewTest, DeleteAsksAndShowsTheRecordThatTakesItsPlace) {
 
 TEST_F(ExpandedViewTest, AnAppointmentMadeWeeklyThroughRepeatIsSavedWithItsOccurrences) {
   press(kF6);
-  ASSERT_NE(openExpandedView(rud::FN_SCHED, store::nullLine(), LOAD_NEW, ID_EXPANDED_EDITOR), rud::kNoWindow);
+  ASSERT_NE(openExpandedView(rud::FN_SCHED, store::nullLine(), LOAD_NEW, ID_RECORD_EDITOR), rud::kNoWindow);
   ui.runUntilIdle();
   ASSERT_TRUE(rud::windowRecord(rud::windowFromId(view(), ID_EXPANDED_REPEAT))->style & rud::WS_VISIBLE);
   const std::string start = isoDays(2);
@@ -429,7 +429,7 @@ TEST_F(ExpandedViewTest, AnAppointmentMadeWeeklyThroughRepeatIsSavedWithItsOccur
 // occurrence; its times are not the organizer's to keep.
 TEST_F(ExpandedViewTest, AWeeklyReminderRunsWithoutEndAndLeavesItsTimesEmpty) {
   press(kF6);
-  ASSERT_NE(openExpandedView(rud::FN_SCHED, store::nullLine(), LOAD_NEW, ID_EXPANDED_EDITOR), rud::kNoWindow);
+  ASSERT_NE(openExpandedView(rud::FN_SCHED, store::nullLine(), LOAD_NEW, ID_RECORD_EDITOR), rud::kNoWindow);
   ui.runUntilIdle();
   const std::string start = isoDays(9);
   type(start + "\t\t\t\tBins out");
@@ -469,7 +469,7 @@ TEST_F(ExpandedViewTest, TheAlarmCityChosenIsStoredWithTheAppointment) {
   const std::string line =
       add(store::TYPE_SCHEDULE, isoDays(2) + "\t09:00\t\t08:45\tDentist\t\ta\t\t0000");
   press(kF6);
-  ASSERT_NE(openExpandedView(rud::FN_SCHED, line, LOAD_LINE, ID_EXPANDED_EDITOR), rud::kNoWindow);
+  ASSERT_NE(openExpandedView(rud::FN_SCHED, line, LOAD_LINE, ID_RECORD_EDITOR), rud::kNoWindow);
   ui.runUntilIdle();
   // From CURRENT HOME CITY two down: the file's first city.
   pressButton(ID_EXPANDED_CITY);
