@@ -45,7 +45,7 @@ constexpr int kCityListRows = 10;
 constexpr int kCityItemLength = 25;
 
 constexpr rud::DialogRecord kTemplates[] = {
-    templateHeader(22, "Repeat Appointment", kDialogFrameStyle, 8, 2, 63, 19, TPL_REPEAT_APPOINTMENT),
+    templateHeader(22, "Repeat Appointment", kDialogFrameStyle, 8, 3, 63, 17, TPL_REPEAT_APPOINTMENT),
     templateItem(rud::CLASS_CHECKBOX, "~None", kRadio | rud::WS_GROUP | rud::WS_TABSTOP, 3, 2, 24, 0, 363),
     templateItem(rud::CLASS_CHECKBOX, "~Daily", kRadio, 3, 3, 24, 0, 364),
     templateItem(rud::CLASS_CHECKBOX, "~Weekly", kRadio, 3, 4, 24, 0, 365),
@@ -61,13 +61,13 @@ constexpr rud::DialogRecord kTemplates[] = {
     templateItem(rud::CLASS_CHECKBOX, "Wee~kly Reminder 2", kRadio, 30, 5, 30, 0, 375),
     templateItem(rud::CLASS_CHECKBOX, "Monthly Reminder ~2 by Day", kRadio, 30, 6, 30, 0, 376),
     templateItem(rud::CLASS_CHECKBOX, "Yearly Rem~inder 2 by Day", kRadio, 30, 7, 30, 0, 377),
-    templateItem(rud::CLASS_STATIC, "Start Date:", kLabelStyle, 3, 13, 12, 0, rud::DID_UNADDRESSED),
-    templateItem(rud::CLASS_ENTRY, "", kDateEntry, 16, 13, 11, 0, ID_START_DATE),
-    templateItem(rud::CLASS_STATIC, "End Date:", kLabelStyle, 31, 13, 10, 0, rud::DID_UNADDRESSED),
-    templateItem(rud::CLASS_ENTRY, "", kDateEntry, 42, 13, 11, 0, ID_END_DATE),
-    templateItem(rud::CLASS_STATIC, "N/A    N/A", rud::WS_GROUP, 17, 14, 10, 0, ID_NOT_APPLICABLE),
-    templateItem(rud::CLASS_BUTTON, "~OK", kFirstButtonStyle | rud::BS_DEFAULT, 14, 16, 10, 0, rud::DID_OK),
-    templateItem(rud::CLASS_BUTTON, "~Cancel", kButtonStyle, 36, 16, 10, 0, rud::DID_CANCEL),
+    templateItem(rud::CLASS_STATIC, "Start Date:", kLabelStyle, 3, 12, 12, 0, rud::DID_UNADDRESSED),
+    templateItem(rud::CLASS_ENTRY, "", kDateEntry, 16, 12, 11, 0, ID_START_DATE),
+    templateItem(rud::CLASS_STATIC, "End Date:", kLabelStyle, 31, 12, 10, 0, rud::DID_UNADDRESSED),
+    templateItem(rud::CLASS_ENTRY, "", kDateEntry, 42, 12, 11, 0, ID_END_DATE),
+    templateItem(rud::CLASS_STATIC, "N/A    N/A", rud::WS_GROUP, 17, 13, 10, 0, ID_NOT_APPLICABLE),
+    templateItem(rud::CLASS_BUTTON, "~OK", kFirstButtonStyle | rud::BS_DEFAULT, 14, 15, 10, 0, rud::DID_OK),
+    templateItem(rud::CLASS_BUTTON, "~Cancel", kButtonStyle, 36, 15, 10, 0, rud::DID_CANCEL),
 
     templateHeader(3, "Choose Alarm City", kDialogFrameStyle, 24, 4, 31, 15, TPL_CHOOSE_ALARM_CITY),
     templateItem(rud::CLASS_LISTBOX, "Cities",

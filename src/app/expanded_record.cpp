@@ -239,9 +239,12 @@ void readRepeatFields(ViewData& data, const std::string& text) {
   }
   const std::string start = fieldOf(text, store::SCHED_REPEAT_START);
   const std::string end = fieldOf(text, store::SCHED_REPEAT_END);
+  // A single appointment's range is its day; a repeat without dates runs
+  // from the first to the last day the program knows.
+  const bool repeats = data.repeatType != kRepeatNone;
   const format::Date date = format::parseIsoDate(fieldOf(text, store::SCHED_DATE));
-  data.repeatStart = start.empty() ? date : format::parseIsoDate(start);
-  data.repeatEnd = end.empty() ? date : format::parseIsoDate(end);
+  data.repeatStart = !start.empty() ? format::parseIsoDate(start) : repeats ? format::kFirstUserDate : date;
+  data.repeatEnd = !end.empty() ? format::parseIsoDate(end) : repeats ? format::kLastUserDate : date;
   const std::string city = fieldOf(text, store::SCHED_ALARM_CITY);
   if (city.size() == 4) data.alarmCity = city;
 }

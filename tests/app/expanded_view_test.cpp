@@ -457,6 +457,19 @@ TEST_F(ExpandedViewTest, AWeeklyReminderRunsWithoutEndAndLeavesItsTimesEmpty) {
   EXPECT_EQ(format::dayOfWeek(shown), format::dayOfWeek(format::parseIsoDate(start)));
 }
 
+TEST_F(ExpandedViewTest, ARepeatWithoutDatesRunsFromTheFirstToTheLastDay) {
+  add(store::TYPE_SCHEDULE, isoDays(1) + "\t\t\t\tBins out\t\tm\t\t0000");
+  press(kF6);
+  press(kEnter);
+  ASSERT_TRUE(expandedIsOpen());
+  const ViewData* data = viewDataOf(view());
+  EXPECT_EQ(data->repeatType, 'm');
+  EXPECT_EQ(data->repeatStart, format::kFirstUserDate);
+  EXPECT_EQ(data->repeatEnd, format::kLastUserDate);
+  EXPECT_EQ(editor.title(), "Repeating Schedule Record");
+  EXPECT_EQ(editor.width, 26) << "a reminder's lines are the organizer's reminder width";
+}
+
 TEST_F(ExpandedViewTest, TheAlarmCityChosenIsStoredWithTheAppointment) {
   std::string file = "Mivora City File\n";
   file += '\x1A';
