@@ -185,10 +185,16 @@ void afterSave(rud::WindowHandle view, ViewData& data) {
   }
 }
 
-// The edit is given up: the store keeps what it had.
+// The edit is given up: the store keeps what it had, but an empty record
+// the view stood on (Ins in a list makes one) is not left behind.
 bool abandonEdit(rud::WindowHandle view) {
+  ViewData& data = *dataOf(view);
   editorMarkSaved(stateOf(view)->editor);
-  dataOf(view)->repeatChanged = false;
+  data.repeatChanged = false;
+  if (storedRecordIsEmpty(data.currentLine)) {
+    store::deleteRecord(data.currentLine);
+    data.currentLine = store::nullLine();
+  }
   return true;
 }
 
@@ -396,11 +402,7 @@ bool commitRecord(rud::WindowHandle view) {
                                        rud::getString(rud::STR_WARNING), 1, kDuplicateStyle);
     if (answer == rud::DID_NO) {
       // The stored record stays as it was (a repeating appointment with all
-      // its occurrences); only an empty placeholder goes.
-      if (storedRecordIsEmpty(data->currentLine)) {
-        store::deleteRecord(data->currentLine);
-        data->currentLine = store::nullLine();
-      }
+      // its occurrences).
       abandonEdit(view);
       afterSave(view, *data);
       return true;

@@ -330,6 +330,17 @@ TEST_F(ExpandedViewTest, InsInAToDoListOpensAnEmptyRecordThatGoesWhenLeftEmpty) 
   click(ID_EXPANDED_SUMMARY);
   EXPECT_EQ(records(store::TYPE_TODO), (std::vector<std::string>{"Call the plumber", "Water the plants"}));
 
+  // An edit given up leaves no empty record behind either.
+  press(kIns);
+  type("\t*");
+  pressButton(ID_EXPANDED_SUMMARY);
+  look();
+  ui.key(kEnter, 0, 50);
+  ui.runUntilIdle();
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("Do you want to abandon this edit session?"), std::string::npos) << looks()[0];
+  EXPECT_EQ(records(store::TYPE_TODO), (std::vector<std::string>{"Call the plumber", "Water the plants"}));
+
   press(kIns);
   type("Buy stamps");
   click(ID_EXPANDED_SUMMARY);
