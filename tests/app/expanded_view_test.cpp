@@ -360,6 +360,36 @@ TEST_F(ExpandedViewTest, FindFromTheListOpensTheFoundRecordWithTheTextSelected) 
   EXPECT_EQ(editor.finds.back(), "Piotr");
 }
 
+// Find Again looks on in the record first, then in the records after it,
+// then once more from the first record.
+TEST_F(ExpandedViewTest, FindAgainGoesOnToTheNextRecordAndRoundToTheFirst) {
+  openFile(copySample());
+  press(kF3);
+  const std::vector<std::string> phones = records(store::TYPE_TELEPHONE);
+  appState().find.text = "maple grove";
+  appState().find.options = store::SEARCH_IGNORE_CASE;
+  press(kEnter);
+  ASSERT_TRUE(expandedIsOpen());
+  ASSERT_NE(editor.text.find("Maple Grove"), std::string::npos) << "the first record has it too";
+  std::vector<std::string> found;
+  for (int i = 0; i < 3; ++i) {
+    rud::postMessage(view(), APP_FIND_AGAIN, reinterpret_cast<rud::MParam>(&appState().find), 0);
+    ui.runUntilIdle();
+    found.push_back(editor.text);
+  }
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0].substr(0, 19), "Dr. Patel (dentist)") << "on from the record shown";
+  EXPECT_EQ(found[1].substr(0, 19), "Maple Grove Library");
+  EXPECT_EQ(found[2], phones.front()) << "and round to the first";
+  EXPECT_TRUE(reported().empty());
+
+  appState().find.text = "no such text";
+  rud::postMessage(view(), APP_FIND_AGAIN, reinterpret_cast<rud::MParam>(&appState().find), 0);
+  ui.runUntilIdle();
+  ASSERT_FALSE(reported().empty());
+  EXPECT_EQ(reported().back(), "No matching text was found.");
+}
+
 TEST_F(ExpandedViewTest, TabFromAButtonEntersTheEditorAtItsFirstField) {
   openFile(copySample());
   press(kF3);
