@@ -35,9 +35,6 @@ namespace {
 // scroll bar on the right border.
 constexpr int kLabelColumnWidth = 16;
 constexpr int kTextLeft = 1 + kLabelColumnWidth;
-// A key typed from a terminal paste (see the console's paste flag).
-constexpr std::uint16_t KF_PASTED = 0x40;
-constexpr std::uint16_t kPasteEndKey = 0xFE00;
 constexpr std::uint16_t kCtrlI = 0x1709;
 
 struct Editor {
@@ -202,7 +199,7 @@ void finishTerminalPaste(rud::WindowHandle hwnd, Editor& e) {
 }
 
 bool collectPastedKey(Editor& e, std::uint16_t shift, std::uint16_t key) {
-  if ((shift & KF_PASTED) == 0) return false;
+  if ((shift & rud::KF_PASTED) == 0) return false;
   if (key == rud::KEY_ENTER) e.pasted += kLineBreak;
   else if (key == rud::KEY_TAB) e.pasted += kFieldSeparator;
   else if ((key & 0xFF) >= 0x20) e.pasted += static_cast<char>(key & 0xFF);
@@ -222,7 +219,7 @@ void nextField(rud::WindowHandle hwnd, Editor& e, int step, rud::MParam mp1, rud
 rud::MResult editorKey(rud::WindowHandle hwnd, Editor& e, rud::MParam mp1, rud::MParam mp2) {
   const std::uint16_t key = rud::lowWord(mp2);
   const std::uint16_t shift = rud::lowWord(mp1);
-  if (key == kPasteEndKey) {
+  if (key == rud::KEY_PASTE_END) {
     finishTerminalPaste(hwnd, e);
     return 1;
   }

@@ -28,6 +28,10 @@ enum class CursorShape : std::uint8_t { Saved = 0, Underline = 1, HalfBlock = 2,
 inline constexpr std::uint8_t kShiftFlag = 0x08;
 inline constexpr std::uint8_t kCtrlFlag = 0x10;
 inline constexpr std::uint8_t kAltFlag = 0x20;
+// The key was typed by a bracketed paste of the terminal; the paste ends with
+// the key kPasteEndCode (terminal_keys.h), so that a receiver can take it as
+// one paste.
+inline constexpr std::uint8_t kPastedFlag = 0x40;
 
 // Mouse driver event bits.
 inline constexpr std::uint8_t kMouseMoved = 0x01;

@@ -11,6 +11,7 @@
 #include "app/record_text.h"
 #include "app_fixture.h"
 #include "cpmsrc/default_window_proc.h"
+#include "cpmsrc/keyboard.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/paint.h"
@@ -466,5 +467,37 @@ TEST_F(RecordEditTest, SelectionModeExtendsEveryMove) {
   EXPECT_EQ(rud::sendMessage(editor_, ED_QUERY_EMPTY, 0, 0), 0);
 }
 
+// A terminal's bracketed paste arrives as keys marked as pasted and ends
+// with a key of its own: it goes in as one paste with one size check.
+TEST_F(RecordEditTest, ATerminalPasteGoesInAsOnePaste) {
+  open(store::TYPE_MEMO, "x", 10, 10);
+  key(kCtrlEnd);
+  notes().clear();
+  for (char c : std::string("ab")) key(static_cast<std::uint8_t>(c), rud::KF_PASTED);
+  key(kEnter, rud::KF_PASTED);
+  key('c', rud::KF_PASTED);
+  EXPECT_EQ(shown(), "x") << "nothing goes in before the paste ends";
+  key(rud::KEY_PASTE_END, rud::KF_PASTED);
+  EXPECT_EQ(shown(), "xab\rc");
+  int changes = 0;
+  for (const Note& n : notes()) changes += n.code == ED_NOTIFY_CHANGED ? 1 : 0;
+  EXPECT_EQ(changes, 1);
+  rud::sendMessage(editor_, ED_UNDO, 0, 0);
+  EXPECT_EQ(shown(), "x") << "one undo takes the whole paste back";
+
+  key(kCtrlEnd);
+  notes().clear();
+  look();
+  ui.key(kEnter, 0, 50);
+  for (char c : std::string("0123456789")) key(static_cast<std::uint8_t>(c), rud::KF_PASTED);
+  key(rud::KEY_PASTE_END, rud::KF_PASTED);
+  ui.runUntilIdle();
+  EXPECT_EQ(shown(), "x") << "a paste that does not fit is refused whole, not cut";
+  int full = 0;
+  for (const Note& n : notes()) full += n.code == ED_NOTIFY_FULL ? 1 : 0;
+  EXPECT_EQ(full, 1);
+}
+
 }  // namespace
 }  // namespace mivora::app::test
+
