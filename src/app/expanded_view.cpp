@@ -2,8 +2,6 @@
 // move between records, the clipboard, Find inside the record and Delete.
 #include "app/expanded_view.h"
 
-#include <algorithm>
-#include <new>
 #include <string>
 
 #include "app/app_messages.h"
@@ -319,14 +317,13 @@ rud::MResult onCommand(rud::WindowHandle view, ViewData& data, rud::MParam mp1, 
 
 // A typed character the organizer cannot store is refused (0).
 rud::MResult filterTypedCharacter(rud::MParam mp2) {
-  auto* ch = reinterpret_cast<char*>(mp2);
+  auto* ch = reinterpret_cast<unsigned char*>(mp2);
   if (ch == nullptr) return 1;
-  const auto typed = static_cast<unsigned char>(*ch);
+  const unsigned char typed = *ch;
   const unsigned char mapped = format::blankChar(typed);
-  *ch = static_cast<char>(mapped);
+  *ch = mapped;
   return mapped == ' ' && typed != ' ' ? 0 : 1;
 }
-
 
 rud::MResult onControl(rud::WindowHandle view, ViewData& data, rud::MParam mp1, rud::MParam mp2) {
   const int code = rud::highSigned(mp1);
