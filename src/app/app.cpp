@@ -5,14 +5,15 @@
 #include "app/calendar_view.h"
 #include "app/command_hooks.h"
 #include "app/dialogs.h"
+#include "app/expanded_view.h"
 #include "app/field_entry.h"
 #include "app/file_dialog.h"
 #include "app/main_window.h"
 #include "app/month_grid.h"
 #include "app/options/options_dialogs.h"
-#include "app/placeholder_views.h"
 #include "app/print_dialogs.h"
 #include "app/programs.h"
+#include "app/record_edit.h"
 #include "app/recovery_file.h"
 #include "app/record_list.h"
 #include "app/summary_view.h"
@@ -46,13 +47,13 @@ bool registerClasses() {
   c.mainWindow = rud::registerClass(rud::CLASS_WINDOW, mainWindowProc);
   c.summaryView = rud::registerClass(rud::CLASS_WINDOW, summaryViewProc);
   c.recordList = rud::registerClass(rud::CLASS_LISTBOX, recordListProc);
-  c.expandedView = rud::registerClass(rud::CLASS_WINDOW, placeholderViewProc);
+  c.expandedView = rud::registerClass(rud::CLASS_WINDOW, expandedViewProc);
   c.oneMonthView = rud::registerClass(rud::CLASS_WINDOW, oneMonthViewProc);
   c.fieldEntry = rud::registerClass(rud::CLASS_ENTRY, fieldEntryProc);
-  c.recordEdit = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);
+  c.recordEdit = rud::registerClass(rud::CLASS_WINDOW, recordEditProc);
   c.twoMonthView = rud::registerClass(rud::CLASS_WINDOW, twoMonthViewProc);
   c.monthGrid = rud::registerClass(rud::CLASS_WINDOW, monthGridProc);
-  c.fieldList = rud::registerClass(rud::CLASS_WINDOW, placeholderControlProc);
+  c.fieldList = rud::registerClass(rud::CLASS_WINDOW, fieldListProc);
   for (std::uint16_t id : {c.mainWindow, c.summaryView, c.recordList, c.expandedView, c.oneMonthView, c.fieldEntry,
                            c.recordEdit, c.twoMonthView, c.monthGrid, c.fieldList}) {
     if (id == 0) return false;

@@ -1,10 +1,14 @@
 #include "app/summary_commands.h"
 
+#include "app/app_messages.h"
 #include "app/app_state.h"
+#include "app/expanded_view.h"
+#include "app/record_edit.h"
 #include "app/command_hooks.h"
 #include "app/file_commands.h"
 #include "app/views.h"
 #include "cpmsrc/dialog/dialog.h"
+#include "cpmsrc/message_loop.h"
 #include "cpmsrc/string_ids.h"
 #include "cpmsrc/windows.h"
 #include "cpmsrc/strings.h"
@@ -108,7 +112,11 @@ void findInSummary(rud::WindowHandle view, ViewData& data, store::SearchSpec& re
     return;
   }
   rud::setFocus(view);
-  rebuildSummaryList(view, data, &line);
+  // The expanded view shows the record and finds the text inside it.
+  const rud::WindowHandle expanded = openExpandedView(data.function, line, LOAD_LINE, ID_RECORD_EDITOR);
+  if (expanded != rud::kNoWindow) {
+    rud::sendMessage(expanded, APP_FIND_AGAIN, reinterpret_cast<rud::MParam>(&request), 0);
+  }
 }
 
 void sortBusinessCards(rud::WindowHandle view, ViewData& data, std::uint16_t key) {

@@ -8,6 +8,8 @@
 
 #include "app/app_messages.h"
 #include "app/app_state.h"
+#include "app/expanded_view.h"
+#include "app/record_edit.h"
 #include "app/main_window.h"
 #include "app/record_list.h"
 #include "app/search_dialogs.h"
@@ -318,14 +320,25 @@ void activate(rud::WindowHandle hwnd, ViewData& data, rud::MParam mp1, rud::MPar
   updateButtons(hwnd, data);
 }
 
-// Expand, Edit Record and New Record: a free file goes to the editor; other
-// records stay current in the list until the record editor opens them.
-void openRecord(rud::WindowHandle hwnd, ViewData& data, bool newRecord) {
+// Expand, Edit Record and New Record: a free file goes to the editor, other
+// records to the expanded view (which may replace this view), with the focus
+// on its control focusId.
+void openRecord(rud::WindowHandle hwnd, ViewData& data, bool newRecord, std::int16_t focusId) {
   if (data.function == rud::FN_FREEFILE) {
     editFreeFileFromSummary(hwnd, data, newRecord);
     return;
   }
-  rud::setFocus(listOf(hwnd));
+  openExpandedView(data.function, currentSummaryLine(hwnd, data), newRecord ? LOAD_NEW : LOAD_LINE, focusId);
+}
+
+// Ins in To Do and Memo: a new empty record before the current one, opened
+// in the expanded view.
+bool insertRecord(rud::WindowHandle hwnd, ViewData& data) {
+  if (rud::sendMessage(listOf(hwnd), rud::MSG_LIST_QUERYCOUNT, 0, 0) <= 0) return true;
+  std::string line = currentSummaryLine(hwnd, data);
+  const bool inserted = withViewType(data, [&] { return store::insertEmptyBefore(line) == store::ST_OK; });
+  if (inserted) openExpandedView(data.function, line, LOAD_LINE, ID_RECORD_EDITOR);
+  return true;
 }
 
 void runFilter(rud::WindowHandle hwnd, ViewData& data) {
@@ -350,8 +363,8 @@ rud::MResult onCommand(rud::WindowHandle hwnd, ViewData& data, rud::MessageId ms
     case rud::CMD_DELETE_RECORD: deleteSelectedRecords(hwnd, data); return 1;
     case rud::CMD_FIND: runFindDialog(hwnd); return 1;
     case rud::CMD_FIND_AGAIN: findAgain(hwnd); return 1;
-    case rud::CMD_NEW_RECORD: openRecord(hwnd, data, true); return 1;
-    case rud::CMD_EDIT_RECORD: openRecord(hwnd, data, false); return 1;
+    case rud::CMD_NEW_RECORD: openRecord(hwnd, data, true, ID_RECORD_EDITOR); return 1;
+    case rud::CMD_EDIT_RECORD: openRecord(hwnd, data, false, ID_RECORD_EDITOR); return 1;
     default: return mainWindowProc(hwnd, msg, mp1, mp2);
   }
 }
@@ -362,9 +375,9 @@ rud::MResult onControl(rud::WindowHandle hwnd, ViewData& data, rud::MParam mp1, 
     case ID_SUMMARY_LIST:
       if (code == rud::LN_NEEDITEMS) fetchLines(hwnd, data, rud::pairIndex(mp2), rud::pairCount(mp2));
       if (code == rud::LN_SELECT) selectFrom(hwnd, data, rud::pairIndex(mp2), rud::pairCount(mp2));
-      if (code == rud::LN_ENTER) openRecord(hwnd, data, false);
+      if (code == rud::LN_ENTER) openRecord(hwnd, data, false, ID_EXPANDED_SUMMARY);
       return 1;
-    case ID_SUMMARY_EXPAND: openRecord(hwnd, data, false); return 1;
+    case ID_SUMMARY_EXPAND: openRecord(hwnd, data, false, ID_EXPANDED_SUMMARY); return 1;
     case ID_SUMMARY_FILTER: runFilter(hwnd, data); return 1;
     case ID_SUMMARY_SORT_NAME:
     case ID_SUMMARY_SORT_EMPLOYER:
@@ -454,6 +467,11 @@ rud::MResult summaryViewProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MP
     case rud::MSG_HELP: onHelp(hwnd, *data, mp1); return 1;
     case rud::MSG_CLOSE: rud::destroyWindow(rud::queryWindow(hwnd, rud::QW_PARENT)); return 1;
     case rud::MSG_CONTROL: return onControl(hwnd, *data, mp1, mp2);
+    case rud::MSG_CHAR:
+      if (rud::lowWord(mp2) == rud::KEY_INS && (data->function == rud::FN_TO_DO || data->function == rud::FN_MEMO)) {
+        return insertRecord(hwnd, *data) ? 1 : 0;
+      }
+      return mainWindowProc(hwnd, msg, mp1, mp2);
     case rud::MSG_BUTTON1DOWN:
       if (takesFocusFirst(hwnd)) {
         rud::setFocus(hwnd);

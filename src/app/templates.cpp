@@ -17,7 +17,7 @@ void installTemplates() {
   std::vector<rud::DialogRecord>& table = joinedTable();
   table.clear();
   for (std::span<const rud::DialogRecord> part :
-       {mainWindowTemplate(), summaryViewTemplate(), calendarViewTemplates(), expandedViewTemplate(),
+       {mainWindowTemplate(), summaryViewTemplate(), calendarViewTemplates(), expandedViewTemplate(), expandedDialogTemplates(),
         modelDialogTemplates(), aboutTemplate(), progressTemplate(), fileInformationTemplate(), searchDialogTemplates(),
         fileDialogTemplate(), renameTemplate(), freeFileNameTemplate(),
         chooseFunctionsTemplate(), transferTemplates(), printTemplates(), optionsDialogTemplates()}) {

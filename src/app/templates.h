@@ -18,6 +18,7 @@ enum TemplateId : std::int16_t {
   TPL_TWO_MONTH_VIEW = 5,
   TPL_ONE_MONTH_VIEW = 6,
   TPL_EXPANDED_VIEW = 7,
+  TPL_REPEAT_APPOINTMENT = 182,
   TPL_FILTER = 183,
   TPL_FIND_TEXT = 195,
   TPL_PRINT_OPTIONS = 200,
@@ -43,6 +44,7 @@ enum TemplateId : std::int16_t {
   TPL_SYNC_COMPLETION_NOTE = 446,
   TPL_UNIT_CONFIGURATION = 530,
   TPL_SCHEDULE_OPTIONS = 540,
+  TPL_CHOOSE_ALARM_CITY = 551,
   TPL_USER_CITIES = 554,
   TPL_COM_PORT_HARDWARE = 731,
   TPL_SERIAL_DEVICE = 744,
@@ -94,6 +96,8 @@ std::span<const rud::DialogRecord> mainWindowTemplate();
 std::span<const rud::DialogRecord> summaryViewTemplate();
 std::span<const rud::DialogRecord> calendarViewTemplates();
 std::span<const rud::DialogRecord> expandedViewTemplate();
+// The expanded view's Repeat Appointment and Choose Alarm City dialogs.
+std::span<const rud::DialogRecord> expandedDialogTemplates();
 std::span<const rud::DialogRecord> modelDialogTemplates();
 std::span<const rud::DialogRecord> aboutTemplate();
 std::span<const rud::DialogRecord> progressTemplate();

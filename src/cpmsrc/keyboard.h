@@ -66,6 +66,7 @@ inline constexpr std::uint16_t KEY_CTRL_UP = platform::kCtrlUpCode;
 inline constexpr std::uint16_t KEY_CTRL_DOWN = platform::kCtrlDownCode;
 inline constexpr std::uint16_t KEY_CTRL_INS = platform::kCtrlInsCode;
 inline constexpr std::uint16_t KEY_CTRL_DEL = platform::kCtrlDelCode;
+inline constexpr std::uint16_t KEY_PASTE_END = platform::kPasteEndCode;  // with KF_PASTED
 
 // The MSG_CHAR of a console key event for the active client: mp1 = (shift
 // flags, scan code << 8), mp2 = the key code.  Nothing while a mouse button is

@@ -27,7 +27,7 @@ std::optional<QueuedMessage> keyEventMessage(const platform::InputEvent& event) 
   QueuedMessage m;
   m.hwnd = kActiveClientHandle;
   m.msg = MSG_CHAR;
-  m.mp1 = makePair(event.shift & (KF_SHIFT | KF_CTRL | KF_ALT), event.key & 0xFF00);
+  m.mp1 = makePair(event.shift & (KF_SHIFT | KF_CTRL | KF_ALT | KF_PASTED), event.key & 0xFF00);
   m.mp2 = event.key;
   return m;
 }

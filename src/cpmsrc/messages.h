@@ -50,5 +50,7 @@ constexpr bool isMouseMessage(MessageId msg) { return msg >= MSG_MOUSEMOVE && ms
 inline constexpr std::uint16_t KF_SHIFT = 0x08;
 inline constexpr std::uint16_t KF_CTRL = 0x10;
 inline constexpr std::uint16_t KF_ALT = 0x20;
+// Typed by a paste of the terminal, which ends with KEY_PASTE_END.
+inline constexpr std::uint16_t KF_PASTED = 0x40;
 
 }  // namespace mivora::rud

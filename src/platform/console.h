@@ -28,6 +28,10 @@ enum class CursorShape : std::uint8_t { Saved = 0, Underline = 1, HalfBlock = 2,
 inline constexpr std::uint8_t kShiftFlag = 0x08;
 inline constexpr std::uint8_t kCtrlFlag = 0x10;
 inline constexpr std::uint8_t kAltFlag = 0x20;
+// The key was typed by a bracketed paste of the terminal; the paste ends with
+// the key kPasteEndCode (terminal_keys.h), so that a receiver can take it as
+// one paste.
+inline constexpr std::uint8_t kPastedFlag = 0x40;
 
 // Mouse driver event bits.
 inline constexpr std::uint8_t kMouseMoved = 0x01;
@@ -95,6 +99,11 @@ class Console {
   // The title of the terminal's window while the program runs; the title it
   // had before comes back when the console stops.
   virtual void setTitle(const std::string& title) { static_cast<void>(title); }
+
+  // Puts code page 437 text (lines ended by CR) on the clipboard of the
+  // terminal's window, where the terminal takes it from a program; write
+  // only: nothing is ever read back.  A device without one does nothing.
+  virtual void copyToClipboard(const std::string& text) { static_cast<void>(text); }
 
   virtual void beep(int durationMs) = 0;
   virtual bool hasMouse() const = 0;

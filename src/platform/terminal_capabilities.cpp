@@ -100,6 +100,7 @@ TerminalCapabilities decideCapabilities(const TerminfoAnswers& terminfo, const c
                         : colours >= 8            ? ColourDepth::Eight
                                                   : ColourDepth::Monochrome;
   caps.keyboardProtocols = !caps.linuxConsole;
+  caps.clipboardWrite = !caps.linuxConsole;
   return caps;
 }
 

@@ -42,6 +42,8 @@ struct TerminalCapabilities {
   bool mouse = false;
   // kitty keyboard protocol and xterm modifyOtherKeys are asked for.
   bool keyboardProtocols = false;
+  // Programs may set the window's clipboard (OSC 52); the Linux console has none.
+  bool clipboardWrite = false;
   Charset charset = Charset::Utf8;
 };
 

@@ -136,6 +136,37 @@ void TerminalConsole::setTitle(const std::string& title) {
   if (isUp()) showTitle();
 }
 
+namespace {
+
+// OSC 52 carries the text in base64.
+std::string base64(const std::string& bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<std::uint8_t>(bytes[i + k]) : 0u);
+    for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 0x3F] : '=';
+  }
+  return out;
+}
+
+}  // namespace
+
+// The text goes as UTF-8 with the host's line ends; control characters other
+// than TAB and line ends are left out, so the receiving side gets plain text.
+void TerminalConsole::copyToClipboard(const std::string& text) {
+  if (!isUp() || !caps_.clipboardWrite) return;
+  std::string utf8;
+  for (unsigned char c : text) {
+    if (c == '\r') utf8 += '\n';
+    else if (c == '\t') utf8 += '\t';
+    else if (c >= 0x20 && c != 0x7F) appendUtf8(utf8, kCp437ToUnicode[c]);
+  }
+  send("\x1b]52;c;" + base64(utf8) + "\x07");
+}
+
 // xterm's title stack keeps the title the window had before ours (terminals
 // without one ignore the push and pop).
 void TerminalConsole::showTitle() {

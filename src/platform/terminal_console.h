@@ -55,6 +55,7 @@ class TerminalConsole final : public Console {
 
   void setDesktopPattern(Cell pattern) override;
   void setTitle(const std::string& title) override;
+  void copyToClipboard(const std::string& text) override;
   void beep(int durationMs) override;
   bool hasMouse() const override { return caps_.mouse; }
   bool isMonochrome() const override { return caps_.writer.colours == ColourDepth::Monochrome; }

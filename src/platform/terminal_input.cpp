@@ -359,14 +359,27 @@ TerminalInputDecoder::Step TerminalInputDecoder::decodeText(std::string_view in,
   return Step::Done;
 }
 
+// The keys of a paste carry kPastedFlag, and its end is a key of its own.
 TerminalInputDecoder::Step TerminalInputDecoder::decodePaste(std::string_view in, std::size_t& used,
                                                                std::vector<InputEvent>& out) {
+  const std::size_t before = out.size();
+  const Step step = decodePasted(in, used, out);
+  for (std::size_t i = before; i < out.size(); ++i) out[i].shift |= kPastedFlag;
+  return step;
+}
+
+TerminalInputDecoder::Step TerminalInputDecoder::decodePasted(std::string_view in, std::size_t& used,
+                                                                std::vector<InputEvent>& out) {
   if (in[0] == kEsc) {
     if (in.size() < kPasteEnd.size() && kPasteEnd.starts_with(in)) return Step::NeedMore;
     if (in.starts_with(kPasteEnd)) {
       inPaste_ = false;
       pasteAfterCr_ = false;
       used = kPasteEnd.size();
+      InputEvent end;
+      end.kind = InputEvent::Kind::Key;
+      end.key = kPasteEndCode;
+      out.push_back(end);
       return Step::Done;
     }
     used = 1;  // an Esc inside pasted text is not typed

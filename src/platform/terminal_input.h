@@ -68,6 +68,7 @@ class TerminalInputDecoder {
                     std::vector<InputEvent>& out);
   Step decodeText(std::string_view in, std::size_t& used, std::uint8_t extraShift, std::vector<InputEvent>& out);
   Step decodePaste(std::string_view in, std::size_t& used, std::vector<InputEvent>& out);
+  Step decodePasted(std::string_view in, std::size_t& used, std::vector<InputEvent>& out);
 
   void csiSequence(const Scan& seq, std::uint8_t extraShift, std::vector<InputEvent>& out);
   void ss3Sequence(std::uint32_t modifiers, char final, std::uint8_t extraShift, std::vector<InputEvent>& out);

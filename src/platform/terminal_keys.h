@@ -32,6 +32,8 @@ inline constexpr std::uint16_t kCtrlUpCode = 0x9000;
 inline constexpr std::uint16_t kCtrlDownCode = 0x9100;
 inline constexpr std::uint16_t kCtrlInsCode = 0x9200;
 inline constexpr std::uint16_t kCtrlDelCode = 0x9300;
+// The end of a bracketed paste (with kPastedFlag); no key gives it.
+inline constexpr std::uint16_t kPasteEndCode = 0xFE00;
 
 // The code of a named key with the modifiers in shift.  Where several
 // modifiers are held, Alt wins over Ctrl and Ctrl over Shift, as on the PC.

@@ -198,15 +198,10 @@ TEST_F(ListViewTest, AFifthCriterionIsRefusedAndTheDialogStays) {
   EXPECT_NE(looks()[0].find("Unfilter"), std::string::npos) << "the dialog is still open\n" << looks()[0];
 }
 
-TEST_F(ListViewTest, FindMakesTheFoundRecordCurrentAndSaysWhenThereIsNone) {
+// A found record opens in the expanded view (its own tests show that).
+TEST_F(ListViewTest, FindSaysWhenThereIsNoMatch) {
   openPhones();
   ui.key(0x2106, kCtrl, 50);  // Ctrl+F
-  ui.type("Piotr");
-  press(kEnter);
-  EXPECT_EQ(current().substr(0, 15), "Kowalski, Piotr");
-
-  ui.key(0x2106, kCtrl, 50);
-  for (int i = 0; i < 5; ++i) ui.key(0x0E08, 0, 10);  // the last text goes
   ui.type("zzz");
   press(kEnter);
   ASSERT_FALSE(reported().empty());

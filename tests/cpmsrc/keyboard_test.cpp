@@ -56,7 +56,8 @@ TEST_F(KeyboardHandler, KeysBecomeCharMessagesForTheActiveClientWithFlagsAndScan
       {"Alt+X", 0x2D00, platform::kAltFlag, KF_ALT},
       {"Ctrl+Shift+R", 0x1312, platform::kCtrlFlag | platform::kShiftFlag, KF_CTRL | KF_SHIFT},
       {"all three", KEY_F1, 0x38, KF_SHIFT | KF_CTRL | KF_ALT},
-      {"other bits dropped", KEY_F1, 0xC7, 0},
+      {"other bits dropped", KEY_F1, 0x87, 0},
+      {"a pasted key keeps its mark", 0x1E61, platform::kPastedFlag, KF_PASTED},
   };
   for (const Case& c : cases) {
     const auto m = keyEventMessage(key(c.code, c.shift));

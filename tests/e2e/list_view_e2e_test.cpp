@@ -136,7 +136,12 @@ TEST_F(ListViewInTmux, TypeAheadSelectDeleteFilterFindSortAndSave) {
     text(title);
     keys("Enter");
     ASSERT_TRUE(tmux_.waitForGone("Search Text:")) << tmux_.screen();
+    // The found record opens in the expanded view; its Summary button goes
+    // back to the list standing on it.
+    ASSERT_TRUE(shows("Schedule Record")) << tmux_.screen();
     ASSERT_TRUE(shows(title)) << tmux_.screen();
+    keys("M-m");
+    ASSERT_TRUE(tmux_.waitForGone("Schedule Record")) << tmux_.screen();
     keys("Space");
   }
   keys("C-d");

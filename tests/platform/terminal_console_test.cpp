@@ -157,18 +157,28 @@ TEST_F(TerminalConsoleTest, WaitReturnsEmptyWhenTheTimeoutPasses) {
   console.stop();
 }
 
+// Write only, as UTF-8 with the host's line ends, in base64.
+TEST_F(TerminalConsoleTest, CopyPutsTheTextOnTheTerminalsClipboard) {
+  TerminalConsole console(options());
+  ASSERT_TRUE(console.start());
+  pty.readOutput();
+  console.copyToClipboard("ab\rc\x82");
+  EXPECT_TRUE(contains(pty.readOutput(), "\x1b]52;c;YWIKY8Op\x07"));
+  console.stop();
+}
+
 TEST_F(TerminalConsoleTest, LongPasteIsHandedOutInPortions) {
   TerminalConsole console(options());
   ASSERT_TRUE(console.start());
   pty.type("\x1b[200~" + std::string(100, 'x') + "\x1b[201~");
   std::size_t total = 0;
-  while (total < 100) {
+  while (total < 101) {  // the hundred keys and the paste's end
     const auto events = waitFor(console);
     ASSERT_FALSE(events.empty());
     EXPECT_LE(events.size(), kMaxEventsPerWait);
     total += events.size();
   }
-  EXPECT_EQ(total, 100u);
+  EXPECT_EQ(total, 101u);
   console.stop();
 }
 

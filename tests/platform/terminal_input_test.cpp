@@ -14,6 +14,7 @@ namespace {
 constexpr std::uint8_t S = kShiftFlag;
 constexpr std::uint8_t C = kCtrlFlag;
 constexpr std::uint8_t A = kAltFlag;
+constexpr std::uint8_t P = kPastedFlag;
 
 InputEvent key(std::uint16_t code, std::uint8_t shift = 0) {
   InputEvent e;
@@ -208,13 +209,22 @@ const std::vector<Case> kMouseCases = {
     {"X10 wheel up", "\x1b[M`!!", {wheel(0, 0, -1)}},
 };
 
+const InputEvent kPasteEnd = [] {
+  InputEvent e;
+  e.key = kPasteEndCode;
+  e.shift = kPastedFlag;
+  return e;
+}();
+
 const std::vector<Case> kPasteCases = {
-    {"paste typed as characters", "\x1b[200~h\xc3\xa9!\x1b[201~", {key(0x2368), key(0x0082), key(0x0221, S)}},
+    {"paste typed as characters", "\x1b[200~h\xc3\xa9!\x1b[201~",
+     {key(0x2368, P), key(0x0082, P), key(0x0221, S | P), kPasteEnd}},
     {"paste lines", "\x1b[200~a\r\nb\nc\rd\x1b[201~",
-     {key(0x1E61), key(0x1C0D), key(0x3062), key(0x1C0D), key(0x2E63), key(0x1C0D), key(0x2064)}},
+     {key(0x1E61, P), key(0x1C0D, P), key(0x3062, P), key(0x1C0D, P), key(0x2E63, P), key(0x1C0D, P), key(0x2064, P),
+      kPasteEnd}},
     {"paste keeps tabs, drops other controls", "\x1b[200~a\tb\x03\x1b[A\x7f\x1b[201~",
-     {key(0x1E61), key(0x0F09), key(0x3062), key(0x1A5B), key(0x1E41, S)}},
-    {"keys after the paste are keys again", "\x1b[200~x\x1b[201~\x1b[A", {key(0x2D78), key(0x4800)}},
+     {key(0x1E61, P), key(0x0F09, P), key(0x3062, P), key(0x1A5B, P), key(0x1E41, S | P), kPasteEnd}},
+    {"keys after the paste are keys again", "\x1b[200~x\x1b[201~\x1b[A", {key(0x2D78, P), kPasteEnd, key(0x4800)}},
 };
 
 const std::vector<Case> kTmuxCases = {
@@ -365,7 +375,7 @@ TEST(TerminalInputDecoder, PasteWaitsForItsEndWithoutDeadline) {
   EXPECT_EQ(decoder.deadline(), -1);
   decoder.expire(5000, out);
   decoder.feed("1~\x1b[A", 6000, out);
-  EXPECT_EQ(describe(out), describe({key(0x1E61), key(0x3062), key(0x4800)}));
+  EXPECT_EQ(describe(out), describe({key(0x1E61, P), key(0x3062, P), kPasteEnd, key(0x4800)}));
 }
 
 TEST(TerminalInputDecoder, CharacterWithoutCodePageFormAsksForABeep) {

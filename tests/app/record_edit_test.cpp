@@ -1,0 +1,503 @@
+// The record editor as the expanded view drives it: fields and labels, typing
+// into each kind of field, the masks of the format options, the checks of
+// dates and times, undo, the clipboard's two modes, the size limits, and
+// that no field's text ever slides into the next.
+#include "app/record_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/record_text.h"
+#include "app_fixture.h"
+#include "cpmsrc/default_window_proc.h"
+#include "cpmsrc/keyboard.h"
+#include "cpmsrc/message_loop.h"
+#include "cpmsrc/messages.h"
+#include "cpmsrc/paint.h"
+#include "cpmsrc/window_table.h"
+#include "cpmsrc/windows.h"
+#include "settings/options.h"
+#include "store/record_types.h"
+#include "store/store_api.h"
+
+namespace mivora::app::test {
+namespace {
+
+constexpr std::uint16_t kDel = 0x5300;
+constexpr std::uint16_t kBackspace = 0x0E08;
+constexpr std::uint16_t kTab = 0x0F09;
+constexpr std::uint16_t kRight = 0x4D00;
+constexpr std::uint16_t kDown = 0x5000;
+constexpr std::uint16_t kCtrlEnd = 0x7500;
+constexpr std::uint16_t kIns = 0x5200;
+constexpr std::uint8_t kShift = 0x08;
+
+struct Note {
+  int code;
+  rud::MParam data;
+};
+
+class RecordEditTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    notes().clear();
+    ownerClass_ = rud::registerClass(rud::CLASS_WINDOW, ownerProc);
+    owner_ = rud::createWindow(rud::kDesktop, ownerClass_, 1, rud::WS_VISIBLE, "", rud::makeRect(0, 1, 79, 19), 0,
+                               rud::kInsertLast, 0);
+    ASSERT_NE(owner_, rud::kNoWindow);
+  }
+  void TearDown() override {
+    clearClipboard();
+    rud::destroyWindow(owner_);
+    rud::unregisterClass(ownerClass_);
+    AppFixture::TearDown();
+  }
+
+  static std::vector<Note>& notes() {
+    static std::vector<Note> n;
+    return n;
+  }
+  static rud::MResult ownerProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam mp1, rud::MParam mp2) {
+    if (msg == rud::MSG_CONTROL && rud::lowWord(mp1) == ID_RECORD_EDITOR) {
+      const int code = rud::highSigned(mp1);
+      notes().push_back({code, mp2});
+      static bool busy = false;
+      if (code == ED_NOTIFY_FULL) warnRecordFull(hwnd, busy);
+      return 0;
+    }
+    return rud::callSuperclassProc(hwnd, msg, mp1, mp2);
+  }
+  bool notified(int code) const {
+    for (const Note& n : notes()) {
+      if (n.code == code) return true;
+    }
+    return false;
+  }
+
+  // An editor over the fields of type (Schedule shows its first five), as the view builds it.
+  rud::WindowHandle open(store::TypeCode type, const std::string& stored, int limit = 0, int second = 0) {
+    store::selectType(type);
+    if (editor_ == rud::kNoWindow) {
+      editor_ = rud::createWindow(owner_, appState().classes.recordEdit, ID_RECORD_EDITOR,
+                                  rud::WS_VISIBLE | rud::WS_TABSTOP, "", rud::makeRect(2, 2, 58, 12), 0,
+                                  rud::kInsertLast, 0);
+    }
+    rud::sendMessage(editor_, ED_CLEAR_FIELDS, 0, 0);
+    const int shown = type == store::TYPE_SCHEDULE ? 5 : store::fieldCount();
+    for (int i = 0; i < shown; ++i) {
+      std::string name;
+      store::getFieldName(static_cast<std::uint16_t>(i), name);
+      rud::sendMessage(editor_, ED_ADD_FIELD, reinterpret_cast<rud::MParam>(name.c_str()), 0);
+    }
+    rud::sendMessage(editor_, ED_SET_TEXT, reinterpret_cast<rud::MParam>(stored.c_str()), rud::makePair(second, limit));
+    rud::setFocus(editor_);
+    ui.runUntilIdle();
+    return editor_;
+  }
+  void key(std::uint16_t code, std::uint8_t shift = 0) {
+    rud::sendMessage(editor_, rud::MSG_CHAR, rud::makePair(shift, code & 0xFF00), code);
+  }
+  void type(std::string_view keys) {
+    for (char c : keys) key(static_cast<std::uint8_t>(c));
+  }
+  const RecordText& model() const { return *editorText(editor_); }
+  std::string shown() const { return model().text(); }
+  void moveRight(int n) {
+    for (int i = 0; i < n; ++i) key(kRight);
+  }
+  // The stored text (strict: an unusable field is only reported).
+  rud::MResult stored(std::string& out, int strict = ED_GET_STRICT) {
+    return rud::sendMessage(editor_, ED_GET_TEXT, reinterpret_cast<rud::MParam>(&out), rud::makePair(strict, 0));
+  }
+  std::string copy(int keep = ED_KEEP_SEPARATORS) {
+    char buffer[kClipboardSize];
+    rud::sendMessage(editor_, ED_COPY, reinterpret_cast<rud::MParam>(buffer), keep);
+    return buffer;
+  }
+  void setTwelveHour(const char* am, const char* pm) {
+    settings::optSet(settings::OPT_TIME_FORMAT, 0);
+    settings::optSetText(settings::OPT_AM_TEXT, am);
+    settings::optSetText(settings::OPT_PM_TEXT, pm);
+  }
+
+  std::uint16_t ownerClass_ = 0;
+  rud::WindowHandle owner_ = rud::kNoWindow;
+  rud::WindowHandle editor_ = rud::kNoWindow;
+};
+
+TEST_F(RecordEditTest, ShowsEachFieldWithItsLabelAndTheStoredText) {
+  open(store::TYPE_TELEPHONE, "Smith, Ann\t555-0101\tMain St\r2nd floor");
+  rud::updateScreen();
+  EXPECT_TRUE(screenHas("         Name: \xB3Smith, Ann")) << screen();
+  EXPECT_TRUE(screenHas("       Number: \xB3" "555-0101")) << screen();
+  EXPECT_TRUE(screenHas("      Address: \xB3Main St")) << screen();
+  EXPECT_TRUE(screenHas("\xB3" "2nd floor")) << "a line break starts a line without a label\n" << screen();
+  EXPECT_EQ(shown(), "Smith, Ann\t555-0101\tMain St\r2nd floor\t\t\t\t\t\t");
+  std::string out;
+  const rud::MResult length = stored(out);
+  EXPECT_EQ(length, static_cast<rud::MResult>(out.size()));
+  EXPECT_EQ(out, "Smith, Ann\t555-0101\tMain St\r2nd floor\t\t\t\t\t\t");
+  EXPECT_EQ(rud::sendMessage(editor_, ED_QUERY_CHANGED, 0, 0), 0);
+}
+
+TEST_F(RecordEditTest, TypingIntoEachKindOfField) {
+  setTwelveHour("a", "p");
+  open(store::TYPE_SCHEDULE, "");
+  EXPECT_EQ(shown(), "mm/dd/yyyy\thh:mma\thh:mma\thh:mma\t");
+  type("06152027");
+  key(kTab);
+  type("1030p");
+  key(kTab);
+  type("x 930");  // a letter is refused; Space types 0
+  key(kTab);
+  key(kTab);
+  type("Lunch");
+  EXPECT_EQ(shown(), "06/15/2027\t10:30p\t09:30a\thh:mma\tLunch");
+  EXPECT_NE(rud::sendMessage(editor_, ED_QUERY_CHANGED, 0, 0), 0);
+
+  open(store::TYPE_TODO, "Call Bob");
+  EXPECT_EQ(shown(), "Call Bob\t \tmm/dd/yyyy\thh:mma");
+  key(kTab);
+  type("x");
+  const std::string done = shown();
+  EXPECT_EQ(done.substr(0, 11), "Call Bob\t*\t") << "the mark is set";
+  EXPECT_EQ(done.find("mm/dd/yyyy"), std::string::npos) << "setting the mark dates the record: " << done;
+  type("x");
+  EXPECT_EQ(shown(), "Call Bob\t \tmm/dd/yyyy\thh:mma") << "clearing it empties date and time";
+}
+
+TEST_F(RecordEditTest, DigitAndCheckFieldsKeepTheirOnePosition) {
+  RecordText t;
+  t.addField("Priority", KIND_DIGIT);
+  t.addField("Done", KIND_CHECK);
+  t.load("", format::DisplayFormat{}, 0, 0);
+  EXPECT_EQ(t.text(), "1\t ");
+  EXPECT_EQ(t.typeChar('0'), Edit::Refused) << "digits 1 to 9 only";
+  EXPECT_EQ(t.typeChar('7'), Edit::Changed);
+  EXPECT_EQ(t.text(), "7\t ");
+  t.moveTo(1, false);
+  EXPECT_EQ(t.typeChar('5'), Edit::Refused) << "only in the first position";
+  t.moveTo(0, false);
+  EXPECT_EQ(t.deleteForward(), Edit::Changed);
+  EXPECT_EQ(t.text(), " \t ") << "Del types a blank";
+  std::string out;
+  int bad = -1;
+  EXPECT_TRUE(t.storedText(out, bad));
+  EXPECT_EQ(out, "\t");
+}
+
+TEST_F(RecordEditTest, MasksFollowTheOptionsAtEachLoad) {
+  setTwelveHour("am", "pm");
+  open(store::TYPE_SCHEDULE, "2027-06-15\t13:05");
+  EXPECT_EQ(shown(), "06/15/2027\t01:05pm\thh:mmam\thh:mmam\t");
+  settings::optSet(settings::OPT_TIME_FORMAT, 1);
+  settings::optSet(settings::OPT_TIME_SEPARATOR, '.');
+  settings::optSet(settings::OPT_DATE_FORMAT, 3);
+  settings::optSet(settings::OPT_DATE_SEPARATOR, '-');
+  EXPECT_EQ(shown(), "06/15/2027\t01:05pm\thh:mmam\thh:mmam\t") << "the record shown keeps its masks";
+  open(store::TYPE_SCHEDULE, "2027-06-15\t13:05");
+  EXPECT_EQ(shown(), "2027-06-15\t13.05\thh.mm\thh.mm\t");
+  settings::optSet(settings::OPT_DATE_FORMAT, 2);
+  settings::optSet(settings::OPT_DATE_SEPARATOR, '.');
+  open(store::TYPE_SCHEDULE, "");
+  EXPECT_EQ(shown(), "dd.mm.yyyy\thh.mm\thh.mm\thh.mm\t");
+  rud::sendMessage(editor_, ED_SET_FIELD_FLAGS, rud::makePair(1, FIELD_READ_ONLY | FIELD_DASHED), 0);
+  EXPECT_EQ(shown(), "dd.mm.yyyy\t--.--\thh.mm\thh.mm\t");
+  key(kTab);
+  type("1");
+  EXPECT_EQ(shown(), "dd.mm.yyyy\t--.--\thh.mm\thh.mm\t") << "a read-only field takes nothing";
+}
+
+TEST_F(RecordEditTest, TimesAndDatesAreCheckedWhenTheTextIsTaken) {
+  struct Case {
+    const char* name;
+    int timeFormat;
+    const char* stored;  // typed as the Start time, after the date
+    const char* keys;
+    bool usable;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"13:00pm in 12-hour form", 0, "", "1300p", false, ""},
+      {"12:59pm in 12-hour form", 0, "", "1259p", true, "2027-06-15\t12:59"},
+      {"12:30am is half past midnight", 0, "", "1230a", true, "2027-06-15\t00:30"},
+      {"24:00 in 24-hour form", 1, "", "2400", false, ""},
+      {"23:59 in 24-hour form", 1, "", "2359", true, "2027-06-15\t23:59"},
+      {"a half-typed time", 1, "", "1", false, ""},
+      {"an untouched placeholder is empty", 1, "", "", true, "2027-06-15\t\t\t\t"},
+  };
+  for (const Case& c : cases) {
+    setTwelveHour("am", "pm");
+    settings::optSet(settings::OPT_TIME_FORMAT, static_cast<std::uint16_t>(c.timeFormat));
+    open(store::TYPE_SCHEDULE, "2027-06-15");
+    key(kTab);
+    type(c.keys);
+    std::string out;
+    if (!c.usable) {
+      look();
+      ui.key(kEnter, 0, 50);
+    }
+    const rud::MResult r = stored(out);
+    ui.runUntilIdle();
+    if (c.usable) {
+      EXPECT_EQ(r, static_cast<rud::MResult>(out.size())) << c.name;
+      EXPECT_EQ(out.substr(0, std::string(c.result).size()), c.result) << c.name;
+    } else {
+      EXPECT_EQ(r, ED_GET_STAY) << c.name;
+      ASSERT_FALSE(looks().empty()) << c.name;
+      EXPECT_NE(looks().back().find("Unusable data in 'Start' field."), std::string::npos) << c.name << "\n"
+                                                                                          << looks().back();
+    }
+  }
+}
+
+TEST_F(RecordEditTest, AnUnusableFieldOffersToAbandonTheEdit) {
+  open(store::TYPE_SCHEDULE, "");
+  type("02302027");  // 30 February
+  std::string out;
+  look();
+  ui.key(kEnter, 0, 50);  // OK: abandon
+  EXPECT_EQ(stored(out, ED_GET_OFFER_ABANDON), ED_GET_ABANDON);
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("Unusable data in 'Date' field."), std::string::npos) << looks()[0];
+  EXPECT_NE(looks()[0].find("Do you want to abandon this edit session?"), std::string::npos) << looks()[0];
+  ui.key(kEsc, 0, 50);  // Cancel: stay
+  EXPECT_EQ(stored(out, ED_GET_OFFER_ABANDON), ED_GET_STAY);
+}
+
+TEST_F(RecordEditTest, LeavingABrokenDateFieldBringsTheCursorBack) {
+  open(store::TYPE_SCHEDULE, "");
+  type("13");  // month 13 ...
+  type("012027");
+  look();
+  ui.key(kEnter, 0, 50);
+  key(kTab);
+  ui.runUntilIdle();
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("Unusable data in 'Date' field."), std::string::npos) << looks()[0];
+  EXPECT_EQ(model().fieldAt(model().cursor()), 0) << "the cursor stays in the date";
+  open(store::TYPE_SCHEDULE, "");
+  key(kTab);
+  EXPECT_EQ(model().fieldAt(model().cursor()), 1) << "an untouched placeholder may be left";
+}
+
+TEST_F(RecordEditTest, UndoSwapsTheTextBackAndForth) {
+  open(store::TYPE_MEMO, "abc");
+  EXPECT_EQ(rud::sendMessage(editor_, ED_UNDO, 0, 0), 1);
+  EXPECT_EQ(shown(), "abc") << "nothing to undo after a load";
+  key(kCtrlEnd);
+  type("d");
+  EXPECT_TRUE(notified(ED_NOTIFY_CHANGED));
+  EXPECT_EQ(notes().back().data, 1) << "undo is available";
+  rud::sendMessage(editor_, ED_UNDO, 0, 0);
+  EXPECT_EQ(shown(), "abc");
+  rud::sendMessage(editor_, ED_UNDO, 0, 0);
+  EXPECT_EQ(shown(), "abcd") << "undo of the undo";
+  rud::sendMessage(editor_, ED_MARK_SAVED, 0, 0);
+  EXPECT_EQ(rud::sendMessage(editor_, ED_QUERY_CHANGED, 0, 0), 0);
+  EXPECT_TRUE(model().undoAvailable()) << "the previous text still differs";
+}
+
+// Del at the end of a field, and deleting or cutting a selection that spans
+// fields, leave every separator where it was.
+TEST_F(RecordEditTest, NoFieldSeparatorIsEverDeleted) {
+  open(store::TYPE_TELEPHONE, "Ann\t555\tMain St");
+  moveRight(3);  // the end of Name
+  key(kDel);
+  EXPECT_EQ(shown(), "Ann\t555\tMain St\t\t\t\t\t\t");
+  moveRight(1);  // the start of Number
+  key(kBackspace);
+  EXPECT_EQ(shown(), "Ann\t555\tMain St\t\t\t\t\t\t") << "Backspace at a field's start";
+
+  open(store::TYPE_TELEPHONE, "Ann\t555\tMain St");
+  moveRight(1);
+  for (int i = 0; i < 9; ++i) key(kRight, kShift);  // "nn", TAB, "555", TAB, "Ma"
+  key(kDel);
+  EXPECT_EQ(shown(), "A\t\tin St\t\t\t\t\t\t");
+  std::string out;
+  stored(out);
+  EXPECT_EQ(out, "A\t\tin St\t\t\t\t\t\t") << "Address stays in Address";
+
+  open(store::TYPE_TELEPHONE, "Ann\t555\tMain St");
+  moveRight(1);
+  for (int i = 0; i < 9; ++i) key(kRight, kShift);
+  char buffer[kClipboardSize];
+  EXPECT_EQ(rud::sendMessage(editor_, ED_CUT, reinterpret_cast<rud::MParam>(buffer), ED_KEEP_SEPARATORS), 9);
+  EXPECT_STREQ(buffer, "nn\t555\tMa");
+  EXPECT_EQ(shown(), "A\t\tin St\t\t\t\t\t\t");
+}
+
+TEST_F(RecordEditTest, CopyKeepsOrTurnsSeparatorsAndEndsTheSelection) {
+  open(store::TYPE_TELEPHONE, "Ann\t555");
+  rud::sendMessage(editor_, ED_SELECT_ALL, 0, 0);
+  EXPECT_EQ(rud::sendMessage(editor_, ED_QUERY_SELECTION, 0, 0), 1);
+  EXPECT_TRUE(notified(ED_NOTIFY_SELECTION));
+  char buffer[kClipboardSize];
+  rud::sendMessage(editor_, ED_COPY, reinterpret_cast<rud::MParam>(buffer), rud::makePair(0, 1));
+  EXPECT_EQ(std::string(buffer).substr(0, 8), "Ann\r555\r") << "TAB becomes a line break";
+  EXPECT_EQ(rud::sendMessage(editor_, ED_QUERY_SELECTION, 0, 0), 1) << "high word set keeps the selection";
+  EXPECT_EQ(copy().substr(0, 8), "Ann\t555\t");
+  EXPECT_EQ(rud::sendMessage(editor_, ED_QUERY_SELECTION, 0, 0), 0);
+  EXPECT_EQ(model().cursor(), 0) << "the cursor goes back to where the selection began";
+}
+
+TEST_F(RecordEditTest, PasteAsTextOrAsTheWholeRecord) {
+  open(store::TYPE_TELEPHONE, "Ann\t555\tMain St");
+  rud::sendMessage(editor_, ED_SELECT_ALL, 0, 0);
+  ASSERT_TRUE(clipboardCopy(editor_));
+  EXPECT_TRUE(clipboardHasText());
+
+  open(store::TYPE_TELEPHONE, "");
+  clipboardPaste(editor_);
+  EXPECT_EQ(shown(), "Ann\t555\tMain St\t\t\t\t\t\t") << "an empty record of the same type takes it whole";
+
+  open(store::TYPE_TELEPHONE, "Bob");
+  key(kEnd);
+  clipboardPaste(editor_);
+  EXPECT_EQ(model().fieldText(0), "BobAnn\r555\rMain St\r\r\r\r\r\r") << "elsewhere as text, separators as line breaks";
+  EXPECT_EQ(model().fieldCount(), 9);
+
+  open(store::TYPE_SCHEDULE, "");
+  look();
+  ui.key(kEnter, 0, 50);
+  clipboardPaste(editor_);
+  ui.runUntilIdle();
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("Pasting may not be done in any field except plain"), std::string::npos) << looks()[0];
+  EXPECT_EQ(shown(), "mm/dd/yyyy\thh:mma\thh:mma\thh:mma\t");
+}
+
+TEST_F(RecordEditTest, ARecordThatWouldBeTooLargeIsRefused) {
+  open(store::TYPE_MEMO, "12345678", 10, 10);
+  key(kCtrlEnd);
+  type("9A");
+  EXPECT_EQ(shown(), "123456789A");
+  look();
+  ui.key(kEnter, 0, 50);
+  type("B");
+  ui.runUntilIdle();
+  EXPECT_EQ(shown(), "123456789A");
+  EXPECT_TRUE(notified(ED_NOTIFY_FULL));
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("Your action would cause the record to be too"), std::string::npos) << looks()[0];
+
+  // Empty trailing fields are not stored: their separators may be typed over the limit.
+  open(store::TYPE_TELEPHONE, "12345", 6, 20);
+  EXPECT_EQ(shown(), "12345\t\t\t\t\t\t\t\t");
+  key(kCtrlEnd);
+  for (int i = 0; i < 8; ++i) key(0x4B00);  // back to the end of Name
+  type("6");
+  EXPECT_EQ(model().fieldText(0), "123456");
+  notes().clear();
+  look();
+  ui.key(kEnter, 0, 50);
+  type("7");
+  ui.runUntilIdle();
+  EXPECT_EQ(model().fieldText(0), "123456");
+  EXPECT_TRUE(notified(ED_NOTIFY_FULL));
+
+  // A paste that does not fit is refused as a whole.
+  open(store::TYPE_MEMO, "12345678", 10, 10);
+  key(kCtrlEnd);
+  const std::string text = "abc";
+  notes().clear();
+  look();
+  ui.key(kEnter, 0, 50);
+  rud::sendMessage(editor_, ED_PASTE, reinterpret_cast<rud::MParam>(text.c_str()), ED_PASTE_TEXT);
+  ui.runUntilIdle();
+  EXPECT_EQ(shown(), "12345678");
+  EXPECT_TRUE(notified(ED_NOTIFY_FULL));
+}
+
+TEST_F(RecordEditTest, CharactersTheOrganizerCannotStoreHaveNoEffect) {
+  open(store::TYPE_MEMO, "");
+  key(0x00B0);
+  key(0x0082);  // an accented e is storable
+  EXPECT_EQ(shown(), "\x82");
+}
+
+TEST_F(RecordEditTest, InsertAndOverwrite) {
+  open(store::TYPE_MEMO, "abc");
+  type("X");
+  EXPECT_EQ(shown(), "Xabc");
+  key(kIns);
+  type("YZ");
+  EXPECT_EQ(shown(), "XYZc");
+  key(kBackspace);
+  EXPECT_EQ(shown(), "XYZc") << "Backspace only moves back in overwrite mode";
+  type("Q");
+  EXPECT_EQ(shown(), "XYQc");
+}
+
+TEST_F(RecordEditTest, EnterAndLinesAtTheWidth) {
+  open(store::TYPE_MEMO, "");
+  rud::sendMessage(editor_, ED_SET_WIDTH, 10, 0);
+  type("one two three four");
+  ASSERT_EQ(model().lines().size(), 2u) << "the line breaks after its last blank that fits";
+  EXPECT_EQ(model().lines()[1].start, 8);
+  key(kEnter);
+  type("x");
+  EXPECT_EQ(shown(), "one two three four\rx");
+  EXPECT_EQ(model().lines().size(), 3u);
+}
+
+TEST_F(RecordEditTest, FindSelectsTheMatch) {
+  open(store::TYPE_TELEPHONE, "Ann\tR\x90sum\x82 555");
+  const std::string pattern = "resume";
+  EXPECT_EQ(rud::sendMessage(editor_, ED_FIND_TEXT, reinterpret_cast<rud::MParam>(pattern.c_str()), ED_FIND_FROM_START), 1);
+  EXPECT_EQ(model().selectionStart(), 4);
+  EXPECT_EQ(model().selectionEnd(), 10);
+  EXPECT_EQ(rud::sendMessage(editor_, ED_FIND_TEXT, reinterpret_cast<rud::MParam>(pattern.c_str()),
+                             ED_FIND_FROM_START | ED_FIND_CASE),
+            0);
+  EXPECT_EQ(rud::sendMessage(editor_, ED_FIND_TEXT, reinterpret_cast<rud::MParam>(pattern.c_str()), 0), 0)
+      << "nothing more after the cursor";
+}
+
+TEST_F(RecordEditTest, SelectionModeExtendsEveryMove) {
+  open(store::TYPE_MEMO, "abcdef");
+  rud::sendMessage(editor_, ED_TOGGLE_SELECT_MODE, 0, 0);
+  EXPECT_TRUE(notified(ED_NOTIFY_SELECT_MODE));
+  moveRight(3);
+  EXPECT_EQ(copy(), "abc");
+  EXPECT_FALSE(model().selectMode()) << "removing the selection ends selection mode";
+  key(kDown);
+  EXPECT_EQ(rud::sendMessage(editor_, ED_QUERY_EMPTY, 0, 0), 0);
+}
+
+// A terminal's bracketed paste arrives as keys marked as pasted and ends
+// with a key of its own: it goes in as one paste with one size check.
+TEST_F(RecordEditTest, ATerminalPasteGoesInAsOnePaste) {
+  open(store::TYPE_MEMO, "x", 10, 10);
+  key(kCtrlEnd);
+  notes().clear();
+  for (char c : std::string("ab")) key(static_cast<std::uint8_t>(c), rud::KF_PASTED);
+  key(kEnter, rud::KF_PASTED);
+  key('c', rud::KF_PASTED);
+  EXPECT_EQ(shown(), "x") << "nothing goes in before the paste ends";
+  key(rud::KEY_PASTE_END, rud::KF_PASTED);
+  EXPECT_EQ(shown(), "xab\rc");
+  int changes = 0;
+  for (const Note& n : notes()) changes += n.code == ED_NOTIFY_CHANGED ? 1 : 0;
+  EXPECT_EQ(changes, 1);
+  rud::sendMessage(editor_, ED_UNDO, 0, 0);
+  EXPECT_EQ(shown(), "x") << "one undo takes the whole paste back";
+
+  key(kCtrlEnd);
+  notes().clear();
+  look();
+  ui.key(kEnter, 0, 50);
+  for (char c : std::string("0123456789")) key(static_cast<std::uint8_t>(c), rud::KF_PASTED);
+  key(rud::KEY_PASTE_END, rud::KF_PASTED);
+  ui.runUntilIdle();
+  EXPECT_EQ(shown(), "x") << "a paste that does not fit is refused whole, not cut";
+  int full = 0;
+  for (const Note& n : notes()) full += n.code == ED_NOTIFY_FULL ? 1 : 0;
+  EXPECT_EQ(full, 1);
+}
+
+}  // namespace
+}  // namespace mivora::app::test
+
