@@ -131,7 +131,7 @@ void move(rud::WindowHandle hwnd, Editor& e, int to, bool extend, bool keepGoal 
   });
   if (!keepGoal) e.goalColumn = -1;
   const int fieldNow = e.text.fieldAt(e.text.cursor());
-  if (fieldNow == fieldBefore || fieldBefore >= e.text.fieldCount() || e.text.fieldUsable(fieldBefore)) return;
+  if (e.reporting || fieldNow == fieldBefore || fieldBefore >= e.text.fieldCount() || e.text.fieldUsable(fieldBefore)) return;
   act(hwnd, e, [&] {
     e.text.deselect();
     e.text.moveTo(from, false);
@@ -279,6 +279,17 @@ rud::MResult editorKey(rud::WindowHandle hwnd, Editor& e, rud::MParam mp1, rud::
     return 1;
   }
   return rud::callSuperclassProc(hwnd, rud::MSG_CHAR, mp1, mp2);
+}
+
+// A click in the text puts the cursor there (the usual leaving-a-field check applies).
+void click(rud::WindowHandle hwnd, Editor& e, rud::MParam mp1) {
+  if (rud::queryFocus() != hwnd) rud::setFocus(hwnd);
+  const int x = rud::lowSigned(mp1) - kTextLeft;
+  const int y = rud::highSigned(mp1) - 1;
+  if (x < 0 || y < 0 || y >= visibleRows(hwnd)) return;
+  const int line = e.firstLine + y;
+  if (line >= static_cast<int>(e.text.lines().size())) return;
+  move(hwnd, e, e.text.offsetAt(line, x), false);
 }
 
 // Painting.
@@ -497,9 +508,15 @@ rud::MResult recordEditProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MPa
       if (code == rud::SB_LINEDOWN) scrollLines(hwnd, *e, 1);
       if (code == rud::SB_PAGEUP) scrollLines(hwnd, *e, -rows);
       if (code == rud::SB_PAGEDOWN) scrollLines(hwnd, *e, rows);
+      if (code == rud::SB_THUMBPOSITION) {
+        const int track = std::max(2, static_cast<int>(rud::highWord(mp1)));
+        const int count = static_cast<int>(t.lines().size());
+        const int target = rud::lowSigned(mp2) * std::max(0, count - rows) / (track - 1);
+        scrollLines(hwnd, *e, target - e->firstLine);
+      }
       return 1;
     }
-    case rud::MSG_BUTTON1DOWN: rud::setFocus(hwnd); return 1;
+    case rud::MSG_BUTTON1DOWN: click(hwnd, *e, mp1); return 1;
     case ED_ADD_FIELD: {
       const rud::MResult r = addField(*e, mp1);
       keepCursorVisible(hwnd, *e);

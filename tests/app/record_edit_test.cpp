@@ -467,6 +467,25 @@ TEST_F(RecordEditTest, SelectionModeExtendsEveryMove) {
   EXPECT_EQ(rud::sendMessage(editor_, ED_QUERY_EMPTY, 0, 0), 0);
 }
 
+TEST_F(RecordEditTest, AClickPlacesTheCursorAndTheLabelsScrollWithTheText) {
+  open(store::TYPE_TELEPHONE, "Ann\t555-0101\tl1\rl2\rl3\rl4\rl5\rl6");
+  ui.click(21, 5);  // the Number line, third column
+  ui.runUntilIdle();
+  EXPECT_EQ(model().cursor(), model().fieldStart(1) + 2);
+  key(kCtrlEnd);
+  ui.runUntilIdle();
+  rud::updateScreen();
+  // Fourteen lines in eleven rows: the labels stay beside their fields.
+  EXPECT_EQ(editorFirstLine(editor_), 3);
+  EXPECT_EQ(ui.text(3, 4, 18), "               \xB3l2") << screen();
+  EXPECT_EQ(ui.text(3, 14, 16), "        Free6: \xB3") << screen();
+  key(0x9000, 0x10);  // Ctrl+Up: the text moves, the cursor stays on the screen
+  rud::updateScreen();
+  EXPECT_EQ(editorFirstLine(editor_), 2);
+  EXPECT_EQ(model().lineOf(model().cursor()), 12);
+  EXPECT_EQ(ui.text(3, 14, 16), "        Free5: \xB3") << screen();
+}
+
 // A terminal's bracketed paste arrives as keys marked as pasted and ends
 // with a key of its own: it goes in as one paste with one size check.
 TEST_F(RecordEditTest, ATerminalPasteGoesInAsOnePaste) {
