@@ -395,7 +395,10 @@ rud::MResult getText(rud::WindowHandle hwnd, Editor& e, rud::MParam mp1, rud::MP
       answer = rud::messageBox(rud::kDesktop, hwnd, question, text(rud::STR_WARNING), 1, rud::MB_QUESTION | rud::MB_OKCANCEL);
     }
     e.reporting = false;
-    return answer == rud::DID_OK ? ED_GET_ABANDON : ED_GET_STAY;
+    if (answer != rud::DID_OK) return ED_GET_STAY;
+    // Abandoned: nothing of this edit is to be saved any more.
+    e.text.markSaved();
+    return ED_GET_ABANDON;
   }
   if (out != nullptr) *out = stored;
   return static_cast<rud::MResult>(stored.size());

@@ -72,7 +72,8 @@ inline constexpr int ED_ENTER_LAST = 2;
 inline constexpr int ED_PASTE_TEXT = 1;
 inline constexpr int ED_PASTE_RECORD = 2;
 inline constexpr int ED_KEEP_SEPARATORS = 2;
-// ED_GET_TEXT results besides the length.
+// ED_GET_TEXT results besides the length (ED_GET_ABANDON also clears the
+// modified flag: nothing of the edit is to be saved).
 inline constexpr rud::MResult ED_GET_ABANDON = -1;
 inline constexpr rud::MResult ED_GET_STAY = -2;
 // ED_GET_TEXT mp2 low word.

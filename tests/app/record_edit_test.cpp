@@ -260,6 +260,7 @@ TEST_F(RecordEditTest, AnUnusableFieldOffersToAbandonTheEdit) {
   look();
   ui.key(kEnter, 0, 50);  // OK: abandon
   EXPECT_EQ(stored(out, ED_GET_OFFER_ABANDON), ED_GET_ABANDON);
+  EXPECT_EQ(rud::sendMessage(editor_, ED_QUERY_CHANGED, 0, 0), 0) << "an abandoned edit has nothing to save";
   ASSERT_EQ(looks().size(), 1u);
   EXPECT_NE(looks()[0].find("Unusable data in 'Date' field."), std::string::npos) << looks()[0];
   EXPECT_NE(looks()[0].find("Do you want to abandon this edit session?"), std::string::npos) << looks()[0];
