@@ -166,7 +166,7 @@ bool acceptChar(rud::WindowHandle hwnd, unsigned char& ch) {
   if (format::blankChar(ch) == ' ' && ch != ' ') return false;
   unsigned char asked = ch;
   notify(hwnd, ED_NOTIFY_CHAR, reinterpret_cast<rud::MParam>(&asked));
-  if (asked == 0) return false;
+  if (asked < 0x20 || asked == 0x7F) return false;
   ch = asked;
   return true;
 }

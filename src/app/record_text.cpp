@@ -377,6 +377,8 @@ Edit RecordText::typeChar(char ch) {
     if (cleared == Edit::Changed) previous_ = original;
     return cleared == Edit::Changed ? Edit::Changed : typed;
   }
+  // Separators belong to the record's shape, never to what is typed.
+  if (ch == kFieldSeparator) return Edit::Refused;
   const int f = fieldAt(cursor_);
   if (readOnly(f)) return Edit::Refused;
   const EditFieldKind k = f < fieldCount() ? kind(f) : KIND_TEXT;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/record_text.h"
@@ -485,6 +486,44 @@ TEST_F(RecordEditTest, AClickPlacesTheCursorAndTheLabelsScrollWithTheText) {
   EXPECT_EQ(editorFirstLine(editor_), 2);
   EXPECT_EQ(model().lineOf(model().cursor()), 12);
   EXPECT_EQ(ui.text(3, 14, 16), "        Free5: \xB3") << screen();
+}
+
+// Whatever is typed, deleted, cut or pasted, wherever the cursor and the
+// selection stand, every field keeps its separator and the cursor stays inside
+// the text.
+TEST(RecordTextShape, NoEditChangesTheNumberOfFields) {
+  RecordText t;
+  const EditFieldKind kinds[] = {KIND_TEXT, KIND_CHECK, KIND_DATE, KIND_TIME, KIND_DIGIT, KIND_TEXT};
+  for (EditFieldKind k : kinds) t.addField("F", k);
+  t.load("a\t*\t2024-02-29\t13:15\t5\tlast\rline", format::DisplayFormat{}, 120, 150);
+  t.setFieldFlags(3, FIELD_READ_ONLY);
+  std::uint32_t seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(n));
+  };
+  const std::string paste = "x\ty\rz";
+  for (int step = 0; step < 20000; ++step) {
+    const int len = static_cast<int>(t.text().size());
+    switch (next(10)) {
+      case 0: t.moveTo(next(len + 1), next(2) == 0); break;
+      case 1: t.typeChar(static_cast<char>(0x20 + next(0x5F))); break;
+      case 2: t.typeChar(next(2) == 0 ? '\t' : ' '); break;
+      case 3: t.deleteForward(); break;
+      case 4: t.backspace(); break;
+      case 5: t.enter(); break;
+      case 6: t.deleteSelection(); break;
+      case 7: t.pasteText(paste); break;
+      case 8: t.undo(); break;
+      default: t.toggleInsert(); break;
+    }
+    const std::string& text = t.text();
+    ASSERT_EQ(std::count(text.begin(), text.end(), '\t'), 5) << "step " << step;
+    ASSERT_GE(t.cursor(), 0);
+    ASSERT_LE(t.cursor(), static_cast<int>(text.size()));
+    ASSERT_LE(static_cast<int>(text.size()), 150) << "never beyond the absolute maximum";
+    for (const EditLine& line : t.lines()) ASSERT_LE(line.end, static_cast<int>(text.size()));
+  }
 }
 
 // A terminal's bracketed paste arrives as keys marked as pasted and ends
