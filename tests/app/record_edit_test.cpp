@@ -488,6 +488,25 @@ TEST_F(RecordEditTest, AClickPlacesTheCursorAndTheLabelsScrollWithTheText) {
   EXPECT_EQ(ui.text(3, 14, 16), "        Free5: \xB3") << screen();
 }
 
+TEST_F(RecordEditTest, TabLeavesPastTheLastFieldAndEntryModeChoosesTheField) {
+  const rud::WindowHandle button = rud::createWindow(owner_, rud::CLASS_BUTTON, 177, rud::WS_VISIBLE | rud::WS_TABSTOP,
+                                                     "Ne~xt", rud::makeRect(66, 17, 8, 0), 0, rud::kInsertLast, 0);
+  open(store::TYPE_TODO, "Call Bob");
+  for (int i = 0; i < 3; ++i) key(kTab);
+  EXPECT_EQ(model().fieldAt(model().cursor()), 3);
+  EXPECT_EQ(rud::queryFocus(), editor_);
+  key(kTab);
+  ui.runUntilIdle();
+  EXPECT_EQ(rud::queryFocus(), button) << "past the last field the focus goes on";
+  rud::sendMessage(editor_, ED_ENTER, ED_ENTER_LAST, 0);
+  rud::setFocus(editor_);
+  EXPECT_EQ(model().cursor(), model().fieldStart(3));
+  rud::sendMessage(editor_, ED_ENTER, ED_ENTER_FIRST, 0);
+  rud::setFocus(button);
+  rud::setFocus(editor_);
+  EXPECT_EQ(model().cursor(), 0);
+}
+
 // Whatever is typed, deleted, cut or pasted, wherever the cursor and the
 // selection stand, every field keeps its separator and the cursor stays inside
 // the text.
