@@ -54,8 +54,9 @@ Editor* editorOf(rud::WindowHandle hwnd) {
 }
 
 int visibleRows(rud::WindowHandle hwnd) { return std::max(1, static_cast<int>(rud::windowRecord(hwnd)->rect.yExtent) - 1); }
+// The cells between the label column and the right border.
 int textColumns(rud::WindowHandle hwnd) {
-  return std::max(1, static_cast<int>(rud::windowRecord(hwnd)->rect.xExtent) - kTextLeft - 1);
+  return std::max(2, static_cast<int>(rud::windowRecord(hwnd)->rect.xExtent) - kTextLeft);
 }
 
 rud::MResult notify(rud::WindowHandle hwnd, int code, rud::MParam data) {
@@ -568,7 +569,8 @@ rud::MResult recordEditProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MPa
         return Edit::Unchanged;
       });
     case ED_SET_WIDTH:
-      t.setWidth(std::min(static_cast<int>(mp1), textColumns(hwnd)));
+      // One cell stays free for the cursor behind a full line.
+      t.setWidth(std::min(static_cast<int>(mp1), textColumns(hwnd) - 1));
       keepCursorVisible(hwnd, *e);
       repaint(hwnd);
       return 1;
