@@ -173,10 +173,8 @@ bool acceptChar(rud::WindowHandle hwnd, unsigned char& ch) {
 }
 
 void typeChar(rud::WindowHandle hwnd, Editor& e, unsigned char ch) {
-  if (!acceptChar(hwnd, ch)) {
-    rud::beep();
-    return;
-  }
+  // A character the organizer cannot store simply does not go in.
+  if (!acceptChar(hwnd, ch)) return;
   act(hwnd, e, [&] { return e.text.typeChar(static_cast<char>(ch)); });
   e.goalColumn = -1;
 }
