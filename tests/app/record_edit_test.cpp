@@ -206,6 +206,7 @@ TEST_F(RecordEditTest, MasksFollowTheOptionsAtEachLoad) {
   EXPECT_EQ(shown(), "dd.mm.yyyy\thh.mm\thh.mm\thh.mm\t");
   rud::sendMessage(editor_, ED_SET_FIELD_FLAGS, rud::makePair(1, FIELD_READ_ONLY | FIELD_DASHED), 0);
   EXPECT_EQ(shown(), "dd.mm.yyyy\t--.--\thh.mm\thh.mm\t");
+  EXPECT_EQ(rud::sendMessage(editor_, ED_QUERY_CHANGED, 0, 0), 0) << "a pattern shown is no change";
   key(kTab);
   type("1");
   EXPECT_EQ(shown(), "dd.mm.yyyy\t--.--\thh.mm\thh.mm\t") << "a read-only field takes nothing";
