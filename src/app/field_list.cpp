@@ -34,7 +34,9 @@ void paintLabels(rud::WindowHandle hwnd) {
     if (text != nullptr && index < static_cast<int>(text->lines().size())) {
       const EditLine& line = text->lines()[static_cast<std::size_t>(index)];
       if (line.first && line.field < text->fieldCount()) {
-        std::string name = text->label(line.field).substr(0, kLabelWidth);
+        std::string name = text->label(line.field);
+        if (!name.empty() && name.back() == ':') name.pop_back();  // the column gives the colon
+        name = name.substr(0, kLabelWidth);
         const std::string shown = std::string(kLabelWidth - name.size(), ' ') + name + ':';
         std::copy(shown.begin(), shown.end(), row.begin());
       }

@@ -54,8 +54,9 @@ Editor* editorOf(rud::WindowHandle hwnd) {
 }
 
 int visibleRows(rud::WindowHandle hwnd) { return std::max(1, static_cast<int>(rud::windowRecord(hwnd)->rect.yExtent) - 1); }
+// The cells between the label column and the right border.
 int textColumns(rud::WindowHandle hwnd) {
-  return std::max(1, static_cast<int>(rud::windowRecord(hwnd)->rect.xExtent) - kTextLeft - 1);
+  return std::max(2, static_cast<int>(rud::windowRecord(hwnd)->rect.xExtent) - kTextLeft);
 }
 
 rud::MResult notify(rud::WindowHandle hwnd, int code, rud::MParam data) {
@@ -131,7 +132,7 @@ void move(rud::WindowHandle hwnd, Editor& e, int to, bool extend, bool keepGoal 
   });
   if (!keepGoal) e.goalColumn = -1;
   const int fieldNow = e.text.fieldAt(e.text.cursor());
-  if (fieldNow == fieldBefore || fieldBefore >= e.text.fieldCount() || e.text.fieldUsable(fieldBefore)) return;
+  if (e.reporting || fieldNow == fieldBefore || fieldBefore >= e.text.fieldCount() || e.text.fieldUsable(fieldBefore)) return;
   act(hwnd, e, [&] {
     e.text.deselect();
     e.text.moveTo(from, false);
@@ -166,16 +167,14 @@ bool acceptChar(rud::WindowHandle hwnd, unsigned char& ch) {
   if (format::blankChar(ch) == ' ' && ch != ' ') return false;
   unsigned char asked = ch;
   notify(hwnd, ED_NOTIFY_CHAR, reinterpret_cast<rud::MParam>(&asked));
-  if (asked == 0) return false;
+  if (asked < 0x20 || asked == 0x7F) return false;
   ch = asked;
   return true;
 }
 
 void typeChar(rud::WindowHandle hwnd, Editor& e, unsigned char ch) {
-  if (!acceptChar(hwnd, ch)) {
-    rud::beep();
-    return;
-  }
+  // A character the organizer cannot store simply does not go in.
+  if (!acceptChar(hwnd, ch)) return;
   act(hwnd, e, [&] { return e.text.typeChar(static_cast<char>(ch)); });
   e.goalColumn = -1;
 }
@@ -281,6 +280,17 @@ rud::MResult editorKey(rud::WindowHandle hwnd, Editor& e, rud::MParam mp1, rud::
   return rud::callSuperclassProc(hwnd, rud::MSG_CHAR, mp1, mp2);
 }
 
+// A click in the text puts the cursor there (the usual leaving-a-field check applies).
+void click(rud::WindowHandle hwnd, Editor& e, rud::MParam mp1) {
+  if (rud::queryFocus() != hwnd) rud::setFocus(hwnd);
+  const int x = rud::lowSigned(mp1) - kTextLeft;
+  const int y = rud::highSigned(mp1) - 1;
+  if (x < 0 || y < 0 || y >= visibleRows(hwnd)) return;
+  const int line = e.firstLine + y;
+  if (line >= static_cast<int>(e.text.lines().size())) return;
+  move(hwnd, e, e.text.offsetAt(line, x), false);
+}
+
 // Painting.
 
 void paintEditor(rud::WindowHandle hwnd, Editor& e) {
@@ -384,7 +394,10 @@ rud::MResult getText(rud::WindowHandle hwnd, Editor& e, rud::MParam mp1, rud::MP
       answer = rud::messageBox(rud::kDesktop, hwnd, question, text(rud::STR_WARNING), 1, rud::MB_QUESTION | rud::MB_OKCANCEL);
     }
     e.reporting = false;
-    return answer == rud::DID_OK ? ED_GET_ABANDON : ED_GET_STAY;
+    if (answer != rud::DID_OK) return ED_GET_STAY;
+    // Abandoned: nothing of this edit is to be saved any more.
+    e.text.markSaved();
+    return ED_GET_ABANDON;
   }
   if (out != nullptr) *out = stored;
   return static_cast<rud::MResult>(stored.size());
@@ -497,9 +510,15 @@ rud::MResult recordEditProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MPa
       if (code == rud::SB_LINEDOWN) scrollLines(hwnd, *e, 1);
       if (code == rud::SB_PAGEUP) scrollLines(hwnd, *e, -rows);
       if (code == rud::SB_PAGEDOWN) scrollLines(hwnd, *e, rows);
+      if (code == rud::SB_THUMBPOSITION) {
+        const int track = std::max(2, static_cast<int>(rud::highWord(mp1)));
+        const int count = static_cast<int>(t.lines().size());
+        const int target = rud::lowSigned(mp2) * std::max(0, count - rows) / (track - 1);
+        scrollLines(hwnd, *e, target - e->firstLine);
+      }
       return 1;
     }
-    case rud::MSG_BUTTON1DOWN: rud::setFocus(hwnd); return 1;
+    case rud::MSG_BUTTON1DOWN: click(hwnd, *e, mp1); return 1;
     case ED_ADD_FIELD: {
       const rud::MResult r = addField(*e, mp1);
       keepCursorVisible(hwnd, *e);
@@ -548,7 +567,8 @@ rud::MResult recordEditProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MPa
         return Edit::Unchanged;
       });
     case ED_SET_WIDTH:
-      t.setWidth(std::min(static_cast<int>(mp1), textColumns(hwnd)));
+      // One cell stays free for the cursor behind a full line.
+      t.setWidth(std::min(static_cast<int>(mp1), textColumns(hwnd) - 1));
       keepCursorVisible(hwnd, *e);
       repaint(hwnd);
       return 1;

@@ -18,6 +18,14 @@
 //   ED_NOTIFY_SELECTION 5 a selection started or ended
 //   ED_NOTIFY_SELECT_MODE 7  mp2 1 / 0: selection mode on or off
 // Creation without memory: MSG_NOTIFY_PARENT (8, -2), and the editor closes.
+//
+// The editor's window text is its title, drawn in its top border (the view's
+// indicators: "Repeating Marked Phone Record"); setShownText keeps it shown.
+// The Edit menu's commands map to: Cut, Copy, Paste -> clipboardCut,
+// clipboardCopy, clipboardPaste below; Clear -> ED_CLEAR; Select Mode ->
+// ED_TOGGLE_SELECT_MODE; Select All / Deselect All -> ED_SELECT_ALL /
+// ED_DESELECT_ALL; Cut and Copy are for ED_QUERY_SELECTION, Paste for
+// clipboardHasText().
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -72,7 +80,8 @@ inline constexpr int ED_ENTER_LAST = 2;
 inline constexpr int ED_PASTE_TEXT = 1;
 inline constexpr int ED_PASTE_RECORD = 2;
 inline constexpr int ED_KEEP_SEPARATORS = 2;
-// ED_GET_TEXT results besides the length.
+// ED_GET_TEXT results besides the length (ED_GET_ABANDON also clears the
+// modified flag: nothing of the edit is to be saved).
 inline constexpr rud::MResult ED_GET_ABANDON = -1;
 inline constexpr rud::MResult ED_GET_STAY = -2;
 // ED_GET_TEXT mp2 low word.

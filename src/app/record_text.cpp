@@ -69,7 +69,10 @@ void RecordText::setFieldFlags(int field, std::uint16_t flags) {
   const bool dashedNow = (flags & FIELD_DASHED) != 0 && (f.flags & FIELD_DASHED) == 0;
   f.flags = flags;
   if (dashedNow && !f.mask.dashed.empty()) {
+    // The pattern is the field's look, not an edit of the user's.
+    const bool wasModified = modified_;
     setFieldText(field, f.mask.dashed);
+    modified_ = wasModified;
     previous_ = text_;
     cursor_ = std::min(cursor_, static_cast<int>(text_.size()));
   }
@@ -377,6 +380,8 @@ Edit RecordText::typeChar(char ch) {
     if (cleared == Edit::Changed) previous_ = original;
     return cleared == Edit::Changed ? Edit::Changed : typed;
   }
+  // Separators belong to the record's shape, never to what is typed.
+  if (ch == kFieldSeparator) return Edit::Refused;
   const int f = fieldAt(cursor_);
   if (readOnly(f)) return Edit::Refused;
   const EditFieldKind k = f < fieldCount() ? kind(f) : KIND_TEXT;

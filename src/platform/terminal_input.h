@@ -2,8 +2,8 @@
 // Turns the bytes a terminal sends into the window system's key and mouse
 // events: plain and UTF-8 text, the xterm family of escape sequences with
 // modifiers, xterm's modifyOtherKeys, the kitty keyboard protocol, SGR and
-// X10 mouse reports, bracketed paste, and the Linux console's own keys.  It
-// owns no descriptor and reads no clock: the caller hands it bytes with the
+// X10 mouse reports, bracketed paste (its keys marked kPastedFlag, its end a
+// key of its own), and the Linux console's own keys.  It owns no descriptor and reads no clock: the caller hands it bytes with the
 // time they arrived, and asks it to settle a waiting Esc when its deadline
 // passes.
 #include <array>

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/record_text.h"
@@ -205,6 +206,7 @@ TEST_F(RecordEditTest, MasksFollowTheOptionsAtEachLoad) {
   EXPECT_EQ(shown(), "dd.mm.yyyy\thh.mm\thh.mm\thh.mm\t");
   rud::sendMessage(editor_, ED_SET_FIELD_FLAGS, rud::makePair(1, FIELD_READ_ONLY | FIELD_DASHED), 0);
   EXPECT_EQ(shown(), "dd.mm.yyyy\t--.--\thh.mm\thh.mm\t");
+  EXPECT_EQ(rud::sendMessage(editor_, ED_QUERY_CHANGED, 0, 0), 0) << "a pattern shown is no change";
   key(kTab);
   type("1");
   EXPECT_EQ(shown(), "dd.mm.yyyy\t--.--\thh.mm\thh.mm\t") << "a read-only field takes nothing";
@@ -260,6 +262,7 @@ TEST_F(RecordEditTest, AnUnusableFieldOffersToAbandonTheEdit) {
   look();
   ui.key(kEnter, 0, 50);  // OK: abandon
   EXPECT_EQ(stored(out, ED_GET_OFFER_ABANDON), ED_GET_ABANDON);
+  EXPECT_EQ(rud::sendMessage(editor_, ED_QUERY_CHANGED, 0, 0), 0) << "an abandoned edit has nothing to save";
   ASSERT_EQ(looks().size(), 1u);
   EXPECT_NE(looks()[0].find("Unusable data in 'Date' field."), std::string::npos) << looks()[0];
   EXPECT_NE(looks()[0].find("Do you want to abandon this edit session?"), std::string::npos) << looks()[0];
@@ -465,6 +468,82 @@ TEST_F(RecordEditTest, SelectionModeExtendsEveryMove) {
   EXPECT_FALSE(model().selectMode()) << "removing the selection ends selection mode";
   key(kDown);
   EXPECT_EQ(rud::sendMessage(editor_, ED_QUERY_EMPTY, 0, 0), 0);
+}
+
+TEST_F(RecordEditTest, AClickPlacesTheCursorAndTheLabelsScrollWithTheText) {
+  open(store::TYPE_TELEPHONE, "Ann\t555-0101\tl1\rl2\rl3\rl4\rl5\rl6");
+  ui.click(21, 5);  // the Number line, third column
+  ui.runUntilIdle();
+  EXPECT_EQ(model().cursor(), model().fieldStart(1) + 2);
+  key(kCtrlEnd);
+  ui.runUntilIdle();
+  rud::updateScreen();
+  // Fourteen lines in eleven rows: the labels stay beside their fields.
+  EXPECT_EQ(editorFirstLine(editor_), 3);
+  EXPECT_EQ(ui.text(3, 4, 18), "               \xB3l2") << screen();
+  EXPECT_EQ(ui.text(3, 14, 16), "        Free6: \xB3") << screen();
+  key(0x9000, 0x10);  // Ctrl+Up: the text moves, the cursor stays on the screen
+  rud::updateScreen();
+  EXPECT_EQ(editorFirstLine(editor_), 2);
+  EXPECT_EQ(model().lineOf(model().cursor()), 12);
+  EXPECT_EQ(ui.text(3, 14, 16), "        Free5: \xB3") << screen();
+}
+
+TEST_F(RecordEditTest, TabLeavesPastTheLastFieldAndEntryModeChoosesTheField) {
+  const rud::WindowHandle button = rud::createWindow(owner_, rud::CLASS_BUTTON, 177, rud::WS_VISIBLE | rud::WS_TABSTOP,
+                                                     "Ne~xt", rud::makeRect(66, 17, 8, 0), 0, rud::kInsertLast, 0);
+  open(store::TYPE_TODO, "Call Bob");
+  for (int i = 0; i < 3; ++i) key(kTab);
+  EXPECT_EQ(model().fieldAt(model().cursor()), 3);
+  EXPECT_EQ(rud::queryFocus(), editor_);
+  key(kTab);
+  ui.runUntilIdle();
+  EXPECT_EQ(rud::queryFocus(), button) << "past the last field the focus goes on";
+  rud::sendMessage(editor_, ED_ENTER, ED_ENTER_LAST, 0);
+  rud::setFocus(editor_);
+  EXPECT_EQ(model().cursor(), model().fieldStart(3));
+  rud::sendMessage(editor_, ED_ENTER, ED_ENTER_FIRST, 0);
+  rud::setFocus(button);
+  rud::setFocus(editor_);
+  EXPECT_EQ(model().cursor(), 0);
+}
+
+// Whatever is typed, deleted, cut or pasted, wherever the cursor and the
+// selection stand, every field keeps its separator and the cursor stays inside
+// the text.
+TEST(RecordTextShape, NoEditChangesTheNumberOfFields) {
+  RecordText t;
+  const EditFieldKind kinds[] = {KIND_TEXT, KIND_CHECK, KIND_DATE, KIND_TIME, KIND_DIGIT, KIND_TEXT};
+  for (EditFieldKind k : kinds) t.addField("F", k);
+  t.load("a\t*\t2024-02-29\t13:15\t5\tlast\rline", format::DisplayFormat{}, 120, 150);
+  t.setFieldFlags(3, FIELD_READ_ONLY);
+  std::uint32_t seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(n));
+  };
+  const std::string paste = "x\ty\rz";
+  for (int step = 0; step < 20000; ++step) {
+    const int len = static_cast<int>(t.text().size());
+    switch (next(10)) {
+      case 0: t.moveTo(next(len + 1), next(2) == 0); break;
+      case 1: t.typeChar(static_cast<char>(0x20 + next(0x5F))); break;
+      case 2: t.typeChar(next(2) == 0 ? '\t' : ' '); break;
+      case 3: t.deleteForward(); break;
+      case 4: t.backspace(); break;
+      case 5: t.enter(); break;
+      case 6: t.deleteSelection(); break;
+      case 7: t.pasteText(paste); break;
+      case 8: t.undo(); break;
+      default: t.toggleInsert(); break;
+    }
+    const std::string& text = t.text();
+    ASSERT_EQ(std::count(text.begin(), text.end(), '\t'), 5) << "step " << step;
+    ASSERT_GE(t.cursor(), 0);
+    ASSERT_LE(t.cursor(), static_cast<int>(text.size()));
+    ASSERT_LE(static_cast<int>(text.size()), 150) << "never beyond the absolute maximum";
+    for (const EditLine& line : t.lines()) ASSERT_LE(line.end, static_cast<int>(text.size()));
+  }
 }
 
 // A terminal's bracketed paste arrives as keys marked as pasted and ends
