@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/calendar_view.h"
 #include "app/file_dialog.h"
+#include "app/month_grid.h"
 #include "app/print_dialogs.h"
 #include "app/views.h"
 #include "app_fixture.h"
@@ -324,7 +326,8 @@ TEST_F(PrintTest, SelectedYearPrintsTheCalendarsYear) {
   ui.runUntilIdle();
   ASSERT_NE(calendar, rud::kNoWindow);
   ASSERT_NE(viewDataOf(calendar), nullptr);
-  viewDataOf(calendar)->position = format::Date{2027, 5, 14};
+  const format::Date inMay2027{2027, 5, 14};
+  rud::sendMessage(rud::windowFromId(calendar, ID_CAL_GRID), GRID_SET_DATE, reinterpret_cast<rud::MParam>(&inMay2027), 0);
   EXPECT_EQ(yearToPrint(), 2027);
   enter();  // the list starts on Calendar
   enter();
