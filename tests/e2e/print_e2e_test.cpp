@@ -157,7 +157,7 @@ TEST_F(PrintInTmux, AFailingSpoolerIsReportedAndLeavesTheTerminalSane) {
 // for Calendar, which the list starts on) prints that year.
 TEST_F(PrintInTmux, SelectedYearFromTheCalendarPrintsItsYear) {
   ASSERT_NO_FATAL_FAILURE(start("export MIVORA_LPT1=" + quoted("|cat > " + dir_.file("lpt1.out"))));
-  if (!contains(tmux_.screen(), "Date...")) GTEST_SKIP() << "this build's calendar view has no Date... yet";
+  ASSERT_TRUE(shows("Date...")) << tmux_.screen();
   keys("M-d");
   ASSERT_TRUE(shows("New Date")) << tmux_.screen();
   tmux_.tmux("send-keys -l 05142027");
