@@ -18,7 +18,8 @@ using namespace mivora;
 using platform::InputEvent;
 
 constexpr std::int64_t kStart = 1000;
-constexpr std::uint8_t kKnownShiftFlags = platform::kShiftFlag | platform::kCtrlFlag | platform::kAltFlag;
+constexpr std::uint8_t kKnownShiftFlags =
+    platform::kShiftFlag | platform::kCtrlFlag | platform::kAltFlag | platform::kPastedFlag;
 
 platform::InputDecoderOptions makeOptions(std::uint8_t flags) {
   platform::InputDecoderOptions options;
