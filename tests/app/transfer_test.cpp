@@ -124,6 +124,36 @@ class TransferTest : public AppFixture {
     return clean;
   }
 
+  // Runs Synchronize against an organizer holding organizer, the program's
+  // progress dialog driving the link; answers what the organizer was sent
+  // back, note the closing note's lines.
+  rnsim::OrganizerData synchronizeWith(const rnsim::OrganizerData& organizer, std::vector<std::string>& note) {
+    rnsim::OrganizerData sentBack;
+    link::SynchronizeHooks hooks = synchronizeHooks(appState().mainClient);
+    const auto progress = hooks.progressDialog;
+    hooks.receiveDialog = [](link::TransferState&) { return true; };
+    hooks.transmitDialog = [](link::TransferState&) { return true; };
+    hooks.highlightNote = [](const std::vector<std::string>&) {};
+    hooks.completionNote = [&note](const std::vector<std::string>& lines) { note = lines; };
+    hooks.progressDialog = [&](link::TransferState& state) {
+      rnsim::SimOptions options;
+      options.role = state.transmit ? rnsim::OrganizerRole::Receive : rnsim::OrganizerRole::Send;
+      options.baud = 0;
+      options.startWaitMs = 5000;
+      options.replyTimeoutMs = 5000;
+      rnsim::OrganizerLine line(pty_, options.baud);
+      auto sim = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, organizer); });
+      const bool clean = progress(state);
+      rnsim::SimReport report = sim.get();
+      if (state.transmit) sentBack = report.received;
+      return clean;
+    };
+    platform::setClock(&realClock_);
+    link::synchronize(hooks);
+    platform::setClock(&ui.clock());
+    return sentBack;
+  }
+
   RealClock realClock_;
   platform::SerialPtyPair pty_;
   // Unpaced, so that the transfers take no longer than their bytes.
@@ -349,30 +379,8 @@ TEST_F(TransferTest, SynchronizeSendsBackOnlyWhatTheOrganizerLacks) {
       {"holds everything", &everything, 0, "No data needs to be sent back to the RN unit."},
   };
   for (const Case& c : cases) {
-    rnsim::OrganizerData sentBack;
     std::vector<std::string> note;
-    link::SynchronizeHooks hooks = synchronizeHooks(appState().mainClient);
-    const auto progress = hooks.progressDialog;
-    hooks.receiveDialog = [](link::TransferState&) { return true; };
-    hooks.transmitDialog = [](link::TransferState&) { return true; };
-    hooks.highlightNote = [](const std::vector<std::string>&) {};
-    hooks.completionNote = [&note](const std::vector<std::string>& lines) { note = lines; };
-    hooks.progressDialog = [&](link::TransferState& state) {
-      rnsim::SimOptions options;
-      options.role = state.transmit ? rnsim::OrganizerRole::Receive : rnsim::OrganizerRole::Send;
-      options.baud = 0;
-      options.startWaitMs = 5000;
-      options.replyTimeoutMs = 5000;
-      rnsim::OrganizerLine line(pty_, options.baud);
-      auto organizer = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, *c.organizer); });
-      const bool clean = progress(state);
-      rnsim::SimReport report = organizer.get();
-      if (state.transmit) sentBack = report.received;
-      return clean;
-    };
-    platform::setClock(&realClock_);
-    link::synchronize(hooks);
-    platform::setClock(&ui.clock());
+    const rnsim::OrganizerData sentBack = synchronizeWith(*c.organizer, note);
     EXPECT_EQ(sentBack.recordCount(), c.sentBack) << c.name;
     if (c.sentBack == 1) {
       ASSERT_FALSE(sentBack.categories.empty()) << c.name;
@@ -380,6 +388,61 @@ TEST_F(TransferTest, SynchronizeSendsBackOnlyWhatTheOrganizerLacks) {
     }
     EXPECT_NE(std::find(note.begin(), note.end(), std::string(c.noteLine)), note.end()) << c.name;
     EXPECT_EQ(link::transferState(), nullptr) << c.name;
+    EXPECT_TRUE(reported().empty()) << c.name << ": " << reported().front();
+  }
+}
+
+// Every record of the sample (repeats the organizer keeps as tagged
+// appointments, weekly reminders it repeats itself, plain appointments with
+// and without alarms, to-dos done and not) is recognised in what the
+// organizer sends back, so only what it lacks goes back to it and nothing it
+// sent is added twice.
+TEST_F(TransferTest, SynchronizeRecognisesEveryRecordOfTheSampleTheOrganizerHolds) {
+  ASSERT_TRUE(pty_.ok()) << pty_.failure();
+  openFile(copySample());
+  const std::vector<std::uint32_t> before = countsByType();
+  ASSERT_TRUE(transmitToOrganizer());
+  const rnsim::OrganizerData everything = report_.received;
+
+  struct Case {
+    const char* name;
+    std::uint16_t lacking;  // the category of the record the organizer lacks; 0 for none
+  };
+  const Case cases[] = {
+      {"holds everything", 0},
+      {"lacks a repeat's occurrence", link::CATEGORY_APPOINTMENT},
+      {"lacks the weekly reminder", link::CATEGORY_WEEKDAY_REMINDER},
+      {"lacks a to-do", link::CATEGORY_TODO},
+  };
+  for (const Case& c : cases) {
+    rnsim::OrganizerData organizer = everything;
+    rnsim::OrganizerRecord missing;
+    for (rnsim::OrganizerCategory& category : organizer.categories) {
+      if (category.code != c.lacking) continue;
+      ASSERT_FALSE(category.records.empty()) << c.name;
+      missing = category.records.front();
+      category.records.erase(category.records.begin());
+    }
+    std::vector<std::string> note;
+    const rnsim::OrganizerData sentBack = synchronizeWith(organizer, note);
+    std::string shown;
+    for (const rnsim::OrganizerCategory& category : sentBack.categories)
+      for (const rnsim::OrganizerRecord& record : category.records)
+        shown += rnsim::escapeBytes(rnsim::deviceText(category.code, record)) + "\n";
+    if (c.lacking == 0) {
+      EXPECT_EQ(sentBack.recordCount(), 0u) << c.name << ": " << shown;
+      EXPECT_NE(std::find(note.begin(), note.end(), std::string("No data needs to be sent back to the RN unit.")),
+                note.end())
+          << c.name;
+    } else {
+      ASSERT_EQ(sentBack.recordCount(), 1u) << c.name << ": " << shown;
+      EXPECT_EQ(sentBack.categories.back().code, c.lacking) << c.name;
+      EXPECT_EQ(sentBack.categories.back().records.at(0), missing) << c.name << ": " << shown;
+      EXPECT_EQ(std::find(note.begin(), note.end(), std::string("No data needs to be sent back to the RN unit.")),
+                note.end())
+          << c.name;
+    }
+    EXPECT_EQ(countsByType(), before) << c.name << ": nothing the organizer sent was new";
     EXPECT_TRUE(reported().empty()) << c.name << ": " << reported().front();
   }
 }
