@@ -263,7 +263,7 @@ rud::MResult transferDialogProc(rud::WindowHandle hwnd, rud::MessageId msg, rud:
         // Synchronize owns the block until its procedure ends; freeing it
         // here would pull it from under the steps still to come.
         const bool synchronizing = d != nullptr && d->kind == kTransferSynchronize;
-        if (synchronizing && d->transmit) store::selectAll(0x10);
+        if (synchronizing && d->transmit) link::clearWholeSelection();
         if (!synchronizing) link::freeTransferState();
         rud::dismissDialog(hwnd, rud::DID_CANCEL);
         return 1;
@@ -397,7 +397,7 @@ bool runProgressWith(rud::WindowHandle owner, link::TransferState& state, link::
   const int pending = startup::takePending(true);
   if (pending != 0) {
     startup::report(pending);
-    if (state.synchronize) store::selectAll(0x10);
+    if (state.synchronize) link::clearWholeSelection();
     return false;
   }
   if (!state.transmit) link::oldDataCheck(state, oldDataPrompts(owner));

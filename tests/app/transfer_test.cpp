@@ -447,6 +447,68 @@ TEST_F(TransferTest, SynchronizeRecognisesEveryRecordOfTheSampleTheOrganizerHold
   }
 }
 
+// A filter that hides records in a view hides them from nothing in
+// Synchronize: the hidden ones the organizer lacks go back to it, the note
+// never says nothing had to be sent, and the filter stays on with no record
+// left selected.
+TEST_F(TransferTest, SynchronizeSendsBackRecordsAFilterHides) {
+  ASSERT_TRUE(pty_.ok()) << pty_.failure();
+  for (const char* text : {"Alice\t555-0101", "Bob\t555-0102", "Carol\t555-0103"}) {
+    store::selectType(store::TYPE_TELEPHONE);
+    std::string line = store::nullLine();
+    ASSERT_EQ(store::updateRecord(line, text), store::ST_OK);
+  }
+  ASSERT_TRUE(transmitToOrganizer());
+  const rnsim::OrganizerData everything = report_.received;
+  ASSERT_EQ(everything.recordCount(), 3u);
+  store::selectType(store::TYPE_TELEPHONE);
+  store::SearchSpec criterion;
+  criterion.text = "Alice";
+  ASSERT_EQ(store::filterOp(store::FILTER_ADD, &criterion), store::ST_OK);
+  ASSERT_EQ(store::countRecords(store::COUNT_VISIBLE), 1u);
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> organizerHolds;
+    std::vector<std::string> sentBack;
+  };
+  const Case cases[] = {
+      {"lacks one hidden record", {"Alice", "Carol"}, {"Bob"}},
+      {"holds only the shown record", {"Alice"}, {"Bob", "Carol"}},
+  };
+  for (const Case& c : cases) {
+    rnsim::OrganizerData organizer = everything;
+    auto& records = organizer.categories.at(0).records;
+    std::erase_if(records, [&](const rnsim::OrganizerRecord& record) {
+      const std::string name = rnsim::recordText(record).substr(0, rnsim::recordText(record).find('\t'));
+      return std::find(c.organizerHolds.begin(), c.organizerHolds.end(), name) == c.organizerHolds.end();
+    });
+    std::vector<std::string> note;
+    const rnsim::OrganizerData sentBack = synchronizeWith(organizer, note);
+    std::vector<std::string> names;
+    for (const rnsim::OrganizerCategory& category : sentBack.categories)
+      for (const rnsim::OrganizerRecord& record : category.records) {
+        const std::string text = rnsim::recordText(record);
+        names.push_back(text.substr(0, text.find('\t')));
+      }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.sentBack) << c.name;
+    EXPECT_FALSE(note.empty()) << c.name;
+    EXPECT_EQ(std::find(note.begin(), note.end(), std::string("No data needs to be sent back to the RN unit.")),
+              note.end())
+        << c.name;
+    store::selectType(store::TYPE_TELEPHONE);
+    std::uint16_t on = 0;
+    store::getTypeAttribute(store::ATTR_FILTER_ON, on);
+    EXPECT_NE(on, 0) << c.name << ": the filter is on again";
+    EXPECT_EQ(store::countRecords(store::COUNT_VISIBLE), 1u) << c.name;
+    EXPECT_EQ(store::countRecords(store::COUNT_ALL_TYPES | store::COUNT_SELECTED), 0u)
+        << c.name << ": no record stays selected";
+    EXPECT_EQ(store::countRecords(0), 3u) << c.name;
+    EXPECT_TRUE(reported().empty()) << c.name << ": " << reported().front();
+  }
+}
+
 TEST_F(TransferTest, AnOrganizerThatAbortsEndsWithTheCancelMessage) {
   ASSERT_TRUE(pty_.ok()) << pty_.failure();
   openFile(copySample());
