@@ -43,6 +43,9 @@ int StoreRecordCallbacks::beginCategory(int wireKind) {
     case WIRE_FREE_FILE:
       if (state_.synchronize) return kCategoryRefusedSilently;
       if (!store::modelHas(model_, store::MODEL_FREE_FILES)) return kCategoryIncompatible;
+      // Free files are files in a folder, not store records: Remove
+      // Duplicates reaches them here.
+      fileReceiver_.dropDuplicates(!store::acceptDuplicates());
       break;
     default:
       break;
@@ -105,8 +108,9 @@ int StoreRecordCallbacks::storeReceived(const std::string& text, bool attributeF
 }
 
 int StoreRecordCallbacks::receiveFreeFile(const std::string& text, bool attributeFlag) {
+  const int dropped = fileReceiver_.duplicatesDropped();
   if (!fileReceiver_.take(text, attributeFlag)) return kFreeFileFailed;
-  if (fileReceiver_.takeCompleted()) ++state_.recordsDone;
+  if (fileReceiver_.takeCompleted() || fileReceiver_.duplicatesDropped() != dropped) ++state_.recordsDone;
   return 0;
 }
 

@@ -161,12 +161,12 @@ class TransferTest : public AppFixture {
   rnsim::SimReport report_;
 };
 
-// The records of every record type, in type order (free files, which are
-// files in a folder rather than records, are left out).
+// The records of every record type, in type order; free files as the
+// folder holds them.
 std::vector<std::uint32_t> countsByType() {
   std::vector<std::uint32_t> counts;
   for (std::uint16_t type : {store::TYPE_TELEPHONE, store::TYPE_BUSINESS_CARD, store::TYPE_MEMO, store::TYPE_SCHEDULE,
-                             store::TYPE_CALENDAR, store::TYPE_TODO}) {
+                             store::TYPE_CALENDAR, store::TYPE_TODO, store::TYPE_FREE_FILE}) {
     store::selectType(type);
     counts.push_back(store::countRecords(0));
   }
@@ -276,12 +276,17 @@ TEST_F(TransferTest, TheReceiveDialogOffersMergeAndRemoveDuplicatesFirst) {
   EXPECT_EQ(shown.find("Synchronize procedure"), std::string::npos) << shown;
 }
 
+// Receive into an empty store, then again with Remove Duplicates: nothing
+// is added the second time, free files included; without it everything
+// comes again.
 TEST_F(TransferTest, ReceivingIntoAnEmptyStoreAndAgainWithRemoveDuplicates) {
   ASSERT_TRUE(pty_.ok()) << pty_.failure();
   openFile(copySample());
   const std::uint32_t records = store::countRecords(store::COUNT_ALL_TYPES);
   ASSERT_TRUE(transmitToOrganizer());
   const rnsim::OrganizerData organizer = report_.received;
+  // The untitled store's free files go into the current folder.
+  testing::ScopedCurrentDirectory inTemporaryFolder(dir.path());
   newFileCommand(appState().mainClient);
   ASSERT_EQ(store::countRecords(store::COUNT_ALL_TYPES), 0u);
 
@@ -293,8 +298,17 @@ TEST_F(TransferTest, ReceivingIntoAnEmptyStoreAndAgainWithRemoveDuplicates) {
   EXPECT_EQ(link::transferState(), nullptr);
 
   const std::vector<std::uint32_t> before = countsByType();
+  ASSERT_EQ(before.back(), 1u) << "the sample's free file arrived";
   ASSERT_TRUE(receiveFromOrganizer(organizer, {}));
   EXPECT_EQ(countsByType(), before) << "duplicates are refused";
+  EXPECT_TRUE(reported().empty()) << reported().front();
+
+  link::ReceivePolicy keepDuplicates;
+  keepDuplicates.removeDuplicates = false;
+  ASSERT_TRUE(receiveFromOrganizer(organizer, keepDuplicates));
+  const std::vector<std::uint32_t> again = countsByType();
+  EXPECT_EQ(again.back(), 2u) << "the free file is kept twice";
+  EXPECT_EQ(again.front(), 2 * before.front()) << "the phone records are kept twice";
   EXPECT_TRUE(reported().empty()) << reported().front();
 }
 
