@@ -107,10 +107,12 @@ int runTransmit(const Invocation& invocation) {
     return kExitFile;
   }
   link::DeviceRecordCodec codec;
-  long inFile = callbacks.recordsInFile();
+  // Counted as the transfer counts them: repeats go as their occurrences,
+  // so the file's own record count would fill the bar too early.
+  long toSend = callbacks.recordsToSend();
   platform::InterruptRequest interrupt;
   link::LinkResult result =
-      runLink(state, callbacks, codec, line, inFile > 0 ? static_cast<std::uint32_t>(inFile) : 0, interrupt);
+      runLink(state, callbacks, codec, line, toSend > 0 ? static_cast<std::uint32_t>(toSend) : 0, interrupt);
   if (result == link::LINK_DONE) return statusAfterDone();
   if (callbacks.readFailed()) {
     // The file, not the line, ended the transfer: its message is the one to see.

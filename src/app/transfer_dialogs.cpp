@@ -431,7 +431,7 @@ void diskFileTransmit(rud::WindowHandle owner, const std::string& path) {
     if (!callbacks.open(path)) {
       if (callbacks.notDataFile() && startup::takePending(false) == 0) startup::setPending(rud::ERR_NOT_A_DATA_FILE, path);
       startup::report(startup::takePending(true));
-    } else if (runProgressWith(owner, *state, callbacks, codec, rud::STR_ALL_RECORDS, callbacks.recordsInFile()) &&
+    } else if (runProgressWith(owner, *state, callbacks, codec, rud::STR_ALL_RECORDS, callbacks.recordsToSend()) &&
                callbacks.readFailed()) {
       // The link finished, but the file's records were cut short.
       startup::setAndReport(callbacks.readFailureMessage(), callbacks.readFailureText());
