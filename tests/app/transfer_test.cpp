@@ -28,6 +28,7 @@
 #include "organizer_sim.h"
 #include "platform/serial_pty.h"
 #include "platform/serial_termios.h"
+#include "settings/options.h"
 #include "store/model_table.h"
 #include "store/record_types.h"
 #include "store/store_api.h"
@@ -198,6 +199,34 @@ TEST_F(TransferTest, TheTransmitDialogWordsTheStepsForTheModel) {
       << shown;
   EXPECT_EQ(link::transferState(), nullptr) << "Cancel frees the transfer block";
   EXPECT_TRUE(reported().empty());
+}
+
+// More data than the model holds: the Transmit dialog asks before it sends,
+// and Cancel in the question keeps the dialog open.
+TEST_F(TransferTest, MoreDataThanTheModelHoldsAsksFirst) {
+  constexpr int kSmallestModel = 0;
+  settings::optSet(settings::OPT_MODEL, kSmallestModel);
+  store::selectType(store::TYPE_MEMO);
+  for (int i = 0; i < 80; ++i) {
+    std::string line = store::nullLine();
+    ASSERT_EQ(store::updateRecord(line, "Memo " + std::to_string(i) + "\r" + std::string(380, 'x')), store::ST_OK);
+  }
+  ASSERT_GT(store::totalBytes(), store::rnModel(kSmallestModel).capacity);
+  look();                 // the Transmit dialog
+  ui.key(kEnter, 0, 50);  // OK
+  look(300);              // the question
+  ui.key(kEsc, 0, 50);    // Cancel in the question
+  look(300);              // the Transmit dialog again
+  ui.key(kEsc, 0, 50);
+  command(rud::CMD_TRANSMIT);
+  ASSERT_EQ(looks().size(), 3u);
+  EXPECT_NE(looks()[0].find("Choose OK immediately to begin sending."), std::string::npos) << looks()[0];
+  for (const char* line : {"Warning", "You are attempting to send more data", "OK", "Cancel"})
+    EXPECT_NE(looks()[1].find(line), std::string::npos) << line << "\n" << looks()[1];
+  EXPECT_NE(looks()[2].find("Choose OK immediately to begin sending."), std::string::npos) << looks()[2];
+  EXPECT_EQ(looks()[2].find("You are attempting"), std::string::npos) << looks()[2];
+  EXPECT_EQ(link::transferState(), nullptr) << "Cancel frees the transfer block";
+  EXPECT_TRUE(reported().empty()) << reported().front();
 }
 
 TEST_F(TransferTest, TheProgressDialogSendsEveryRecordAsTheLinkAloneDoes) {
