@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/command_hooks.h"
@@ -14,6 +15,7 @@
 #include "app/views.h"
 #include "app/window_text.h"
 #include "cpmsrc/controls.h"
+#include "cpmsrc/menus.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
@@ -223,6 +225,13 @@ bool acceptTransmit(rud::WindowHandle hwnd, const TransferDialog& d, link::Trans
   }
 }
 
+// The help topic of a transfer dialog by its kind and direction.
+std::string_view transferHelpContext(const TransferDialog& d) {
+  if (d.kind == kTransferSynchronize) return "DH_TRAN_UPDAT";
+  if (d.kind == kTransferDiskFile) return d.transmit ? "DH_TRFL_XMIT" : "DH_TRFL_RECV";
+  return d.transmit ? "DH_TRAN_XMIT" : "DH_TRAN_RECV";
+}
+
 rud::MResult transferDialogProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam mp1, rud::MParam mp2) {
   auto* d = static_cast<TransferDialog*>(rud::windowRecord(hwnd)->instanceData);
   switch (msg) {
@@ -270,6 +279,9 @@ rud::MResult transferDialogProc(rud::WindowHandle hwnd, rud::MessageId msg, rud:
       }
       return rud::defDialogProc(hwnd, msg, mp1, mp2);
     }
+    case rud::MSG_HELP:
+      if (d != nullptr) rud::showHelpContext(transferHelpContext(*d));
+      return 1;
     case rud::MSG_DESTROY:
       rud::windowRecord(hwnd)->instanceData = nullptr;
       return rud::defDialogProc(hwnd, msg, mp1, mp2);

@@ -12,6 +12,7 @@
 #include "app/progress_dialog.h"
 #include "app/transfer_dialogs.h"
 #include "cpmsrc/control_common.h"
+#include "cpmsrc/menus.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/window_table.h"
 #include "app_fixture.h"
@@ -283,6 +284,46 @@ TEST_F(TransferTest, CancelFreesTheTransferBlockOnlyOutsideSynchronize) {
     if (c.kept) state->recordsDone = 1;  // still the program's to use
     link::freeTransferState();
   }
+}
+
+std::vector<std::string> gHelpShown;
+
+// F1 in each transfer dialog shows the topic of its kind and direction.
+TEST_F(TransferTest, EachTransferDialogHasItsHelpTopic) {
+  constexpr std::uint16_t kF1 = 0x3B00;
+  openFile(copySample());
+  const rud::ShowHelpHook previous =
+      rud::setShowHelpHook([](std::string_view context) { gHelpShown.emplace_back(context); });
+  struct Case {
+    const char* name;
+    bool transmit;
+    int kind;
+    const char* context;
+  };
+  const Case cases[] = {
+      {"transmit", true, kTransferPlain, "DH_TRAN_XMIT"},
+      {"receive", false, kTransferPlain, "DH_TRAN_RECV"},
+      {"disk file transmit", true, kTransferDiskFile, "DH_TRFL_XMIT"},
+      {"disk file receive", false, kTransferDiskFile, "DH_TRFL_RECV"},
+      {"synchronize transmit", true, kTransferSynchronize, "DH_TRAN_UPDAT"},
+      {"synchronize receive", false, kTransferSynchronize, "DH_TRAN_UPDAT"},
+  };
+  for (const Case& c : cases) {
+    gHelpShown.clear();
+    link::openTransferState()->synchronize = c.kind == kTransferSynchronize;
+    ui.key(kF1, 0, 50);
+    ui.key(kEsc, 0, 50);
+    if (c.transmit) {
+      runTransmitDialog(appState().mainClient, c.kind);
+    } else {
+      link::ReceivePolicy policy;
+      std::string comment;
+      runReceiveDialog(appState().mainClient, c.kind, policy, comment);
+    }
+    EXPECT_EQ(gHelpShown, std::vector<std::string>{c.context}) << c.name;
+    link::freeTransferState();
+  }
+  rud::setShowHelpHook(previous);
 }
 
 TEST_F(TransferTest, TheReceiveDialogOffersMergeAndRemoveDuplicatesFirst) {
