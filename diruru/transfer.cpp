@@ -71,6 +71,13 @@ link::LinkResult runLink(link::TransferState& state, link::RecordCallbacks& call
     std::string text = "cannot open the serial port " + portName(line) + reasonOf(line, progress.portFailureText());
     if (line.devicePath.empty()) text += "\nName the organizer's device with --port DEVICE.";
     std::fprintf(stderr, "diruru: %s\n", messageText(text).c_str());
+  } else if (result == link::LINK_NO_RESPONSE) {
+    // The link's message speaks of the cable; say which device stayed silent
+    // and, when the options chose it, how to name another.
+    reportPending();
+    std::string text = "no answer from the organizer on " + portName(line) + ".";
+    if (line.devicePath.empty()) text += "\nName the organizer's device with --port DEVICE.";
+    std::fprintf(stderr, "diruru: %s\n", messageText(text).c_str());
   } else if (std::string lost = progress.lostLineText(); !lost.empty() && result != link::LINK_DONE) {
     // The device went away: which one, and why, after the link's message.
     reportPending();
