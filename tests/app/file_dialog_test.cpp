@@ -305,6 +305,23 @@ TEST_F(ManageFilesTest, RenameMovesTheFileAndItsFreeFiles) {
   EXPECT_EQ(fileCount(dir.file("renamed.FRF")), freeFiles);
 }
 
+// A data file whose rename fails (here it has gone from the folder since it
+// was listed) keeps its free files where they are, even after "Yes" to the
+// free-file question.
+TEST_F(ManageFilesTest, AFailedRenameLeavesTheFreeFilesAlone) {
+  copySample();
+  const std::size_t freeFiles = fileCount(dir.file("sample.FRF"));
+  std::filesystem::remove(dir.file("sample.DXA"));
+  ui.type("renamed.DXA");
+  ui.key(kEnter, 0, 50);
+  answer('y');  // free-file data too
+  EXPECT_FALSE(runRenameDialog(appState().mainClient, dir.file("sample.DXA")));
+  ui.runUntilIdle();
+  EXPECT_TRUE(reportedText("could not be renamed")) << allReported();
+  EXPECT_EQ(fileCount(dir.file("sample.FRF")), freeFiles);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("renamed.FRF")));
+}
+
 TEST_F(ManageFilesTest, RenameOntoAnExistingNameIsRefusedAndFreeFilesStay) {
   copySample();
   dir.write("taken.DXA", "x");
