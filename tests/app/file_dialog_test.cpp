@@ -83,6 +83,34 @@ TEST_F(FileDialogTest, OpenListsTheDataFilesAndOpensTheChosenOne) {
   EXPECT_GT(store::countRecords(store::COUNT_ALL_TYPES), 0u);
 }
 
+// A file list of one line: the keys that would move its cursor choose that
+// line, so its name comes back into the entry after something else was typed.
+TEST_F(FileDialogTest, KeysChooseTheOnlyLineOfTheFileList) {
+  copySample();
+  struct Case {
+    const char* name;
+    std::uint16_t key;
+  };
+  const Case cases[] = {{"Space", 0x3920}, {"Down", 0x5000}, {"Up", 0x4800}, {"Home", 0x4700},
+                        {"End", 0x4F00},   {"PgDn", 0x5100}, {"PgUp", 0x4900}};
+  for (const Case& c : cases) {
+    typeName("elsewhere");
+    ui.key(kTab, 0, 50);  // the directory list
+    ui.key(kTab, 0, 50);  // the file list
+    look(100);
+    ui.key(c.key, 0, 50);
+    look(100);
+    ui.key(kEsc, 0, 50);
+    command(rud::CMD_FILE_OPEN);
+  }
+  ASSERT_EQ(looks().size(), 2 * std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_NE(looks()[2 * i].find("File Name:  [elsewhere"), std::string::npos) << cases[i].name << looks()[2 * i];
+    EXPECT_NE(looks()[2 * i + 1].find("File Name:  [sample.DXA"), std::string::npos)
+        << cases[i].name << looks()[2 * i + 1];
+  }
+}
+
 TEST_F(FileDialogTest, AWildcardChangesTheListAndItsTitle) {
   copySample();
   dir.write("notes.TXT", "plain text\n");
