@@ -577,10 +577,14 @@ TEST_F(FileDialogTest, ManageViewShowsTheFile) {
   ui.key(0x2F00, kAltFlag, 50);  // Alt+V: View
   look(kAfterButton);
   ui.key(kEsc, 0, kAfterButton);
+  look(kAfterButton);  // Manage again, over what the viewer covered
   ui.key(kEsc, 0, kAfterButton);
   command(rud::CMD_FILE_MANAGE);
-  ASSERT_EQ(looks().size(), 1u);
+  ASSERT_EQ(looks().size(), 2u);
   EXPECT_NE(looks()[0].find("Words worth reading"), std::string::npos) << looks()[0];
+  EXPECT_EQ(looks()[1].find("Words worth reading"), std::string::npos) << "the viewer left its text\n" << looks()[1];
+  EXPECT_NE(looks()[1].find("F1=Help"), std::string::npos) << "the menu bar is back\n" << looks()[1];
+  EXPECT_NE(looks()[1].find("Manage Files"), std::string::npos) << looks()[1];
   EXPECT_TRUE(startup::lowMemoryArmed());
 }
 
