@@ -9,6 +9,7 @@
 #include <future>
 
 #include "app/file_commands.h"
+#include "app/file_dialog.h"
 #include "app/progress_dialog.h"
 #include "app/transfer_dialogs.h"
 #include "cpmsrc/control_common.h"
@@ -200,6 +201,48 @@ TEST_F(TransferTest, TheTransmitDialogWordsTheStepsForTheModel) {
       << shown;
   EXPECT_EQ(link::transferState(), nullptr) << "Cancel frees the transfer block";
   EXPECT_TRUE(reported().empty());
+}
+
+// Choose Functions for a transmit with only Telephone and
+// "Selected": the two selected phone records are all that arrives.
+TEST_F(TransferTest, ChosenSelectedPhoneRecordsAreAllThatIsSent) {
+  ASSERT_TRUE(pty_.ok()) << pty_.failure();
+  constexpr std::uint16_t kDown = 0x5000;
+  constexpr std::uint16_t kSpace = 0x3920;
+  constexpr std::uint8_t kAlt = 0x20;
+  openFile(copySample());
+  store::selectType(store::TYPE_TELEPHONE);
+  std::vector<std::string> chosen;
+  std::string line = store::nullLine();
+  for (int i = 0; i < 2; ++i) {
+    std::string text;
+    ASSERT_EQ(store::nextRecord(line, &text), store::ST_OK);
+    ASSERT_EQ(store::setRecordFlags(line, store::REC_SELECTED, store::REC_SELECTED), store::ST_OK);
+    chosen.push_back(text);
+  }
+  // Choose Functions as the Transmit dialog's "Choose..." runs it.
+  for (int i = 0; i < 6; ++i) {  // every function but Telephone unchosen
+    ui.key(kDown, 0, 20);
+    ui.key(kSpace, 0, 20);
+  }
+  ui.key(0x1F00, kAlt, 50);  // Alt+S: Selected
+  look(100);
+  ui.key(kEnter, 0, 50);  // OK
+  EXPECT_EQ(runChooseFunctionsDialog(appState().mainClient, kChooseSeveralTypes | kChooseRecordsOffered), rud::DID_OK);
+  ASSERT_TRUE(transmitToOrganizer());
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("Choose Functions"), std::string::npos) << looks()[0];
+  EXPECT_EQ(report_.outcome, rnsim::SimOutcome::Done) << rnsim::simOutcomeName(report_.outcome);
+  std::vector<std::string> arrived;
+  for (const rnsim::OrganizerCategory& category : report_.received.categories) {
+    EXPECT_EQ(category.code, link::CATEGORY_TELEPHONE);
+    for (const rnsim::OrganizerRecord& record : category.records) arrived.push_back(rnsim::recordText(record));
+  }
+  std::sort(arrived.begin(), arrived.end());
+  std::sort(chosen.begin(), chosen.end());
+  EXPECT_EQ(arrived, chosen);
+  EXPECT_TRUE(reported().empty()) << reported().front();
+  link::resetTransferChoices();  // as the Transfer menu's Transmit does at its end
 }
 
 // More data than the model holds: the Transmit dialog asks before it sends,
