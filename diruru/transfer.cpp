@@ -71,6 +71,13 @@ link::LinkResult runLink(link::TransferState& state, link::RecordCallbacks& call
     std::string text = "cannot open the serial port " + portName(line) + reasonOf(line, progress.portFailureText());
     if (line.devicePath.empty()) text += "\nName the organizer's device with --port DEVICE.";
     std::fprintf(stderr, "diruru: %s\n", messageText(text).c_str());
+  } else if (result == link::LINK_NO_RESPONSE) {
+    // The link's message speaks of the cable; say which device stayed silent
+    // and, when the options chose it, how to name another.
+    reportPending();
+    std::string text = "no answer from the organizer on " + portName(line) + ".";
+    if (line.devicePath.empty()) text += "\nName the organizer's device with --port DEVICE.";
+    std::fprintf(stderr, "diruru: %s\n", messageText(text).c_str());
   } else if (std::string lost = progress.lostLineText(); !lost.empty() && result != link::LINK_DONE) {
     // The device went away: which one, and why, after the link's message.
     reportPending();
@@ -107,10 +114,12 @@ int runTransmit(const Invocation& invocation) {
     return kExitFile;
   }
   link::DeviceRecordCodec codec;
-  long inFile = callbacks.recordsInFile();
+  // Counted as the transfer counts them: repeats go as their occurrences,
+  // so the file's own record count would fill the bar too early.
+  long toSend = callbacks.recordsToSend();
   platform::InterruptRequest interrupt;
   link::LinkResult result =
-      runLink(state, callbacks, codec, line, inFile > 0 ? static_cast<std::uint32_t>(inFile) : 0, interrupt);
+      runLink(state, callbacks, codec, line, toSend > 0 ? static_cast<std::uint32_t>(toSend) : 0, interrupt);
   if (result == link::LINK_DONE) return statusAfterDone();
   if (callbacks.readFailed()) {
     // The file, not the line, ended the transfer: its message is the one to see.

@@ -13,10 +13,19 @@ namespace {
 constexpr const char* kPercentageLabel = "Percentage Complete:";
 constexpr int kPercent = 100;
 
+// The dialog's status line without the number of its step ("8) Press SET
+// ..."): the steps before it are the dialog's, not the command line's.
+std::string withoutStepNumber(const std::string& line) {
+  std::size_t digits = 0;
+  while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+  if (digits == 0 || line.compare(digits, 2, ") ") != 0) return line;
+  return line.substr(digits + 2);
+}
+
 }  // namespace
 
 std::string progressText(const link::TransferProgress& progress, bool transmitting) {
-  std::string text = progress.statusLine() + "  " + progress.countLine() + "  ";
+  std::string text = withoutStepNumber(progress.statusLine()) + "  " + progress.countLine() + "  ";
   if (transmitting) {
     text += std::string(kPercentageLabel) + "  " + std::to_string(progress.barCells(kPercent)) + "%";
   } else {

@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/templates.h"
 #include "app/window_text.h"
+#include "cpmsrc/control_common.h"
 #include "cpmsrc/controls.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/menus.h"
@@ -387,6 +388,41 @@ void showModeControls(rud::WindowHandle hwnd, const DialogState& s) {
   }
 }
 
+// Keys that move the file list's cursor.  When the list has exactly one
+// line the cursor cannot move, so no choice would be reported: they choose
+// that line instead.
+bool movesTheCursor(std::uint16_t key) {
+  switch (key) {
+    case rud::control::kKeySpace:
+    case rud::control::kKeyUp:
+    case rud::control::kKeyDown:
+    case rud::control::kKeyLeft:
+    case rud::control::kKeyRight:
+    case rud::control::kKeyHome:
+    case rud::control::kKeyEnd:
+    case rud::control::kKeyPgUp:
+    case rud::control::kKeyPgDn: return true;
+    default: return false;
+  }
+}
+
+rud::MResult fileListProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam mp1, rud::MParam mp2) {
+  if (msg == rud::MSG_CHAR && movesTheCursor(rud::control::keyCode(mp2)) &&
+      rud::sendMessage(hwnd, rud::MSG_LIST_QUERYCOUNT, 0, 0) == 1) {
+    rud::control::notifyParent(hwnd, rud::LN_SELECT, rud::makeIndexPair(0, 1));
+  }
+  return rud::callSuperclassProc(hwnd, msg, mp1, mp2);
+}
+
+// The file list takes its own keys through a class derived from the list
+// box; the class is registered once per class table.
+void takeFileListKeys(rud::WindowHandle list) {
+  static std::uint16_t fileListClass = 0;
+  const rud::ClassEntry* entry = fileListClass != 0 ? rud::classEntry(fileListClass) : nullptr;
+  if (entry == nullptr || entry->proc != fileListProc) fileListClass = rud::registerClass(rud::CLASS_LISTBOX, fileListProc);
+  if (fileListClass != 0) rud::subclassWindow(list, fileListClass);
+}
+
 void onCreate(rud::WindowHandle hwnd, DialogState& s) {
   rud::setFrameTitle(rud::queryWindow(hwnd, rud::QW_PARENT), s.request->title);
   showModeControls(hwnd, s);
@@ -398,6 +434,7 @@ void onCreate(rud::WindowHandle hwnd, DialogState& s) {
   const rud::WindowHandle entry = item(hwnd, ID_FILE_NAME);
   rud::sendMessage(entry, rud::MSG_EDIT_SETLIMIT, static_cast<rud::MParam>(platform::pathLimit()), 0);
   setEntryText(entry, s.request->name);
+  takeFileListKeys(item(hwnd, ID_FILES));
   fillLists(hwnd, s);
   // Filling the lists moves their cursors, which would put a folder or the
   // first file into the entry: the caller's name comes first.

@@ -153,6 +153,9 @@ rud::MResult progressDialogProc(rud::WindowHandle hwnd, rud::MessageId msg, rud:
       // The close box and Esc: the work stops at its next step.
       if (ProgressState* s = stateOf(hwnd)) s->cancelRequested = true;
       return 1;
+    case rud::MSG_HELP:
+      // Help would stop the work behind a modal window: not while it runs.
+      return 1;
     case rud::MSG_DESTROY:
       rud::windowRecord(hwnd)->instanceData = nullptr;
       return rud::defDialogProc(hwnd, msg, mp1, mp2);

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/command_hooks.h"
@@ -14,6 +15,7 @@
 #include "app/views.h"
 #include "app/window_text.h"
 #include "cpmsrc/controls.h"
+#include "cpmsrc/menus.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
@@ -223,6 +225,13 @@ bool acceptTransmit(rud::WindowHandle hwnd, const TransferDialog& d, link::Trans
   }
 }
 
+// The help topic of a transfer dialog by its kind and direction.
+std::string_view transferHelpContext(const TransferDialog& d) {
+  if (d.kind == kTransferSynchronize) return "DH_TRAN_UPDAT";
+  if (d.kind == kTransferDiskFile) return d.transmit ? "DH_TRFL_XMIT" : "DH_TRFL_RECV";
+  return d.transmit ? "DH_TRAN_XMIT" : "DH_TRAN_RECV";
+}
+
 rud::MResult transferDialogProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam mp1, rud::MParam mp2) {
   auto* d = static_cast<TransferDialog*>(rud::windowRecord(hwnd)->instanceData);
   switch (msg) {
@@ -263,13 +272,16 @@ rud::MResult transferDialogProc(rud::WindowHandle hwnd, rud::MessageId msg, rud:
         // Synchronize owns the block until its procedure ends; freeing it
         // here would pull it from under the steps still to come.
         const bool synchronizing = d != nullptr && d->kind == kTransferSynchronize;
-        if (synchronizing && d->transmit) store::selectAll(0x10);
+        if (synchronizing && d->transmit) link::clearWholeSelection();
         if (!synchronizing) link::freeTransferState();
         rud::dismissDialog(hwnd, rud::DID_CANCEL);
         return 1;
       }
       return rud::defDialogProc(hwnd, msg, mp1, mp2);
     }
+    case rud::MSG_HELP:
+      if (d != nullptr) rud::showHelpContext(transferHelpContext(*d));
+      return 1;
     case rud::MSG_DESTROY:
       rud::windowRecord(hwnd)->instanceData = nullptr;
       return rud::defDialogProc(hwnd, msg, mp1, mp2);
@@ -397,7 +409,7 @@ bool runProgressWith(rud::WindowHandle owner, link::TransferState& state, link::
   const int pending = startup::takePending(true);
   if (pending != 0) {
     startup::report(pending);
-    if (state.synchronize) store::selectAll(0x10);
+    if (state.synchronize) link::clearWholeSelection();
     return false;
   }
   if (!state.transmit) link::oldDataCheck(state, oldDataPrompts(owner));
@@ -431,7 +443,7 @@ void diskFileTransmit(rud::WindowHandle owner, const std::string& path) {
     if (!callbacks.open(path)) {
       if (callbacks.notDataFile() && startup::takePending(false) == 0) startup::setPending(rud::ERR_NOT_A_DATA_FILE, path);
       startup::report(startup::takePending(true));
-    } else if (runProgressWith(owner, *state, callbacks, codec, rud::STR_ALL_RECORDS, callbacks.recordsInFile()) &&
+    } else if (runProgressWith(owner, *state, callbacks, codec, rud::STR_ALL_RECORDS, callbacks.recordsToSend()) &&
                callbacks.readFailed()) {
       // The link finished, but the file's records were cut short.
       startup::setAndReport(callbacks.readFailureMessage(), callbacks.readFailureText());

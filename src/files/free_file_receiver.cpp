@@ -1,6 +1,9 @@
 #include "files/free_file_receiver.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "platform/directory.h"
 
 #include "strings/string_ids.h"
 #include "format/char_tables.h"
@@ -39,7 +42,13 @@ bool FreeFileReceiver::take(std::string_view record, bool marked) {
     return true;
   }
   if (record.size() == 1 && record[0] == kFreeFileEndRecord) return end();
-  if (writer_.writeText(record)) return true;
+  if (writer_.writeText(record)) {
+    if (dropDuplicates_) {
+      text_ += record;
+      std::replace(text_.end() - static_cast<std::ptrdiff_t>(record.size()), text_.end(), '\r', '\n');
+    }
+    return true;
+  }
   writer_.abandon();
   incomplete_.push_back(longName_);
   return false;
@@ -53,12 +62,37 @@ bool FreeFileReceiver::begin(std::string_view longName, bool marked) {
   cutOff();
   longName_ = name;
   marked_ = marked;
+  text_.clear();
   if (writer_.create(name, {}, marked, false, directory_) == FREE_OK) return true;
   incomplete_.push_back(longName_);
   return false;
 }
 
+// Whether a file of the folder has the long name and the text of the file
+// being received.
+bool FreeFileReceiver::folderHoldsSameFile() const {
+  const std::string& folder = directory_.empty() ? freeFileDirectory() : directory_;
+  auto files = platform::listFiles(folder);
+  if (!files) return false;
+  for (const platform::FileInfo& file : *files) {
+    // A header line and the text: a file of another size is another file.
+    if (file.size < text_.size()) continue;
+    FreeFileReader reader;
+    if (reader.open(file.name, directory_) != FREE_OK || reader.longName() != longName_) continue;
+    std::string text;
+    while (!reader.atEnd() && !reader.error() && text.size() <= text_.size()) text += reader.readBytes(4096);
+    if (!reader.error() && text == text_) return true;
+  }
+  return false;
+}
+
 bool FreeFileReceiver::end() {
+  if (dropDuplicates_ && folderHoldsSameFile()) {
+    writer_.abandon();
+    ++duplicatesDropped_;
+    completed_.reset();
+    return true;
+  }
   if (!writer_.close()) {
     incomplete_.push_back(longName_);
     return false;

@@ -30,6 +30,10 @@ class FreeFileReceiver {
   FreeFileReceiver(const FreeFileReceiver&) = delete;
   FreeFileReceiver& operator=(const FreeFileReceiver&) = delete;
 
+  // With on, a file whose long name and text a file of the folder already
+  // has is not kept (the receive's Remove Duplicates).
+  void dropDuplicates(bool on) { dropDuplicates_ = on; }
+
   // Takes one received record; false when the file could not be written
   // (the error pending; the file is dropped).
   bool take(std::string_view record, bool marked);
@@ -51,8 +55,10 @@ class FreeFileReceiver {
   };
   std::optional<Completed> takeCompleted();
 
-  // The number of files written whole so far.
+  // The number of files written whole so far, and of those not kept as
+  // duplicates.
   int filesWritten() const { return filesWritten_; }
+  int duplicatesDropped() const { return duplicatesDropped_; }
   // The long names of the files that did not arrive whole and were not kept.
   const std::vector<std::string>& incompleteFiles() const { return incomplete_; }
   // Leaves the warning that names them pending and forgets them; false when
@@ -63,6 +69,7 @@ class FreeFileReceiver {
   bool begin(std::string_view longName, bool marked);
   bool end();
   void cutOff();
+  bool folderHoldsSameFile() const;
 
   std::string directory_;
   FreeFileWriter writer_;
@@ -70,6 +77,11 @@ class FreeFileReceiver {
   bool marked_ = false;
   bool strayNoted_ = false;
   int filesWritten_ = 0;
+  bool dropDuplicates_ = false;
+  // The text written so far as it stands in the file (line ends LF), kept
+  // only while duplicates are dropped.
+  std::string text_;
+  int duplicatesDropped_ = 0;
   std::optional<Completed> completed_;
   std::vector<std::string> incomplete_;
 };

@@ -4,6 +4,7 @@
 // form), free files read from their folder, and received records converted
 // back and stored through the store's insertion policy.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "files/free_file.h"
@@ -11,6 +12,7 @@
 #include "link/device_codec.h"
 #include "link/device_transfer.h"
 #include "link/record_callbacks.h"
+#include "link/synchronize_twins.h"
 
 namespace mivora::link {
 
@@ -75,6 +77,8 @@ class StoreRecordCallbacks final : public RecordCallbacks {
   long chunkStart_ = 0;
 
   files::FreeFileReceiver fileReceiver_;
+  // Synchronize: the selected records, by what the organizer holds of them.
+  std::unique_ptr<SelectedTwins> twins_;
 };
 
 }  // namespace mivora::link

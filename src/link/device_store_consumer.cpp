@@ -4,10 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "files/data_file.h"
 #include "format/date_text.h"
-#include "link/conversion_fields.h"
-#include "link/conversions.h"
 #include "link/device_categories.h"
 #include "link/device_store_callbacks.h"
 #include "store/model_table.h"
@@ -46,6 +43,9 @@ int StoreRecordCallbacks::beginCategory(int wireKind) {
     case WIRE_FREE_FILE:
       if (state_.synchronize) return kCategoryRefusedSilently;
       if (!store::modelHas(model_, store::MODEL_FREE_FILES)) return kCategoryIncompatible;
+      // Free files are files in a folder, not store records: Remove
+      // Duplicates reaches them here.
+      fileReceiver_.dropDuplicates(!store::acceptDuplicates());
       break;
     default:
       break;
@@ -68,19 +68,20 @@ void StoreRecordCallbacks::mergeCalendarMonth(std::string& text) {
 
 int StoreRecordCallbacks::storeReceived(const std::string& text, bool attributeFlag, int kind) {
   const DeviceCategory* category = categoryOfKind(static_cast<std::uint8_t>(kind));
-  std::string record = text;
   // An occurrence rebuilt into its repeat definition is refused once that
   // definition is stored, whatever the duplicates policy.
   bool refuseDuplicatesOnce = false;
-  if (isScheduleKind(category->kind))
-    refuseDuplicatesOnce = scheduleFromDevice(record) == 1;
-  else if (category->kind == WIRE_TODO)
-    toDoFromDevice(record);
-  // Kept as a data file keeps it: an empty last field or a CR ending a field
-  // would make the record differ from a stored one only until it is saved, and
-  // opening the saved file would then lose one of the two.
-  files::trimRecordText(record);
+  std::string record = storedFormOfReceived(text, category->kind, &refuseDuplicatesOnce);
   if (store::currentTypeCode() != category->type) store::selectType(category->type);
+  if (state_.synchronize) {
+    // A record the organizer holds of a selected PC record is that record's
+    // twin: it stays out, and the PC record is not sent back.
+    if (!twins_) twins_ = std::make_unique<SelectedTwins>(model_);
+    if (twins_->takeTwin(record)) {
+      ++state_.recordsDone;
+      return 0;
+    }
+  }
 
   bool accepted = store::acceptDuplicates();
   if (refuseDuplicatesOnce) store::setInsertPolicy(kRefuseDuplicates);
@@ -107,8 +108,9 @@ int StoreRecordCallbacks::storeReceived(const std::string& text, bool attributeF
 }
 
 int StoreRecordCallbacks::receiveFreeFile(const std::string& text, bool attributeFlag) {
+  const int dropped = fileReceiver_.duplicatesDropped();
   if (!fileReceiver_.take(text, attributeFlag)) return kFreeFileFailed;
-  if (fileReceiver_.takeCompleted()) ++state_.recordsDone;
+  if (fileReceiver_.takeCompleted() || fileReceiver_.duplicatesDropped() != dropped) ++state_.recordsDone;
   return 0;
 }
 

@@ -41,6 +41,12 @@ class DiskFileSendCallbacks final : public RecordCallbacks {
   bool notDataFile() const { return notDataFile_; }
   // The record lines the file says it holds; -1 when its header has no count.
   long recordsInFile() const { return file_ ? file_->recordCount() : -1; }
+  // The records a transfer of the open file counts as it sends them (each
+  // occurrence of a repeat the model cannot hold, each free file once, no
+  // record the model holds in another form), from a pass over the file as
+  // the transfer makes it: the total the progress counts against.  -1 when
+  // the file cannot be read again.
+  long recordsToSend() const;
   // A read error cut the records short (104 or a device message pending);
   // the transfer then ends with a send error instead of passing for done.
   bool readFailed() const { return readFailed_; }
@@ -71,6 +77,7 @@ class DiskFileSendCallbacks final : public RecordCallbacks {
   TransferState& state_;
   int model_;
   std::unique_ptr<files::DataFile> file_;
+  std::string path_;
   std::string freeFileFolder_;
   bool notDataFile_ = false;
   bool readFailed_ = false;

@@ -58,10 +58,33 @@ bool DiskFileSendCallbacks::open(const std::string& path) {
     notDataFile_ = startup::takePending(false) == before;
     return false;
   }
+  path_ = path;
   freeFileFolder_ = files::freeFileDirectoryFor(path);
   state_.diskFile = true;
   state_.transmit = true;
   return true;
+}
+
+long DiskFileSendCallbacks::recordsToSend() const {
+  if (!file_) return -1;
+  // The pass reads what the transfer reads: whatever it leaves pending, the
+  // transfer leaves again itself.
+  const int pending = startup::takePending(false);
+  const std::string pendingText = startup::pendingText();
+  TransferState counted;
+  long total = -1;
+  {
+    DiskFileSendCallbacks pass(counted, model_);
+    if (pass.open(path_)) {
+      OutgoingRecord record;
+      int answer = kRecordProduced;
+      while (answer == kRecordProduced || answer == kFreeFileHeaderProduced) answer = pass.produceRecord(record, LINK_ACK);
+      if (!pass.readFailed()) total = static_cast<long>(counted.recordsDone);
+    }
+  }
+  startup::takePending(true);
+  if (pending != 0) startup::setPending(pending, pendingText);
+  return total;
 }
 
 void DiskFileSendCallbacks::fill(OutgoingRecord& record, std::string text, bool marked, int kind) {

@@ -105,6 +105,12 @@ void restoreInsertPolicy(bool acceptDuplicates) {
 
 }  // namespace
 
+void clearWholeSelection() {
+  store::filterOp(store::FILTER_SUSPEND_ALL);
+  store::selectAll(kClearWholeSelection);
+  store::filterOp(store::FILTER_RESUME_ALL);
+}
+
 std::vector<std::string> highlightNoteLines(int model) {
   NoteFacts facts;
   facts.shortWording = store::modelHas(model, store::MODEL_SHORT_KEY_WORDING);
@@ -142,7 +148,11 @@ void synchronize(const SynchronizeHooks& hooks) {
   // that record's selection: what stays selected is what the organizer lacks.
   bool acceptDuplicates = store::acceptDuplicates();
   store::setInsertPolicy(kRefuseDuplicates, store::POLICY_TWINS_ON);
+  // Every record, also those a filter hides in a view: the organizer may
+  // lack them as well.
+  store::filterOp(store::FILTER_SUSPEND_ALL);
   store::selectAll(store::SELECT_SET);
+  store::filterOp(store::FILTER_RESUME_ALL);
   // Free files are never sent back.
   if (freeFiles) selectWholeType(store::TYPE_FREE_FILE, false);
 
@@ -150,7 +160,7 @@ void synchronize(const SynchronizeHooks& hooks) {
   if (!hooks.progressDialog(*state)) {
     // The dialog has shown its message.  Nothing is sent back, and the
     // store takes records as before the procedure again.
-    store::selectAll(kClearWholeSelection);
+    clearWholeSelection();
     restoreInsertPolicy(acceptDuplicates);
   } else {
     if (state->highlightsChanged) {
@@ -177,7 +187,7 @@ void synchronize(const SynchronizeHooks& hooks) {
     if (lastEndedWithOk)
       hooks.completionNote(
           completionNoteLines(nothingSent, state->highlightsChanged || state->oldDataDeleted, freeFiles));
-    store::selectAll(kClearWholeSelection);
+    clearWholeSelection();
   }
   if (freeFiles) files::scanFreeFiles();
   freeTransferState();

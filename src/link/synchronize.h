@@ -29,6 +29,10 @@ struct SynchronizeHooks {
   std::function<void(const std::vector<std::string>& lines)> completionNote;
 };
 
+// Clears the selection of every record, also of those a filter hides, as
+// Synchronize leaves the store after a cancel, a failure or its end.
+void clearWholeSelection();
+
 // Runs the whole procedure with the model of the options.
 void synchronize(const SynchronizeHooks& hooks);
 

@@ -83,6 +83,34 @@ TEST_F(FileDialogTest, OpenListsTheDataFilesAndOpensTheChosenOne) {
   EXPECT_GT(store::countRecords(store::COUNT_ALL_TYPES), 0u);
 }
 
+// A file list of one line: the keys that would move its cursor choose that
+// line, so its name comes back into the entry after something else was typed.
+TEST_F(FileDialogTest, KeysChooseTheOnlyLineOfTheFileList) {
+  copySample();
+  struct Case {
+    const char* name;
+    std::uint16_t key;
+  };
+  const Case cases[] = {{"Space", 0x3920}, {"Down", 0x5000}, {"Up", 0x4800}, {"Home", 0x4700},
+                        {"End", 0x4F00},   {"PgDn", 0x5100}, {"PgUp", 0x4900}};
+  for (const Case& c : cases) {
+    typeName("elsewhere");
+    ui.key(kTab, 0, 50);  // the directory list
+    ui.key(kTab, 0, 50);  // the file list
+    look(100);
+    ui.key(c.key, 0, 50);
+    look(100);
+    ui.key(kEsc, 0, 50);
+    command(rud::CMD_FILE_OPEN);
+  }
+  ASSERT_EQ(looks().size(), 2 * std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_NE(looks()[2 * i].find("File Name:  [elsewhere"), std::string::npos) << cases[i].name << looks()[2 * i];
+    EXPECT_NE(looks()[2 * i + 1].find("File Name:  [sample.DXA"), std::string::npos)
+        << cases[i].name << looks()[2 * i + 1];
+  }
+}
+
 TEST_F(FileDialogTest, AWildcardChangesTheListAndItsTitle) {
   copySample();
   dir.write("notes.TXT", "plain text\n");
@@ -303,6 +331,23 @@ TEST_F(ManageFilesTest, RenameMovesTheFileAndItsFreeFiles) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("sample.FRF")));
   ASSERT_TRUE(std::filesystem::exists(dir.file("renamed.FRF")));
   EXPECT_EQ(fileCount(dir.file("renamed.FRF")), freeFiles);
+}
+
+// A data file whose rename fails (here it has gone from the folder since it
+// was listed) keeps its free files where they are, even after "Yes" to the
+// free-file question.
+TEST_F(ManageFilesTest, AFailedRenameLeavesTheFreeFilesAlone) {
+  copySample();
+  const std::size_t freeFiles = fileCount(dir.file("sample.FRF"));
+  std::filesystem::remove(dir.file("sample.DXA"));
+  ui.type("renamed.DXA");
+  ui.key(kEnter, 0, 50);
+  answer('y');  // free-file data too
+  EXPECT_FALSE(runRenameDialog(appState().mainClient, dir.file("sample.DXA")));
+  ui.runUntilIdle();
+  EXPECT_TRUE(reportedText("could not be renamed")) << allReported();
+  EXPECT_EQ(fileCount(dir.file("sample.FRF")), freeFiles);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("renamed.FRF")));
 }
 
 TEST_F(ManageFilesTest, RenameOntoAnExistingNameIsRefusedAndFreeFilesStay) {
@@ -532,10 +577,14 @@ TEST_F(FileDialogTest, ManageViewShowsTheFile) {
   ui.key(0x2F00, kAltFlag, 50);  // Alt+V: View
   look(kAfterButton);
   ui.key(kEsc, 0, kAfterButton);
+  look(kAfterButton);  // Manage again, over what the viewer covered
   ui.key(kEsc, 0, kAfterButton);
   command(rud::CMD_FILE_MANAGE);
-  ASSERT_EQ(looks().size(), 1u);
+  ASSERT_EQ(looks().size(), 2u);
   EXPECT_NE(looks()[0].find("Words worth reading"), std::string::npos) << looks()[0];
+  EXPECT_EQ(looks()[1].find("Words worth reading"), std::string::npos) << "the viewer left its text\n" << looks()[1];
+  EXPECT_NE(looks()[1].find("F1=Help"), std::string::npos) << "the menu bar is back\n" << looks()[1];
+  EXPECT_NE(looks()[1].find("Manage Files"), std::string::npos) << looks()[1];
   EXPECT_TRUE(startup::lowMemoryArmed());
 }
 

@@ -9,9 +9,11 @@
 #include <future>
 
 #include "app/file_commands.h"
+#include "app/file_dialog.h"
 #include "app/progress_dialog.h"
 #include "app/transfer_dialogs.h"
 #include "cpmsrc/control_common.h"
+#include "cpmsrc/menus.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/window_table.h"
 #include "app_fixture.h"
@@ -28,6 +30,7 @@
 #include "organizer_sim.h"
 #include "platform/serial_pty.h"
 #include "platform/serial_termios.h"
+#include "settings/options.h"
 #include "store/model_table.h"
 #include "store/record_types.h"
 #include "store/store_api.h"
@@ -124,6 +127,36 @@ class TransferTest : public AppFixture {
     return clean;
   }
 
+  // Runs Synchronize against an organizer holding organizer, the program's
+  // progress dialog driving the link; answers what the organizer was sent
+  // back, note the closing note's lines.
+  rnsim::OrganizerData synchronizeWith(const rnsim::OrganizerData& organizer, std::vector<std::string>& note) {
+    rnsim::OrganizerData sentBack;
+    link::SynchronizeHooks hooks = synchronizeHooks(appState().mainClient);
+    const auto progress = hooks.progressDialog;
+    hooks.receiveDialog = [](link::TransferState&) { return true; };
+    hooks.transmitDialog = [](link::TransferState&) { return true; };
+    hooks.highlightNote = [](const std::vector<std::string>&) {};
+    hooks.completionNote = [&note](const std::vector<std::string>& lines) { note = lines; };
+    hooks.progressDialog = [&](link::TransferState& state) {
+      rnsim::SimOptions options;
+      options.role = state.transmit ? rnsim::OrganizerRole::Receive : rnsim::OrganizerRole::Send;
+      options.baud = 0;
+      options.startWaitMs = 5000;
+      options.replyTimeoutMs = 5000;
+      rnsim::OrganizerLine line(pty_, options.baud);
+      auto sim = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, organizer); });
+      const bool clean = progress(state);
+      rnsim::SimReport report = sim.get();
+      if (state.transmit) sentBack = report.received;
+      return clean;
+    };
+    platform::setClock(&realClock_);
+    link::synchronize(hooks);
+    platform::setClock(&ui.clock());
+    return sentBack;
+  }
+
   RealClock realClock_;
   platform::SerialPtyPair pty_;
   // Unpaced, so that the transfers take no longer than their bytes.
@@ -131,12 +164,12 @@ class TransferTest : public AppFixture {
   rnsim::SimReport report_;
 };
 
-// The records of every record type, in type order (free files, which are
-// files in a folder rather than records, are left out).
+// The records of every record type, in type order; free files as the
+// folder holds them.
 std::vector<std::uint32_t> countsByType() {
   std::vector<std::uint32_t> counts;
   for (std::uint16_t type : {store::TYPE_TELEPHONE, store::TYPE_BUSINESS_CARD, store::TYPE_MEMO, store::TYPE_SCHEDULE,
-                             store::TYPE_CALENDAR, store::TYPE_TODO}) {
+                             store::TYPE_CALENDAR, store::TYPE_TODO, store::TYPE_FREE_FILE}) {
     store::selectType(type);
     counts.push_back(store::countRecords(0));
   }
@@ -168,6 +201,76 @@ TEST_F(TransferTest, TheTransmitDialogWordsTheStepsForTheModel) {
       << shown;
   EXPECT_EQ(link::transferState(), nullptr) << "Cancel frees the transfer block";
   EXPECT_TRUE(reported().empty());
+}
+
+// Choose Functions for a transmit with only Telephone and
+// "Selected": the two selected phone records are all that arrives.
+TEST_F(TransferTest, ChosenSelectedPhoneRecordsAreAllThatIsSent) {
+  ASSERT_TRUE(pty_.ok()) << pty_.failure();
+  constexpr std::uint16_t kDown = 0x5000;
+  constexpr std::uint16_t kSpace = 0x3920;
+  constexpr std::uint8_t kAlt = 0x20;
+  openFile(copySample());
+  store::selectType(store::TYPE_TELEPHONE);
+  std::vector<std::string> chosen;
+  std::string line = store::nullLine();
+  for (int i = 0; i < 2; ++i) {
+    std::string text;
+    ASSERT_EQ(store::nextRecord(line, &text), store::ST_OK);
+    ASSERT_EQ(store::setRecordFlags(line, store::REC_SELECTED, store::REC_SELECTED), store::ST_OK);
+    chosen.push_back(text);
+  }
+  // Choose Functions as the Transmit dialog's "Choose..." runs it.
+  for (int i = 0; i < 6; ++i) {  // every function but Telephone unchosen
+    ui.key(kDown, 0, 20);
+    ui.key(kSpace, 0, 20);
+  }
+  ui.key(0x1F00, kAlt, 50);  // Alt+S: Selected
+  look(100);
+  ui.key(kEnter, 0, 50);  // OK
+  EXPECT_EQ(runChooseFunctionsDialog(appState().mainClient, kChooseSeveralTypes | kChooseRecordsOffered), rud::DID_OK);
+  ASSERT_TRUE(transmitToOrganizer());
+  ASSERT_EQ(looks().size(), 1u);
+  EXPECT_NE(looks()[0].find("Choose Functions"), std::string::npos) << looks()[0];
+  EXPECT_EQ(report_.outcome, rnsim::SimOutcome::Done) << rnsim::simOutcomeName(report_.outcome);
+  std::vector<std::string> arrived;
+  for (const rnsim::OrganizerCategory& category : report_.received.categories) {
+    EXPECT_EQ(category.code, link::CATEGORY_TELEPHONE);
+    for (const rnsim::OrganizerRecord& record : category.records) arrived.push_back(rnsim::recordText(record));
+  }
+  std::sort(arrived.begin(), arrived.end());
+  std::sort(chosen.begin(), chosen.end());
+  EXPECT_EQ(arrived, chosen);
+  EXPECT_TRUE(reported().empty()) << reported().front();
+  link::resetTransferChoices();  // as the Transfer menu's Transmit does at its end
+}
+
+// More data than the model holds: the Transmit dialog asks before it sends,
+// and Cancel in the question keeps the dialog open.
+TEST_F(TransferTest, MoreDataThanTheModelHoldsAsksFirst) {
+  constexpr int kSmallestModel = 0;
+  settings::optSet(settings::OPT_MODEL, kSmallestModel);
+  store::selectType(store::TYPE_MEMO);
+  for (int i = 0; i < 80; ++i) {
+    std::string line = store::nullLine();
+    ASSERT_EQ(store::updateRecord(line, "Memo " + std::to_string(i) + "\r" + std::string(380, 'x')), store::ST_OK);
+  }
+  ASSERT_GT(store::totalBytes(), store::rnModel(kSmallestModel).capacity);
+  look();                 // the Transmit dialog
+  ui.key(kEnter, 0, 50);  // OK
+  look(300);              // the question
+  ui.key(kEsc, 0, 50);    // Cancel in the question
+  look(300);              // the Transmit dialog again
+  ui.key(kEsc, 0, 50);
+  command(rud::CMD_TRANSMIT);
+  ASSERT_EQ(looks().size(), 3u);
+  EXPECT_NE(looks()[0].find("Choose OK immediately to begin sending."), std::string::npos) << looks()[0];
+  for (const char* line : {"Warning", "You are attempting to send more data", "OK", "Cancel"})
+    EXPECT_NE(looks()[1].find(line), std::string::npos) << line << "\n" << looks()[1];
+  EXPECT_NE(looks()[2].find("Choose OK immediately to begin sending."), std::string::npos) << looks()[2];
+  EXPECT_EQ(looks()[2].find("You are attempting"), std::string::npos) << looks()[2];
+  EXPECT_EQ(link::transferState(), nullptr) << "Cancel frees the transfer block";
+  EXPECT_TRUE(reported().empty()) << reported().front();
 }
 
 TEST_F(TransferTest, TheProgressDialogSendsEveryRecordAsTheLinkAloneDoes) {
@@ -226,6 +329,46 @@ TEST_F(TransferTest, CancelFreesTheTransferBlockOnlyOutsideSynchronize) {
   }
 }
 
+std::vector<std::string> gHelpShown;
+
+// F1 in each transfer dialog shows the topic of its kind and direction.
+TEST_F(TransferTest, EachTransferDialogHasItsHelpTopic) {
+  constexpr std::uint16_t kF1 = 0x3B00;
+  openFile(copySample());
+  const rud::ShowHelpHook previous =
+      rud::setShowHelpHook([](std::string_view context) { gHelpShown.emplace_back(context); });
+  struct Case {
+    const char* name;
+    bool transmit;
+    int kind;
+    const char* context;
+  };
+  const Case cases[] = {
+      {"transmit", true, kTransferPlain, "DH_TRAN_XMIT"},
+      {"receive", false, kTransferPlain, "DH_TRAN_RECV"},
+      {"disk file transmit", true, kTransferDiskFile, "DH_TRFL_XMIT"},
+      {"disk file receive", false, kTransferDiskFile, "DH_TRFL_RECV"},
+      {"synchronize transmit", true, kTransferSynchronize, "DH_TRAN_UPDAT"},
+      {"synchronize receive", false, kTransferSynchronize, "DH_TRAN_UPDAT"},
+  };
+  for (const Case& c : cases) {
+    gHelpShown.clear();
+    link::openTransferState()->synchronize = c.kind == kTransferSynchronize;
+    ui.key(kF1, 0, 50);
+    ui.key(kEsc, 0, 50);
+    if (c.transmit) {
+      runTransmitDialog(appState().mainClient, c.kind);
+    } else {
+      link::ReceivePolicy policy;
+      std::string comment;
+      runReceiveDialog(appState().mainClient, c.kind, policy, comment);
+    }
+    EXPECT_EQ(gHelpShown, std::vector<std::string>{c.context}) << c.name;
+    link::freeTransferState();
+  }
+  rud::setShowHelpHook(previous);
+}
+
 TEST_F(TransferTest, TheReceiveDialogOffersMergeAndRemoveDuplicatesFirst) {
   look();
   ui.key(kEnter, 0, 50);
@@ -246,12 +389,17 @@ TEST_F(TransferTest, TheReceiveDialogOffersMergeAndRemoveDuplicatesFirst) {
   EXPECT_EQ(shown.find("Synchronize procedure"), std::string::npos) << shown;
 }
 
+// Receive into an empty store, then again with Remove Duplicates: nothing
+// is added the second time, free files included; without it everything
+// comes again.
 TEST_F(TransferTest, ReceivingIntoAnEmptyStoreAndAgainWithRemoveDuplicates) {
   ASSERT_TRUE(pty_.ok()) << pty_.failure();
   openFile(copySample());
   const std::uint32_t records = store::countRecords(store::COUNT_ALL_TYPES);
   ASSERT_TRUE(transmitToOrganizer());
   const rnsim::OrganizerData organizer = report_.received;
+  // The untitled store's free files go into the current folder.
+  testing::ScopedCurrentDirectory inTemporaryFolder(dir.path());
   newFileCommand(appState().mainClient);
   ASSERT_EQ(store::countRecords(store::COUNT_ALL_TYPES), 0u);
 
@@ -263,8 +411,17 @@ TEST_F(TransferTest, ReceivingIntoAnEmptyStoreAndAgainWithRemoveDuplicates) {
   EXPECT_EQ(link::transferState(), nullptr);
 
   const std::vector<std::uint32_t> before = countsByType();
+  ASSERT_EQ(before.back(), 1u) << "the sample's free file arrived";
   ASSERT_TRUE(receiveFromOrganizer(organizer, {}));
   EXPECT_EQ(countsByType(), before) << "duplicates are refused";
+  EXPECT_TRUE(reported().empty()) << reported().front();
+
+  link::ReceivePolicy keepDuplicates;
+  keepDuplicates.removeDuplicates = false;
+  ASSERT_TRUE(receiveFromOrganizer(organizer, keepDuplicates));
+  const std::vector<std::uint32_t> again = countsByType();
+  EXPECT_EQ(again.back(), 2u) << "the free file is kept twice";
+  EXPECT_EQ(again.front(), 2 * before.front()) << "the phone records are kept twice";
   EXPECT_TRUE(reported().empty()) << reported().front();
 }
 
@@ -349,30 +506,8 @@ TEST_F(TransferTest, SynchronizeSendsBackOnlyWhatTheOrganizerLacks) {
       {"holds everything", &everything, 0, "No data needs to be sent back to the RN unit."},
   };
   for (const Case& c : cases) {
-    rnsim::OrganizerData sentBack;
     std::vector<std::string> note;
-    link::SynchronizeHooks hooks = synchronizeHooks(appState().mainClient);
-    const auto progress = hooks.progressDialog;
-    hooks.receiveDialog = [](link::TransferState&) { return true; };
-    hooks.transmitDialog = [](link::TransferState&) { return true; };
-    hooks.highlightNote = [](const std::vector<std::string>&) {};
-    hooks.completionNote = [&note](const std::vector<std::string>& lines) { note = lines; };
-    hooks.progressDialog = [&](link::TransferState& state) {
-      rnsim::SimOptions options;
-      options.role = state.transmit ? rnsim::OrganizerRole::Receive : rnsim::OrganizerRole::Send;
-      options.baud = 0;
-      options.startWaitMs = 5000;
-      options.replyTimeoutMs = 5000;
-      rnsim::OrganizerLine line(pty_, options.baud);
-      auto organizer = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, *c.organizer); });
-      const bool clean = progress(state);
-      rnsim::SimReport report = organizer.get();
-      if (state.transmit) sentBack = report.received;
-      return clean;
-    };
-    platform::setClock(&realClock_);
-    link::synchronize(hooks);
-    platform::setClock(&ui.clock());
+    const rnsim::OrganizerData sentBack = synchronizeWith(*c.organizer, note);
     EXPECT_EQ(sentBack.recordCount(), c.sentBack) << c.name;
     if (c.sentBack == 1) {
       ASSERT_FALSE(sentBack.categories.empty()) << c.name;
@@ -380,6 +515,123 @@ TEST_F(TransferTest, SynchronizeSendsBackOnlyWhatTheOrganizerLacks) {
     }
     EXPECT_NE(std::find(note.begin(), note.end(), std::string(c.noteLine)), note.end()) << c.name;
     EXPECT_EQ(link::transferState(), nullptr) << c.name;
+    EXPECT_TRUE(reported().empty()) << c.name << ": " << reported().front();
+  }
+}
+
+// Every record of the sample (repeats the organizer keeps as tagged
+// appointments, weekly reminders it repeats itself, plain appointments with
+// and without alarms, to-dos done and not) is recognised in what the
+// organizer sends back, so only what it lacks goes back to it and nothing it
+// sent is added twice.
+TEST_F(TransferTest, SynchronizeRecognisesEveryRecordOfTheSampleTheOrganizerHolds) {
+  ASSERT_TRUE(pty_.ok()) << pty_.failure();
+  openFile(copySample());
+  const std::vector<std::uint32_t> before = countsByType();
+  ASSERT_TRUE(transmitToOrganizer());
+  const rnsim::OrganizerData everything = report_.received;
+
+  struct Case {
+    const char* name;
+    std::uint16_t lacking;  // the category of the record the organizer lacks; 0 for none
+  };
+  const Case cases[] = {
+      {"holds everything", 0},
+      {"lacks a repeat's occurrence", link::CATEGORY_APPOINTMENT},
+      {"lacks the weekly reminder", link::CATEGORY_WEEKDAY_REMINDER},
+      {"lacks a to-do", link::CATEGORY_TODO},
+  };
+  for (const Case& c : cases) {
+    rnsim::OrganizerData organizer = everything;
+    rnsim::OrganizerRecord missing;
+    for (rnsim::OrganizerCategory& category : organizer.categories) {
+      if (category.code != c.lacking) continue;
+      ASSERT_FALSE(category.records.empty()) << c.name;
+      missing = category.records.front();
+      category.records.erase(category.records.begin());
+    }
+    std::vector<std::string> note;
+    const rnsim::OrganizerData sentBack = synchronizeWith(organizer, note);
+    std::string shown;
+    for (const rnsim::OrganizerCategory& category : sentBack.categories)
+      for (const rnsim::OrganizerRecord& record : category.records)
+        shown += rnsim::escapeBytes(rnsim::deviceText(category.code, record)) + "\n";
+    if (c.lacking == 0) {
+      EXPECT_EQ(sentBack.recordCount(), 0u) << c.name << ": " << shown;
+      EXPECT_NE(std::find(note.begin(), note.end(), std::string("No data needs to be sent back to the RN unit.")),
+                note.end())
+          << c.name;
+    } else {
+      ASSERT_EQ(sentBack.recordCount(), 1u) << c.name << ": " << shown;
+      EXPECT_EQ(sentBack.categories.back().code, c.lacking) << c.name;
+      EXPECT_EQ(sentBack.categories.back().records.at(0), missing) << c.name << ": " << shown;
+      EXPECT_EQ(std::find(note.begin(), note.end(), std::string("No data needs to be sent back to the RN unit.")),
+                note.end())
+          << c.name;
+    }
+    EXPECT_EQ(countsByType(), before) << c.name << ": nothing the organizer sent was new";
+    EXPECT_TRUE(reported().empty()) << c.name << ": " << reported().front();
+  }
+}
+
+// A filter that hides records in a view hides them from nothing in
+// Synchronize: the hidden ones the organizer lacks go back to it, the note
+// never says nothing had to be sent, and the filter stays on with no record
+// left selected.
+TEST_F(TransferTest, SynchronizeSendsBackRecordsAFilterHides) {
+  ASSERT_TRUE(pty_.ok()) << pty_.failure();
+  for (const char* text : {"Alice\t555-0101", "Bob\t555-0102", "Carol\t555-0103"}) {
+    store::selectType(store::TYPE_TELEPHONE);
+    std::string line = store::nullLine();
+    ASSERT_EQ(store::updateRecord(line, text), store::ST_OK);
+  }
+  ASSERT_TRUE(transmitToOrganizer());
+  const rnsim::OrganizerData everything = report_.received;
+  ASSERT_EQ(everything.recordCount(), 3u);
+  store::selectType(store::TYPE_TELEPHONE);
+  store::SearchSpec criterion;
+  criterion.text = "Alice";
+  ASSERT_EQ(store::filterOp(store::FILTER_ADD, &criterion), store::ST_OK);
+  ASSERT_EQ(store::countRecords(store::COUNT_VISIBLE), 1u);
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> organizerHolds;
+    std::vector<std::string> sentBack;
+  };
+  const Case cases[] = {
+      {"lacks one hidden record", {"Alice", "Carol"}, {"Bob"}},
+      {"holds only the shown record", {"Alice"}, {"Bob", "Carol"}},
+  };
+  for (const Case& c : cases) {
+    rnsim::OrganizerData organizer = everything;
+    auto& records = organizer.categories.at(0).records;
+    std::erase_if(records, [&](const rnsim::OrganizerRecord& record) {
+      const std::string name = rnsim::recordText(record).substr(0, rnsim::recordText(record).find('\t'));
+      return std::find(c.organizerHolds.begin(), c.organizerHolds.end(), name) == c.organizerHolds.end();
+    });
+    std::vector<std::string> note;
+    const rnsim::OrganizerData sentBack = synchronizeWith(organizer, note);
+    std::vector<std::string> names;
+    for (const rnsim::OrganizerCategory& category : sentBack.categories)
+      for (const rnsim::OrganizerRecord& record : category.records) {
+        const std::string text = rnsim::recordText(record);
+        names.push_back(text.substr(0, text.find('\t')));
+      }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.sentBack) << c.name;
+    EXPECT_FALSE(note.empty()) << c.name;
+    EXPECT_EQ(std::find(note.begin(), note.end(), std::string("No data needs to be sent back to the RN unit.")),
+              note.end())
+        << c.name;
+    store::selectType(store::TYPE_TELEPHONE);
+    std::uint16_t on = 0;
+    store::getTypeAttribute(store::ATTR_FILTER_ON, on);
+    EXPECT_NE(on, 0) << c.name << ": the filter is on again";
+    EXPECT_EQ(store::countRecords(store::COUNT_VISIBLE), 1u) << c.name;
+    EXPECT_EQ(store::countRecords(store::COUNT_ALL_TYPES | store::COUNT_SELECTED), 0u)
+        << c.name << ": no record stays selected";
+    EXPECT_EQ(store::countRecords(0), 3u) << c.name;
     EXPECT_TRUE(reported().empty()) << c.name << ": " << reported().front();
   }
 }

@@ -484,6 +484,18 @@ TEST_F(DiruruTransferTest, SaysWhichDeviceItWaitsOnAndWhyAPortCannotBeUsed) {
   }
   close(holder);
   {
+    SCOPED_TRACE("the options' port, with an organizer that does not answer");
+    ScopedCom1 com1(cwd_.file("quiet"));
+    Child organizer("rnsim", {"receive", "--baud", "0", "--link", "quiet", "--wait", "30", "--silent"}, cwd_, "quiet");
+    ASSERT_TRUE(deviceAppears(cwd_.file("quiet")));
+    Child program("diruru", {"transmit", "sent.DXA", "--model", "M"}, cwd_, "unanswered");
+    EXPECT_EQ(program.wait(60), 3);
+    EXPECT_EQ(program.err(), "Waiting for the organizer on " + cwd_.file("quiet") + " (COM1)...\n" +
+                                 message(rud::ERR_RN_NOT_RESPONDING) + "diruru: no answer from the organizer on " +
+                                 cwd_.file("quiet") + " (COM1).\nName the organizer's device with --port DEVICE.\n");
+    organizer.wait(30);
+  }
+  {
     SCOPED_TRACE("the options' port, with the organizer there");
     ScopedCom1 com1(cwd_.file("tty"));
     Child organizer("rnsim", {"receive", "--baud", "0", "--link", "tty", "--wait", "30"}, cwd_, "rnsim");
@@ -557,33 +569,64 @@ TEST_F(DiruruTransferTest, ReceiveEndedByASignalLeavesNoTemporaryFile) {
   }
 }
 
+// The progress line on a terminal: rewritten in place, complete with the
+// last record and not before (repeats go as their occurrences, more records
+// than the file's lines), without the dialog's step number, and ended.
 TEST_F(DiruruTransferTest, ProgressShowsOnATerminalAndIsRewrittenInPlace) {
   writeFile("sent.DXA", {{kMemo, 0, "First"}, {kMemo, 0, "Second"}});
-  platform::SerialPtyPair terminal;
-  ASSERT_TRUE(terminal.ok()) << terminal.failure();
-  int errorFd = open(terminal.slavePath().c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(errorFd, 0);
-  Child organizer("rnsim", {"receive", "--baud", "0", "--link", "tty", "--wait", "30"}, cwd_, "rnsim");
-  ASSERT_TRUE(deviceAppears(cwd_.file("tty")));
-  Child transmit("diruru", {"transmit", "sent.DXA", "--port", "tty", "--model", "M"}, cwd_, "transmit", errorFd);
-  close(errorFd);
-  std::string shown;
-  while (true) {
-    int b = terminal.readByte(200);
-    if (b >= 0) {
-      shown.push_back(static_cast<char>(b));
-    } else if (transmit.exited() || b == -2) {
-      break;
+  writeFile("weekly.DXA", {{kMemo, 0, "Memo"}, {kSchedule, 0, appointment("", "19:00", "", "Choir", "", "c", "2026-01-07")}});
+  struct Case {
+    const char* name;
+    std::vector<std::string> organizer;
+    std::vector<std::string> words;
+    std::vector<std::string> shownLines;
+    const char* lastLine;  // the line that shows first at the end, and nothing like it before
+  };
+  const Case cases[] = {
+      {"two memos", {"receive"}, {"transmit", "sent.DXA"},
+       {"\rTransmitting all records.  transmitted:  1  Percentage Complete:  50%"},
+       "\rTransmitting all records.  transmitted:  2  Percentage Complete:  100%"},
+      {"a weekly repeat", {"receive"}, {"transmit", "weekly.DXA"}, {}, "Percentage Complete:  100%"},
+      {"receive", {"send", "--data", "sent.DXA"}, {"receive", "back.DXA"},
+       {"\rPress SET on the RN unit to begin.  received:  0", "\rReceiving all records.  received:  2"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::SerialPtyPair terminal;
+    ASSERT_TRUE(terminal.ok()) << terminal.failure();
+    int errorFd = open(terminal.slavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(errorFd, 0);
+    std::vector<std::string> organizerWords = c.organizer;
+    for (const char* w : {"--baud", "0", "--link", "tty", "--wait", "30"}) organizerWords.emplace_back(w);
+    Child organizer("rnsim", organizerWords, cwd_, "rnsim");
+    ASSERT_TRUE(deviceAppears(cwd_.file("tty")));
+    std::vector<std::string> words = c.words;
+    for (const char* w : {"--port", "tty", "--model", "M"}) words.emplace_back(w);
+    Child transfer("diruru", words, cwd_, "transfer", errorFd);
+    close(errorFd);
+    std::string shown;
+    while (true) {
+      int b = terminal.readByte(200);
+      if (b >= 0) {
+        shown.push_back(static_cast<char>(b));
+      } else if (transfer.exited() || b == -2) {
+        break;
+      }
     }
+    EXPECT_EQ(transfer.wait(30), 0);
+    organizer.wait(10);
+    platform::removeFile(cwd_.file("tty"));
+    for (const std::string& line : c.shownLines) EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+    if (c.lastLine != nullptr) {
+      const std::size_t last = shown.rfind('\r');
+      ASSERT_NE(last, std::string::npos) << shown;
+      EXPECT_NE(shown.find(c.lastLine, last), std::string::npos) << shown;
+      EXPECT_EQ(shown.find(c.lastLine), shown.find(c.lastLine, last)) << "complete before the last record\n" << shown;
+    }
+    EXPECT_EQ(shown.find(") Press"), std::string::npos) << shown;
+    EXPECT_EQ(shown.back(), '\n') << "the line is ended";
+    EXPECT_EQ(shown.find("canceled"), std::string::npos);
   }
-  EXPECT_EQ(transmit.wait(30), 0);
-  organizer.wait(10);
-  EXPECT_NE(shown.find("\rTransmitting all records.  transmitted:  1  Percentage Complete:  50%"), std::string::npos)
-      << shown;
-  EXPECT_NE(shown.find("\rTransmitting all records.  transmitted:  2  Percentage Complete:  100%"), std::string::npos)
-      << shown;
-  EXPECT_EQ(shown.back(), '\n') << "the line is ended";
-  EXPECT_EQ(shown.find("canceled"), std::string::npos);
 }
 
 TEST_F(DiruruTransferTest, LineOptionsOutsideWhatTheLineTakesAreUsageErrors) {

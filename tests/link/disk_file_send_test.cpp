@@ -8,6 +8,8 @@
 #include "files/free_file.h"
 #include "format/date_text.h"
 #include "link/disk_file_fixture.h"
+#include "link/fake_serial_port.h"
+#include "link/transfer_progress.h"
 #include "store/model_table.h"
 #include "link/disk_file_occurrences.h"
 #include "cpmsrc/string_ids.h"
@@ -180,6 +182,67 @@ TEST_F(DiskFileTest, ARefusedCategoryIsLeftOutForTheRestOfTheFile) {
   for (const SentRecord& r : sent) texts.push_back(r.text());
   // The first phone record is the one whose category was refused.
   EXPECT_EQ(texts, (std::vector<std::string>{"Alice\t1", "First memo", "Second memo"}));
+}
+
+// The progress of a transmit from a file counts the records as the transfer
+// sends them: repeats as their occurrences, a free file once, records the
+// model holds in another form not at all.  Counted against the file's own
+// record lines the bar was full long before the last record.
+TEST_F(DiskFileTest, TheProgressIsCompleteWithTheLastRecordAndNotBefore) {
+  struct Case {
+    const char* name;
+    int model;
+  };
+  const Case cases[] = {
+      {"model without repeats or free files", kRn310},
+      {"model with every kind", kRnX1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    useModel(c.model);
+    std::vector<FileLine> lines = everyRecordOf(c.model);
+    lines.push_back({kFreeFile, 0, "Packing\tPACKING.TXT\t10\t2026-06-01"});
+    const std::string path = writeDataFile("progress.DXA", lines);
+    {
+      files::FreeFileWriter writer;
+      ASSERT_EQ(writer.create("Packing list", "PACKING.TXT", false, true, files::freeFileDirectoryFor(path)),
+                files::FREE_OK);
+      ASSERT_TRUE(writer.writeText(std::string(900, 'x')));
+      ASSERT_TRUE(writer.close());
+    }
+    TransferState state;
+    DiskFileSendCallbacks callbacks(state, model_);
+    ASSERT_TRUE(callbacks.open(path));
+    const long total = callbacks.recordsToSend();
+    platform::FakeClock clock;
+    FakeSerialPort port(clock);
+    LinkSession session(port);
+    TransferProgress progress(session, state, rud::STR_ALL_RECORDS);
+    progress.setRecordsTotal(static_cast<std::uint32_t>(total));
+
+    // The records counted and the percentage the command line shows, after
+    // each record the organizer took.
+    std::vector<std::pair<std::uint32_t, int>> shown;
+    OutgoingRecord record;
+    std::uint8_t reply = 0;
+    while (true) {
+      const int answer = callbacks.produceRecord(record, reply);
+      if (answer != kRecordProduced && answer != kFreeFileHeaderProduced) break;
+      reply = LINK_ACK;
+      shown.emplace_back(state.recordsDone, progress.barCells(100));
+    }
+    const std::uint32_t sent = state.recordsDone;
+    EXPECT_GT(sent, static_cast<std::uint32_t>(callbacks.recordsInFile()))
+        << "repeats the model cannot hold go as several records";
+    EXPECT_EQ(static_cast<long>(sent), total) << "every record sent is counted in the total";
+    ASSERT_FALSE(shown.empty());
+    for (const auto& [done, percent] : shown) {
+      if (done < sent) {
+        EXPECT_LT(percent, 100) << done << " of " << sent << " records";
+      }
+    }
+    EXPECT_EQ(shown.back().second, 100);
+  }
 }
 
 TEST_F(DiskFileTest, FreeFilesGoInPiecesFromTheFilesFolder) {

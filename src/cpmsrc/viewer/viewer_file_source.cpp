@@ -188,10 +188,14 @@ int viewFile(std::string_view fileName) {
     destroyWindow(frame);
   }
   unregisterClass(sourceClass);
+  // The viewer covered the whole screen: all of it comes back, also what
+  // lies outside a modal dialog the viewer was opened from (a paint pass
+  // under a modal window reaches only that window).
   setModalWindow(kNoWindow);
+  invalidateScreen();
+  updateScreen();
   setModalWindow(savedModal);
   startup::setLowMemoryArmed(armed);
-  updateScreen();
   return result;
 }
 
