@@ -132,6 +132,28 @@ bool allocateOccurrences(DefinitionNode& definition, const Occurrences& plan, Oc
   return true;
 }
 
+// The definition whose occurrences were linked last.  Definitions mostly come
+// in order (a file lists them so), and then the next one's occurrence on a
+// day goes right after this one's: the place is looked for from there.
+std::uint32_t lastLinkedDefinition = kNullHandle;
+
+// Where the search for occurrence's place starts: the last linked
+// definition's occurrence on the same day, else the occurrence before it.
+const RecordNode* placeHint(const DefinitionNode* previous, std::uint32_t& passed, std::uint32_t i,
+                            const DefinitionNode& definition) {
+  const OccurrenceNode& occurrence = definition.occurrences[i];
+  if (previous != nullptr) {
+    // Both lists of dates ascend: passed only moves forwards.
+    while (passed < previous->occurrenceTotal &&
+           std::memcmp(previous->occurrences[passed].date, occurrence.date, kDateLength) < 0)
+      ++passed;
+    if (passed < previous->occurrenceTotal &&
+        std::memcmp(previous->occurrences[passed].date, occurrence.date, kDateLength) == 0)
+      return &previous->occurrences[passed];
+  }
+  return i > 0 ? &definition.occurrences[i - 1] : nullptr;
+}
+
 std::uint32_t definitionSize(const RecordNode& definition) { return deviceSize(repeatingType(), definition); }
 
 // Links a definition's new occurrences into the Schedule list, with
@@ -153,6 +175,10 @@ void linkOccurrences(DefinitionNode& definition, OccurrenceBlock& occurrences, s
   // twins there is nothing to look for.
   bool unique = duplicateGroupsAnswer(schedule) && DuplicateIndex::isAlone(&definition);
   std::uint32_t size = 0;  // every occurrence of a definition has the same
+  RecordNode* last = store.handles.find(lastLinkedDefinition);
+  const DefinitionNode* previous =
+      last != nullptr && last != &definition && isDefinition(*last) ? &asDefinition(*last) : nullptr;
+  std::uint32_t passed = 0;
   for (std::uint32_t i = 0; i < definition.occurrenceTotal; ++i) {
     OccurrenceNode& occurrence = definition.occurrences[i];
     occurrence.flags |= attributes;
@@ -161,7 +187,7 @@ void linkOccurrences(DefinitionNode& definition, OccurrenceBlock& occurrences, s
     Fields fields = shared;
     fields.field[SCHED_DATE] = date;
     if (unique)
-      insertUnique(schedule, &occurrence, fields);
+      insertUnique(schedule, &occurrence, fields, placeHint(previous, passed, i, definition));
     else
       insertSorted(schedule, &occurrence, fields);
     if (i == 0) size = deviceSize(schedule, occurrence);
@@ -169,6 +195,7 @@ void linkOccurrences(DefinitionNode& definition, OccurrenceBlock& occurrences, s
     ++schedule.occurrenceCount;
   }
   if (definition.native) schedule.totalBytes += definitionSize(definition);
+  if (definition.occurrenceTotal > 0) lastLinkedDefinition = definition.handle;
   store.acceptDuplicates = accept;
   store.deselectTwins = twins;
 }
@@ -224,9 +251,10 @@ std::string definitionText(std::string_view text) {
   return tab == std::string_view::npos ? std::string(1, kFieldSeparator) : std::string(text.substr(tab));
 }
 
-// Replaces a reminder kind the selected model cannot repeat by its plain kind.
-void replaceUnsupportedKind(std::string& text) {
-  Fields fields = splitFields(text);
+// Replaces a reminder kind the selected model cannot repeat by its plain
+// kind.  fields are text's; the change is one character in place, so they
+// stay text's.
+void replaceUnsupportedKind(std::string& text, const Fields& fields) {
   char code = repeatCode(fields);
   if (!isReminderKind(code) || modelRepeatsNatively(selectedModelIndex(), code)) return;
   text[static_cast<std::size_t>(fields[SCHED_REPEAT_CODE].data() - text.data())] = plainKindFor(code);
@@ -281,12 +309,14 @@ std::string_view dateTextOf(const RecordNode& record) {
 int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& line, std::string_view text) {
   RecordStore& store = recordStore();
   std::string adjusted(text);
-  replaceUnsupportedKind(adjusted);
   Fields fields = splitFields(adjusted);
+  replaceUnsupportedKind(adjusted, fields);
   Appointment appointment = readAppointment(fields);
   TypeDescriptor& target = appointment.repeating ? repeatingType() : schedule;
-  std::string stored = appointment.repeating ? definitionText(adjusted) : adjusted;
-  Fields storedFields = splitFields(stored);
+  // A single appointment is stored as it stands: its fields are split once.
+  std::string definition = appointment.repeating ? definitionText(adjusted) : std::string();
+  std::string_view stored = appointment.repeating ? std::string_view(definition) : std::string_view(adjusted);
+  Fields storedFields = appointment.repeating ? splitFields(stored) : fields;
 
   // A change into a duplicate is refused before the old appointment goes.
   RecordNode* oldDefinition = old == nullptr         ? nullptr
@@ -316,7 +346,9 @@ int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& lin
   if (old != nullptr) removeAppointment(schedule, old);
   bool twins = store.deselectTwins;
   if (appointment.repeating && !isReminderKind(appointment.code)) store.deselectTwins = false;
-  int status = target.methods.insertSorted(target, record);
+  // The stored text's fields are split already.
+  int status = target.methods.insertSorted == &commonInsertSorted ? insertSorted(target, record, storedFields)
+                                                                  : target.methods.insertSorted(target, record);
   store.deselectTwins = twins;
   if (status != ST_OK) {
     freeBlock(occurrences);
