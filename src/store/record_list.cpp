@@ -172,7 +172,7 @@ void freeRecord(RecordNode* record) {
   if (isDefinition(*record)) {
     DefinitionNode& definition = asDefinition(*record);
     for (std::uint32_t i = 0; i < definition.occurrenceTotal; ++i) handles.release(definition.occurrences[i].handle);
-    freeMemory(definition.occurrences);
+    freeOccurrenceBlock(definition.occurrences);
   }
   freeMemory(record->text);
   freeMemory(record);

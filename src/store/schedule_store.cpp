@@ -102,7 +102,7 @@ struct OccurrenceBlock {
 
 void freeBlock(OccurrenceBlock& block) {
   for (std::uint32_t i = 0; i < block.count; ++i) freeRecord(&block.nodes[i]);
-  freeMemory(block.nodes);
+  freeOccurrenceBlock(block.nodes);
   block = {};
 }
 
@@ -111,17 +111,19 @@ void freeBlock(OccurrenceBlock& block) {
 bool allocateOccurrences(DefinitionNode& definition, const Occurrences& plan, OccurrenceBlock& out) {
   out = {};
   if (plan.days.empty()) return true;
-  void* memory = allocateMemory(plan.days.size() * sizeof(OccurrenceNode));
-  if (memory == nullptr) return false;
-  out.nodes = static_cast<OccurrenceNode*>(memory);
+  out.nodes = allocateOccurrenceBlock(definition, static_cast<std::uint32_t>(plan.days.size()));
+  if (out.nodes == nullptr) return false;
   for (Date day : plan.days) {
-    auto* occurrence = new (&out.nodes[out.count]) OccurrenceNode;
+    OccurrenceNode* occurrence = &out.nodes[out.count];
     occurrence->type = TypeId::Schedule;
     occurrence->flags = REC_OWN_BLOCK;
-    occurrence->definition = &definition;
     occurrence->text = definition.text;
-    std::string date = format::formatIsoDate(day);
-    std::memcpy(occurrence->date, date.data(), kDateLength);
+    occurrence->day = packDay(day.year, day.month, day.day);
+    if (!keepDayText(occurrence->day)) {
+      memoryExhausted();
+      freeBlock(out);
+      return false;
+    }
     occurrence->handle = recordStore().handles.acquire(occurrence);
     if (occurrence->handle == kNullHandle) {
       freeBlock(out);
@@ -144,11 +146,8 @@ const RecordNode* placeHint(const DefinitionNode* previous, std::uint32_t& passe
   const OccurrenceNode& occurrence = definition.occurrences[i];
   if (previous != nullptr) {
     // Both lists of dates ascend: passed only moves forwards.
-    while (passed < previous->occurrenceTotal &&
-           std::memcmp(previous->occurrences[passed].date, occurrence.date, kDateLength) < 0)
-      ++passed;
-    if (passed < previous->occurrenceTotal &&
-        std::memcmp(previous->occurrences[passed].date, occurrence.date, kDateLength) == 0)
+    while (passed < previous->occurrenceTotal && previous->occurrences[passed].day < occurrence.day) ++passed;
+    if (passed < previous->occurrenceTotal && previous->occurrences[passed].day == occurrence.day)
       return &previous->occurrences[passed];
   }
   return i > 0 ? &definition.occurrences[i - 1] : nullptr;
@@ -182,7 +181,7 @@ void linkOccurrences(DefinitionNode& definition, OccurrenceBlock& occurrences, s
   for (std::uint32_t i = 0; i < definition.occurrenceTotal; ++i) {
     OccurrenceNode& occurrence = definition.occurrences[i];
     occurrence.flags |= attributes;
-    std::string_view date(occurrence.date, kDateLength);
+    std::string_view date = occurrence.dateText();
     if (past.inPast(format::parseIsoDate(date))) occurrence.flags |= REC_PAST;
     Fields fields = shared;
     fields.field[SCHED_DATE] = date;
@@ -295,9 +294,9 @@ RecordNode* linkedOccurrenceOn(DefinitionNode& definition, std::string_view day)
   OccurrenceNode* end = definition.occurrences + definition.occurrenceTotal;
   OccurrenceNode* found =
       std::lower_bound(definition.occurrences, end, day, [](const OccurrenceNode& o, std::string_view d) {
-        return std::string_view(o.date, kDateLength) < d;
+        return o.dateText() < d;
       });
-  if (found == end || std::string_view(found->date, kDateLength) != day || found->chunk == nullptr) return nullptr;
+  if (found == end || found->dateText() != day || found->chunk == nullptr) return nullptr;
   return found;
 }
 
