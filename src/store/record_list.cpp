@@ -290,14 +290,29 @@ int commonInsertSorted(TypeDescriptor& type, RecordNode* record) {
   return insertSorted(type, record, recordFields(*record));
 }
 
+namespace {
+
+// The record each type stored last.  Records read from a file come in list
+// order, so the place of the next one is mostly just after it (with only the
+// occurrences of repeats between).
+std::array<std::uint32_t, kTypeCount> lastInserted{};
+
+const RecordNode* lastInsertedIn(const TypeDescriptor& type) {
+  const RecordNode* last = recordStore().handles.find(lastInserted[static_cast<int>(type.id)]);
+  return last != nullptr && last->type == type.id && last->chunk != nullptr ? last : nullptr;
+}
+
+}  // namespace
+
 int insertSorted(TypeDescriptor& type, RecordNode* record, const Fields& fresh) {
-  InsertionPoint point = findInsertionPoint(type, fresh);
+  InsertionPoint point = findInsertionPoint(type, fresh, lastInsertedIn(type));
   Admission admission = admit(type, point.neighbour, fresh, nullptr);
   if (admission == Admission::Duplicate && !recordStore().acceptDuplicates) return ST_DUPLICATE;
   record->flags = static_cast<std::uint16_t>(record->flags & ~REC_DUPLICATE);
   if (admission != Admission::New) record->flags |= REC_DUPLICATE;
   linkAt(type, point.position, record, &fresh);
   computeFilterBit(type, *record);
+  lastInserted[static_cast<int>(type.id)] = record->handle;
   return ST_OK;
 }
 
