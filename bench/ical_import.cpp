@@ -171,27 +171,10 @@ long statusBytes(const char* key) {
   return 0;
 }
 
-void BM_ImportEvents(benchmark::State& state) {
-  const std::string& calendar = foreignCalendarOf(static_cast<int>(state.range(0)));
-  std::size_t stored = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    freshStore();
-    state.ResumeTiming();
-    stored = importStreamed(calendar);
-  }
-  state.counters["records_stored"] = static_cast<double>(stored);
-  state.counters["file_MB"] = static_cast<double>(calendar.size()) / (1024.0 * 1024.0);
-}
-BENCHMARK(BM_ImportEvents)
-    ->Name("ical/import_events")
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-
 // The peak of one import, measured in a child whose store is empty; the
-// calendar's text itself (which the command reads whole) is counted.
+// calendar's text itself (which the command reads whole) is counted.  It
+// runs before the other benchmarks, whose freed memory the child would
+// otherwise reuse unseen.
 void BM_ImportMemory(benchmark::State& state) {
   int events = static_cast<int>(state.range(0));
   double peakMB = 0;
@@ -225,6 +208,25 @@ void BM_ImportMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportMemory)
     ->Name("ical/import_memory")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_ImportEvents(benchmark::State& state) {
+  const std::string& calendar = foreignCalendarOf(static_cast<int>(state.range(0)));
+  std::size_t stored = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    freshStore();
+    state.ResumeTiming();
+    stored = importStreamed(calendar);
+  }
+  state.counters["records_stored"] = static_cast<double>(stored);
+  state.counters["file_MB"] = static_cast<double>(calendar.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_ImportEvents)
+    ->Name("ical/import_events")
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
