@@ -1,6 +1,6 @@
-// Importing a 5,000-event calendar into an empty data file (run: ./dev.sh
-// bench ical).  Target on the 2-core machine: each whole import (read, map
-// and store) at most 2 s.
+// Importing calendars into an empty data file (run: ./dev.sh bench ical).
+// Targets on the 2-core machine: each whole import (read, map and store) of
+// 5,000 events at most 2 s;
 //   ical/read_own          a file this program wrote: single appointments,
 //                          repeats of every kind, alarms
 //   ical/import_own        the same, stored as the import command stores it
@@ -8,10 +8,20 @@
 //                          times, rules without the day parts, counted
 //                          repeats, left-out dates, which need the day-for-day
 //                          check of each rule
+//   ical/import_events/N   N such events stored as they are read, as the
+//                          import command does: 10,000 at most the time
+//                          calcurse 4.7 takes for the same file
+//                          (calcurse -D DIR -i FILE), 100,000 at most 3 s
+//   ical/import_memory/N   the peak memory of that import, in a child that
+//                          starts with an empty store: 100,000 at most 150 MB
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "convert/format.h"
@@ -74,32 +84,41 @@ const std::string& ownCalendar() {
   return text;
 }
 
-// The same kind of calendar as other programs write it.
-const std::string& foreignCalendar() {
-  static const std::string text = [] {
-    static const char* const kRules[] = {"FREQ=DAILY;COUNT=30", "FREQ=WEEKLY", "FREQ=WEEKLY;INTERVAL=2;COUNT=20",
-                                         "FREQ=MONTHLY",        "FREQ=YEARLY", "FREQ=MONTHLY;BYDAY=2TU",
-                                         "FREQ=WEEKLY;COUNT=12"};
-    std::string out = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n";
-    for (int i = 0; i < kEvents; ++i) {
-      std::string date = dateText(i);
-      std::string compact = date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2);
-      char hour[8];
-      std::snprintf(hour, sizeof hour, "%02d", 8 + i % 10);
-      out += "BEGIN:VEVENT\r\nUID:event-" + std::to_string(i) + "@example.com\r\nDTSTAMP:20260101T000000Z\r\n";
-      out += "DTSTART:" + compact + "T" + hour + "0000Z\r\nDTEND:" + compact + "T" + hour + "3000Z\r\n";
-      out += "SUMMARY:Meeting " + std::to_string(i) + "\r\n";
-      if (i % kRepeatEvery == 0) {
-        out += std::string("RRULE:") + kRules[(i / kRepeatEvery) % std::size(kRules)] + "\r\n";
-        if ((i / kRepeatEvery) % 7 == 6) out += "EXDATE:" + compact + "T" + hour + "0000Z\r\n";
-      }
-      if (i % 4 == 0) out += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Meeting\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n";
-      out += "END:VEVENT\r\n";
+// The same kind of calendar as other programs write it, of events events.
+std::string makeForeignCalendar(int events) {
+  static const char* const kRules[] = {"FREQ=DAILY;COUNT=30", "FREQ=WEEKLY", "FREQ=WEEKLY;INTERVAL=2;COUNT=20",
+                                       "FREQ=MONTHLY",        "FREQ=YEARLY", "FREQ=MONTHLY;BYDAY=2TU",
+                                       "FREQ=WEEKLY;COUNT=12"};
+  std::string out = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n";
+  for (int i = 0; i < events; ++i) {
+    std::string date = dateText(i);
+    std::string compact = date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2);
+    char hour[8];
+    std::snprintf(hour, sizeof hour, "%02d", 8 + i % 10);
+    out += "BEGIN:VEVENT\r\nUID:event-" + std::to_string(i) + "@example.com\r\nDTSTAMP:20260101T000000Z\r\n";
+    out += "DTSTART:" + compact + "T" + hour + "0000Z\r\nDTEND:" + compact + "T" + hour + "3000Z\r\n";
+    out += "SUMMARY:Meeting " + std::to_string(i) + "\r\n";
+    if (i % kRepeatEvery == 0) {
+      out += std::string("RRULE:") + kRules[(i / kRepeatEvery) % std::size(kRules)] + "\r\n";
+      if ((i / kRepeatEvery) % 7 == 6) out += "EXDATE:" + compact + "T" + hour + "0000Z\r\n";
     }
-    out += "END:VCALENDAR\r\n";
-    return out;
-  }();
+    if (i % 4 == 0) out += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Meeting\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n";
+    out += "END:VEVENT\r\n";
+  }
+  out += "END:VCALENDAR\r\n";
+  return out;
+}
+
+const std::string& foreignCalendar() {
+  static const std::string text = makeForeignCalendar(kEvents);
   return text;
+}
+
+const std::string& foreignCalendarOf(int events) {
+  static std::map<int, std::string> texts;
+  auto found = texts.find(events);
+  if (found == texts.end()) found = texts.emplace(events, makeForeignCalendar(events)).first;
+  return found->second;
 }
 
 void freshStore() {
@@ -125,6 +144,93 @@ void importWhole(benchmark::State& state, const std::string& calendar) {
   state.counters["records_stored"] = static_cast<double>(stored);
   state.counters["bytes"] = static_cast<double>(calendar.size());
 }
+
+// Stores each record as it is read, as the import command does.
+std::size_t importStreamed(const std::string& calendar) {
+  ImportTarget target;
+  std::size_t stored = 0;
+  ImportResult result = streamIcs(calendar, ImportContext{}, [&](ImportedRecord&& record) {
+    if (target.apply(record).outcome != Outcome::Skipped) ++stored;
+  });
+  for (const ImportedRecord& record : result.records)
+    if (target.apply(record).outcome != Outcome::Skipped) ++stored;
+  return stored;
+}
+
+// VmRSS or VmHWM of this process in bytes.
+long statusBytes(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == key) {
+      long kilobytes = 0;
+      status >> kilobytes;
+      return kilobytes * 1024;
+    }
+  }
+  return 0;
+}
+
+// The peak of one import, measured in a child whose store is empty; the
+// calendar's text itself (which the command reads whole) is counted.  It
+// runs before the other benchmarks, whose freed memory the child would
+// otherwise reuse unseen.
+void BM_ImportMemory(benchmark::State& state) {
+  int events = static_cast<int>(state.range(0));
+  double peakMB = 0;
+  for (auto _ : state) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+      state.SkipWithError("no pipe");
+      return;
+    }
+    freshStore();
+    pid_t child = fork();
+    if (child == 0) {
+      close(pipeEnds[0]);
+      long before = statusBytes("VmRSS:");
+      std::ofstream("/proc/self/clear_refs") << "5";
+      std::string calendar = makeForeignCalendar(events);
+      importStreamed(calendar);
+      long extra = statusBytes("VmHWM:") - before;
+      ssize_t written = write(pipeEnds[1], &extra, sizeof extra);
+      _exit(written == sizeof extra ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    long extra = 0;
+    if (read(pipeEnds[0], &extra, sizeof extra) != sizeof extra) state.SkipWithError("no figure from the child");
+    close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+    peakMB = static_cast<double>(extra) / (1024.0 * 1024.0);
+  }
+  state.counters["peak_MB"] = peakMB;
+  state.counters["limit_MB"] = 150;
+}
+BENCHMARK(BM_ImportMemory)
+    ->Name("ical/import_memory")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_ImportEvents(benchmark::State& state) {
+  const std::string& calendar = foreignCalendarOf(static_cast<int>(state.range(0)));
+  std::size_t stored = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    freshStore();
+    state.ResumeTiming();
+    stored = importStreamed(calendar);
+  }
+  state.counters["records_stored"] = static_cast<double>(stored);
+  state.counters["file_MB"] = static_cast<double>(calendar.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_ImportEvents)
+    ->Name("ical/import_events")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_ReadOwn(benchmark::State& state) {
   const std::string& calendar = ownCalendar();

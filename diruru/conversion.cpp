@@ -1,7 +1,9 @@
 #include "conversion.h"
 
 #include <cstdio>
+#include <iterator>
 #include <set>
+#include <utility>
 
 #include "commands.h"
 #include "convert/format.h"
@@ -187,19 +189,17 @@ int importRecords(const ImportRequest& request, const Confirmation& confirm) {
     return kExitFile;
   }
 
-  // Every input is read and understood before anything is stored.
-  std::vector<convert::ImportResult> results;
+  // Every input is read before anything is stored, and nothing is said
+  // before every input has been understood: an input that is not of the
+  // format stops the import with only that said.
+  std::vector<std::string> inputs;
   for (const std::string& input : request.inputs) {
     std::optional<std::string> bytes = readWholeFile(input);
     if (!bytes) {
       reportPending();
       return kExitFile;
     }
-    results.push_back(format->importer(*bytes, context));
-    if (!results.back().problem.empty()) {
-      warn(input + ": " + results.back().problem);
-      return kExitFile;
-    }
+    inputs.push_back(std::move(*bytes));
   }
 
   convert::ImportTarget target;
@@ -207,29 +207,46 @@ int importRecords(const ImportRequest& request, const Confirmation& confirm) {
   std::size_t duplicates = 0;
   std::size_t skipped = 0;
   std::size_t madePlain = 0;
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    const std::string& input = request.inputs[i];
-    for (const std::string& note : results[i].notes) say(input + ": " + note);
-    for (const convert::ImportedRecord& imported : results[i].records) {
-      convert::Applied applied = target.apply(imported);
-      std::string label = imported.label.empty() ? personText(convert::recordLabel(imported.record)) : imported.label;
-      say(label + ": " + applied.words);
-      for (const std::string& note : imported.notes) say("    " + note);
-      switch (applied.outcome) {
-        case convert::Outcome::Added:
-          ++added;
-          if (imported.record.type == store::TYPE_SCHEDULE && files::replacesReminderKind(imported.record.text))
-            ++madePlain;
-          break;
-        case convert::Outcome::Duplicate:
-          ++duplicates;
-          break;
-        case convert::Outcome::Skipped:
-          ++skipped;
-          break;
-      }
+  std::vector<std::string> report;
+  auto apply = [&](const convert::ImportedRecord& imported, std::vector<std::string>& lines) {
+    convert::Applied applied = target.apply(imported);
+    std::string label = imported.label.empty() ? personText(convert::recordLabel(imported.record)) : imported.label;
+    lines.push_back(label + ": " + applied.words);
+    for (const std::string& note : imported.notes) lines.push_back("    " + note);
+    switch (applied.outcome) {
+      case convert::Outcome::Added:
+        ++added;
+        if (imported.record.type == store::TYPE_SCHEDULE && files::replacesReminderKind(imported.record.text))
+          ++madePlain;
+        break;
+      case convert::Outcome::Duplicate:
+        ++duplicates;
+        break;
+      case convert::Outcome::Skipped:
+        ++skipped;
+        break;
     }
+  };
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const std::string& input = request.inputs[i];
+    // A format that reads record by record stores each before it reads the
+    // next: the input's records are never all held at once.
+    std::vector<std::string> lines;
+    convert::ImportResult result =
+        format->streamImporter != nullptr
+            ? format->streamImporter(inputs[i], context,
+                                     [&](convert::ImportedRecord&& imported) { apply(imported, lines); })
+            : format->importer(inputs[i], context);
+    std::string().swap(inputs[i]);
+    if (!result.problem.empty()) {
+      warn(input + ": " + result.problem);
+      return kExitFile;
+    }
+    for (const std::string& note : result.notes) report.push_back(input + ": " + note);
+    std::move(lines.begin(), lines.end(), std::back_inserter(report));
+    for (const convert::ImportedRecord& imported : result.records) apply(imported, report);
   }
+  for (const std::string& line : report) say(line);
   say(plural(added, "record", "records") + " to add, " + plural(duplicates, "duplicate", "duplicates") + ", " +
       std::to_string(skipped) + " skipped.");
   if (madePlain > 0)

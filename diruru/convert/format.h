@@ -67,6 +67,13 @@ struct ImportResult {
 
 using Exporter = ExportResult (*)(const ExportSource& source);
 using Importer = ImportResult (*)(std::string_view input, const ImportContext& context);
+// Takes each record an importer reads, as soon as it is read.
+using RecordSink = std::function<void(ImportedRecord&&)>;
+// An importer that hands on each record before it reads the next entry, so
+// that memory follows what is stored rather than the input.  Its answer holds
+// what is known only at the end: the notes and the entries skipped, which
+// come after the records handed on.
+using StreamImporter = ImportResult (*)(std::string_view input, const ImportContext& context, const RecordSink& sink);
 
 struct Format {
   std::string_view name;            // as given to --to and --from
@@ -75,6 +82,7 @@ struct Format {
   Exporter exporter;                // null: cannot be written
   Importer importer;                // null: cannot be read
   bool oneTypePerFile = false;      // a file holds the records of one type only
+  StreamImporter streamImporter = nullptr;  // the importer's record-by-record form, if it has one
 };
 
 // Every format, including those not built in (no exporter and no importer).

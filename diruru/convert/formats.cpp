@@ -19,8 +19,8 @@ constexpr std::array<std::uint16_t, 2> kTextTypes = {store::TYPE_MEMO, store::TY
 // A format not built in yet keeps its entry, so that asking for it says it
 // is not available rather than that it does not exist.
 constexpr std::array<Format, 4> kFormats = {{
-    {"vcard", ".vcf", kContactTypes, exportVcard, importVcard},
-    {"ics", ".ics", kCalendarTypes, exportIcs, importIcs},
+    {"vcard", ".vcf", kContactTypes, exportVcard, importVcard, false, streamVcard},
+    {"ics", ".ics", kCalendarTypes, exportIcs, importIcs, false, streamIcs},
     {"csv", ".csv", kEveryType, exportCsv, importCsv, true},
     {"text", ".txt", kTextTypes, exportText, nullptr},
 }};

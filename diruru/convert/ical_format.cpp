@@ -1,5 +1,8 @@
 // The iCalendar entry of the format table.
 #include <ctime>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "convert/format_entries.h"
 #include "convert/ical_import.h"
@@ -29,23 +32,22 @@ ExportResult exportIcs(const ExportSource& source) {
   return ExportResult{writer.text(), writer.notes(), {}};
 }
 
-ImportResult importIcs(std::string_view input, const ImportContext& context) {
-  IcalImport read = importIcal(input);
+ImportResult streamIcs(std::string_view input, const ImportContext& context, const RecordSink& sink) {
+  std::size_t otherTypes = 0;
+  IcalImport read = importIcal(input, [&](IcalRecord&& record) {
+    if (context.typeGiven && record.type != context.type) {
+      ++otherTypes;
+      return;
+    }
+    sink(ImportedRecord{StoreRecord{record.type, std::move(record.text)}, std::move(record.label),
+                        std::move(record.notes), {}});
+  });
   ImportResult result;
   if (!read.readable) {
     result.problem = "not an iCalendar file";
     return result;
   }
   result.notes = std::move(read.notes);
-  std::size_t otherTypes = 0;
-  for (IcalRecord& record : read.records) {
-    if (context.typeGiven && record.type != context.type) {
-      ++otherTypes;
-      continue;
-    }
-    result.records.push_back(
-        ImportedRecord{StoreRecord{record.type, std::move(record.text)}, std::move(record.label), std::move(record.notes), {}});
-  }
   for (IcalSkipped& skipped : read.skipped)
     result.records.push_back(ImportedRecord{{}, std::move(skipped.label), {}, std::move(skipped.reason)});
   if (otherTypes > 0)
@@ -53,6 +55,17 @@ ImportResult importIcs(std::string_view input, const ImportContext& context) {
                                             : std::to_string(otherTypes) + " entries of other record types") +
                            " left out, as only " + std::string(typeNameOf(context.type)) + " records were asked for");
   if (!read.unmapped.empty()) result.notes.push_back(read.unmapped.note());
+  return result;
+}
+
+ImportResult importIcs(std::string_view input, const ImportContext& context) {
+  std::vector<ImportedRecord> records;
+  ImportResult result =
+      streamIcs(input, context, [&records](ImportedRecord&& record) { records.push_back(std::move(record)); });
+  if (!result.problem.empty()) return result;
+  // The skipped entries follow the records, as the report lists them.
+  std::move(result.records.begin(), result.records.end(), std::back_inserter(records));
+  result.records = std::move(records);
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <initializer_list>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -329,6 +330,8 @@ std::string withLocation(icalcomponent* c, std::string text, std::vector<std::st
 class Reader {
  public:
   IcalImport result;
+  // Where each record goes as soon as it is read; none: into result.records.
+  const std::function<void(IcalRecord&&)>* sink = nullptr;
 
   void readComponent(icalcomponent* c) {
     switch (icalcomponent_isa(c)) {
@@ -358,7 +361,7 @@ class Reader {
       std::snprintf(text, sizeof text, "%s\t%08lX", format::formatIsoDate(Date{month.first, month.second, 1}).c_str(),
                     static_cast<unsigned long>(marks.mask));
       IcalRecord record{store::TYPE_CALENDAR, text, "marked days of " + std::string(text).substr(0, 7), {}};
-      result.records.push_back(std::move(record));
+      emit(std::move(record));
     }
   }
 
@@ -383,6 +386,13 @@ class Reader {
       c = '?';
     }
     return text;
+  }
+
+  void emit(IcalRecord&& record) {
+    if (sink != nullptr)
+      (*sink)(std::move(record));
+    else
+      result.records.push_back(std::move(record));
   }
 
   void skip(std::string label, std::string reason) { result.skipped.push_back({std::move(label), std::move(reason)}); }
@@ -521,7 +531,7 @@ class Reader {
         keepSingleRepeatFields(c, f);
       }
       record.text = joinFields(f);
-      result.records.push_back(std::move(record));
+      emit(std::move(record));
       return;
     }
     if (days > 1) return skip(label, "a repeating event that lasts several days");
@@ -551,7 +561,7 @@ class Reader {
                      (givenAsLastDay && *last == format::kLastUserDate)))
           f[store::SCHED_REPEAT_END] = format::formatIsoDate(*last);
         record.text = joinFields(f);
-        result.records.push_back(std::move(record));
+        emit(std::move(record));
         return;
       }
     } else {
@@ -649,7 +659,7 @@ class Reader {
             (format::compareDates(days.back(), format::kLastUserDate) < 0 || givenAsLastDay))
           f[store::SCHED_REPEAT_END] = format::formatIsoDate(days.back());
         record.text = joinFields(f);
-        result.records.push_back(std::move(record));
+        emit(std::move(record));
         return;
       }
       reason = "in local time its occurrences fall on days no repeat kind gives";
@@ -674,7 +684,7 @@ class Reader {
       single.text = joinFields(f);
       single.label = labelOf("event", textOf(c, ICAL_SUMMARY_PROPERTY), t.day);
       single.notes.push_back("one of " + std::to_string(times.size()) + " single appointments: " + reason);
-      result.records.push_back(std::move(single));
+      emit(std::move(single));
     }
   }
 
@@ -764,7 +774,7 @@ class Reader {
       single.text = joinFields(f);
       single.label = labelOf("event", textOf(c, ICAL_SUMMARY_PROPERTY), d);
       single.notes.push_back("one of " + std::to_string(left.size()) + " single appointments: " + reason);
-      result.records.push_back(std::move(single));
+      emit(std::move(single));
     }
   }
 
@@ -812,18 +822,97 @@ class Reader {
         (!done && icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY) != nullptr))
       record.notes.push_back("its due or start date has no place in a To Do record and is left out");
     record.text = joinFields(f);
-    result.records.push_back(std::move(record));
+    emit(std::move(record));
   }
 };
 
+// A prepared text that is one calendar, cut into what libical is given piece
+// by piece: the calendar with its own lines and its time zones, and each
+// other entry on its own, in the order of the file.
+struct CalendarPieces {
+  std::string shell;
+  std::vector<std::string_view> entries;
+};
+
+// Nothing when the text is not one calendar whose entries begin and end in
+// good order (it is then read whole, as libical reads such texts).
+std::optional<CalendarPieces> cutIntoEntries(std::string_view text) {
+  constexpr std::string_view kLineEnd = "\r\n";
+  CalendarPieces pieces;
+  std::vector<std::string> open;
+  std::size_t entryStart = 0;
+  bool zone = false;
+  bool ended = false;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find(kLineEnd, at);
+    if (end == std::string_view::npos) return std::nullopt;
+    std::string_view line = text.substr(at, end - at);
+    std::size_t lineStart = at;
+    at = end + kLineEnd.size();
+    if (ended) return std::nullopt;  // something after the calendar
+    std::string name = upperName(line);
+    std::size_t value = valueStart(line);
+    std::string argument = value == std::string_view::npos ? std::string() : upperName(line.substr(value));
+    if (name == "BEGIN") {
+      if (open.empty() != (argument == "VCALENDAR")) return std::nullopt;
+      if (open.size() == 1) {
+        entryStart = lineStart;
+        zone = argument == "VTIMEZONE";
+      }
+      open.push_back(argument);
+    } else if (name == "END") {
+      if (open.empty() || open.back() != argument) return std::nullopt;
+      open.pop_back();
+      if (open.size() == 1) {
+        std::string_view entry = text.substr(entryStart, at - entryStart);
+        if (zone)
+          pieces.shell += entry;
+        else
+          pieces.entries.push_back(entry);
+        continue;
+      }
+      ended = open.empty();
+    } else if (open.empty()) {
+      return std::nullopt;
+    }
+    if (open.size() <= 1) pieces.shell.append(line).append(kLineEnd);
+  }
+  if (!ended) return std::nullopt;
+  return pieces;
+}
+
 }  // namespace
 
-IcalImport importIcal(std::string_view text) {
+IcalImport importIcal(std::string_view text) { return importIcal(text, {}); }
+
+IcalImport importIcal(std::string_view text, const std::function<void(IcalRecord&&)>& sink) {
   icalerror_set_errors_are_fatal(0);
   Reader reader;
+  if (sink) reader.sink = &sink;
   // libical reads up to the first NUL.
   PreparedText prepared = prepare(text.substr(0, text.find('\0')));
   if (!prepared.cutNote.empty()) reader.result.notes.push_back(prepared.cutNote);
+  // One calendar is read entry by entry, each entry inside the calendar with
+  // the time zones its times may name: memory follows one entry, not the file.
+  if (std::optional<CalendarPieces> pieces = cutIntoEntries(prepared.text)) {
+    ComponentPtr calendar(icalparser_parse_string(pieces->shell.c_str()));
+    icalerror_clear_errno();
+    if (calendar && icalcomponent_isa(calendar.get()) == ICAL_VCALENDAR_COMPONENT) {
+      std::string entryText;
+      for (std::string_view entry : pieces->entries) {
+        entryText.assign(entry);
+        ComponentPtr component(icalparser_parse_string(entryText.c_str()));
+        icalerror_clear_errno();
+        if (!component) continue;
+        icalcomponent_add_component(calendar.get(), component.get());
+        reader.readComponent(component.get());
+        icalcomponent_remove_component(calendar.get(), component.get());
+      }
+      reader.result.readable = true;
+      reader.finish();
+      return reader.result;
+    }
+  }
   ComponentPtr root(icalparser_parse_string(prepared.text.c_str()));
   icalerror_clear_errno();
   if (!root) {

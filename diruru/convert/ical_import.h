@@ -4,6 +4,7 @@
 // records, marked days as Calendar months.  What Mivora cannot hold is listed
 // with the reason, never changed silently.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,8 @@ struct IcalImport {
 };
 
 IcalImport importIcal(std::string_view text);
+// The same, handing each record to sink as soon as its entry is read (the
+// marked days' months last); the answer's records stay empty.
+IcalImport importIcal(std::string_view text, const std::function<void(IcalRecord&&)>& sink);
 
 }  // namespace mivora::diruru::convert

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <utility>
+#include <vector>
 
 #include "convert/format_entries.h"
 #include "convert/record_text.h"
@@ -393,16 +395,12 @@ ExportResult exportVcard(const ExportSource& source) {
   return result;
 }
 
-ImportResult importVcard(std::string_view input, const ImportContext& context) {
+ImportResult streamVcard(std::string_view input, const ImportContext& context, const RecordSink& sink) {
   ImportResult result;
-  VcardFile file = readVcards(input);
-  result.notes = file.notes;
-  if (file.cards.empty()) {
-    result.problem = "no vCard in it (BEGIN:VCARD)";
-    return result;
-  }
   bool cardsHeld = !context.hasType || context.hasType(store::TYPE_BUSINESS_CARD);
-  for (const VcardCard& card : file.cards) {
+  std::size_t cards = 0;
+  VcardFile file = readVcards(input, [&](VcardCard&& card) {
+    ++cards;
     CardValues values = valuesOf(card);
     // A business card cannot be stored without its employer: a card with a
     // title, telex or PO box but no ORG is a telephone entry that reports what
@@ -410,8 +408,18 @@ ImportResult importVcard(std::string_view input, const ImportContext& context) {
     bool business = !values.employer.empty();
     std::uint16_t type = business && cardsHeld ? store::TYPE_BUSINESS_CARD : store::TYPE_TELEPHONE;
     if (context.typeGiven) type = context.type;
-    result.records.push_back(recordOf(values, type, context.fieldName));
-  }
+    sink(recordOf(values, type, context.fieldName));
+  });
+  result.notes = std::move(file.notes);
+  if (cards == 0) result.problem = "no vCard in it (BEGIN:VCARD)";
+  return result;
+}
+
+ImportResult importVcard(std::string_view input, const ImportContext& context) {
+  std::vector<ImportedRecord> records;
+  ImportResult result =
+      streamVcard(input, context, [&records](ImportedRecord&& record) { records.push_back(std::move(record)); });
+  if (result.problem.empty()) result.records = std::move(records);
   return result;
 }
 

@@ -1,6 +1,8 @@
 #include "convert/vcard_lines.h"
 
 #include <cctype>
+#include <optional>
+#include <utility>
 
 #include "convert/text_codec.h"
 
@@ -156,12 +158,19 @@ std::string parameter(const VcardProperty& property, std::string_view name) {
 }
 
 VcardFile readVcards(std::string_view input) {
+  std::vector<VcardCard> cards;
+  VcardFile file = readVcards(input, [&cards](VcardCard&& card) { cards.push_back(std::move(card)); });
+  file.cards = std::move(cards);
+  return file;
+}
+
+VcardFile readVcards(std::string_view input, const std::function<void(VcardCard&&)>& onCard) {
   VcardFile file;
   // A byte-order mark would hide the first BEGIN:VCARD, and its card with it.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (input.substr(0, kByteOrderMark.size()) == kByteOrderMark) input.remove_prefix(kByteOrderMark.size());
   std::vector<std::string_view> lines = physicalLines(input);
-  VcardCard* card = nullptr;
+  std::optional<VcardCard> card;  // the card being read
   std::size_t i = 0;
   while (i < lines.size()) {
     std::string logical(lines[i]);
@@ -178,7 +187,7 @@ VcardFile readVcards(std::string_view input) {
       if (!lines[i].empty() && isBlank(lines[i].front())) {
         // 2.1 folds before the blank and keeps it; 3.0 and 4.0 drop one.
         std::string_view rest = lines[i];
-        if (card == nullptr || card->version != "2.1") rest.remove_prefix(1);
+        if (!card || card->version != "2.1") rest.remove_prefix(1);
         logical += rest;
         ++i;
         continue;
@@ -191,13 +200,14 @@ VcardFile readVcards(std::string_view input) {
     if (!splitLine(logical, head, raw)) continue;  // base64 lines of 2.1, stray text
     VcardProperty property = parseHead(head);
     if (property.name == "BEGIN" && sameLetters(raw, "VCARD")) {
-      file.cards.emplace_back();
-      card = &file.cards.back();
+      if (card) onCard(std::move(*card));
+      card.emplace();
       continue;
     }
-    if (card == nullptr) continue;
+    if (!card) continue;
     if (property.name == "END" && sameLetters(raw, "VCARD")) {
-      card = nullptr;
+      onCard(std::move(*card));
+      card.reset();
       continue;
     }
     if (property.name == "VERSION") {
@@ -207,7 +217,10 @@ VcardFile readVcards(std::string_view input) {
     property.value = decodeValue(property, raw, file.notes);
     card->properties.push_back(std::move(property));
   }
-  if (card != nullptr) file.notes.push_back("the last card has no END:VCARD");
+  if (card) {
+    file.notes.push_back("the last card has no END:VCARD");
+    onCard(std::move(*card));
+  }
   return file;
 }
 

@@ -2,6 +2,7 @@
 // The content lines of vCard files (versions 2.1, 3.0 and 4.0): unfolding,
 // property names, parameters and values, quoted-printable and character sets
 // of 2.1, text escapes; and writing folded lines.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ struct VcardFile {
 
 // Reads every BEGIN:VCARD ... END:VCARD.
 VcardFile readVcards(std::string_view input);
+// The same, handing each card to onCard as soon as it is read; the answer's
+// cards stay empty.
+VcardFile readVcards(std::string_view input, const std::function<void(VcardCard&&)>& onCard);
 
 // A text value with its escapes undone (only \; in 2.1).
 std::string unescapeText(std::string_view value, std::string_view version);

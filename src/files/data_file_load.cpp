@@ -96,8 +96,8 @@ void DataFileLoad::storeRecord(RecordLine& record) {
     return;
   trimRecordText(record.text);
   bool replacesKind = code == store::TYPE_SCHEDULE && replacesReminderKind(record.text);
-  std::string line = store::nullLine();
-  switch (store::updateRecord(line, record.text)) {
+  std::string line;
+  switch (store::addRecord(line, record.text)) {
     case store::ST_REMARK:
       ++result_.old;
       [[fallthrough]];

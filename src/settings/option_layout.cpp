@@ -1,5 +1,8 @@
 #include "settings/option_layout.h"
 
+#include <array>
+#include <cstdint>
+
 #include "settings/options.h"
 
 namespace mivora::settings {
@@ -58,6 +61,15 @@ constexpr FixedSlot kFixedSlots[] = {
     {59, OptionWidth::Text, kBody + 558, 129},
 };
 
+// Options are read for every record stored: each id finds its slot directly.
+constexpr int kSlotIds = 64;
+constexpr std::array<std::int8_t, kSlotIds> kSlotOfId = [] {
+  std::array<std::int8_t, kSlotIds> slots{};
+  slots.fill(-1);
+  for (std::size_t i = 0; i < std::size(kFixedSlots); ++i) slots[kFixedSlots[i].id] = static_cast<std::int8_t>(i);
+  return slots;
+}();
+
 }  // namespace
 
 OptionSlot optionSlot(int id, int port) {
@@ -72,10 +84,9 @@ OptionSlot optionSlot(int id, int port) {
     std::size_t entry = kBody + 348 + 3 * static_cast<std::size_t>(port);
     return id == OPT_PORT_ADDRESS ? OptionSlot{OptionWidth::Word, entry, 2} : OptionSlot{OptionWidth::Byte, entry + 2, 1};
   }
-  for (const FixedSlot& slot : kFixedSlots) {
-    if (slot.id == id) return {slot.width, slot.offset, slot.size};
-  }
-  return {};
+  if (id < 0 || id >= kSlotIds || kSlotOfId[id] < 0) return {};
+  const FixedSlot& slot = kFixedSlots[kSlotOfId[id]];
+  return {slot.width, slot.offset, slot.size};
 }
 
 }  // namespace mivora::settings

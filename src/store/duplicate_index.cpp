@@ -1,5 +1,6 @@
 #include "store/duplicate_index.h"
 
+#include <cstring>
 #include <new>
 
 #include "store/order_index.h"
@@ -10,9 +11,26 @@ namespace {
 
 constexpr std::size_t kFirstTableSize = 16;
 
+// Eight bytes at a time: every record stored is hashed (twice), and its
+// deciding fields are most of its text.  Only the table's layout depends on
+// the hash; which records are twins does not.
 std::uint64_t mixBytes(std::uint64_t hash, std::string_view bytes) {
-  constexpr std::uint64_t kPrime = 0x100000001b3ULL;
-  for (unsigned char c : bytes) hash = (hash ^ c) * kPrime;
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  const char* at = bytes.data();
+  std::size_t left = bytes.size();
+  for (; left >= kWord; at += kWord, left -= kWord) {
+    std::uint64_t word;
+    std::memcpy(&word, at, kWord);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  if (left > 0) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, left);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 29;
+  }
   return hash;
 }
 

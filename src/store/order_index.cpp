@@ -55,6 +55,20 @@ void OrderIndex::insertAt(Position pos, RecordNode* node) {
     }
     pos.index = 0;
   }
+  // A place at the front of a chunk is also the end of the one before: a run
+  // of insertions there (occurrences of definitions read in order) fills
+  // that one instead of splitting this one again and again.
+  if (pos.index == 0 && pos.chunk->position > 0) {
+    IndexChunk* before = chunks_[pos.chunk->position - 1];
+    if (before->size < kChunkCapacity) pos = {before, before->size};
+  }
+  if (pos.chunk->size == kChunkCapacity && pos.index == 0) {
+    // Both are full: the run goes on in a chunk of its own.
+    auto* fresh = new IndexChunk;
+    chunks_.insert(chunks_.begin() + pos.chunk->position, fresh);
+    renumberFrom(pos.chunk->position);
+    pos = {fresh, 0};
+  }
   if (pos.chunk->size == kChunkCapacity) {
     IndexChunk* upper = splitChunk(pos.chunk, pos.index);
     if (pos.index > pos.chunk->size || (pos.index == pos.chunk->size && upper->size == 0)) {

@@ -77,6 +77,11 @@ class OrderIndex {
   // that sortsAfter is false for a leading run of the order and true after it.
   template <class SortsAfter>
   Position upperBound(SortsAfter sortsAfter) const;
+  // The same place, looked for from hint, a record in the index for which
+  // sortsAfter is false: the search runs forwards from it, so a place near
+  // the hint costs a few comparisons instead of a whole bisection.
+  template <class SortsAfter>
+  Position upperBoundAfter(const RecordNode* hint, SortsAfter sortsAfter) const;
   // The record just before a position; nullptr at the front.
   RecordNode* recordBefore(Position pos) const;
 
@@ -127,6 +132,48 @@ OrderIndex::Position OrderIndex::upperBound(SortsAfter sortsAfter) const {
   }
   IndexChunk* chunk = chunks_[lo];
   std::uint32_t first = 0;
+  std::uint32_t end = chunk->size - 1;  // the last record is known to sort after
+  while (first < end) {
+    std::uint32_t mid = (first + end) / 2;
+    if (sortsAfter(chunk->items[mid]))
+      end = mid;
+    else
+      first = mid + 1;
+  }
+  return {chunk, first};
+}
+
+template <class SortsAfter>
+OrderIndex::Position OrderIndex::upperBoundAfter(const RecordNode* hint, SortsAfter sortsAfter) const {
+  IndexChunk* chunk = hint->chunk;
+  std::uint32_t first = indexInChunk(hint) + 1;
+  if (first == chunk->size || !sortsAfter(chunk->items[chunk->size - 1])) {
+    // The place is in the first later chunk whose last record sorts after:
+    // galloping finds the span, bisection the chunk.
+    IndexChunk* last = chunks_.back();
+    std::uint32_t count = static_cast<std::uint32_t>(chunks_.size());
+    std::uint32_t lo = chunk->position + 1;
+    std::uint32_t probe = lo;
+    std::uint32_t step = 1;
+    while (probe < count && !sortsAfter(chunks_[probe]->items[chunks_[probe]->size - 1])) {
+      lo = probe + 1;
+      probe = lo + step;
+      step *= 2;
+    }
+    if (lo >= count) return {last, last->size};
+    std::uint32_t hi = probe < count ? probe : count - 1;
+    if (probe >= count && !sortsAfter(last->items[last->size - 1])) return {last, last->size};
+    while (lo < hi) {
+      std::uint32_t mid = (lo + hi) / 2;
+      IndexChunk* candidate = chunks_[mid];
+      if (sortsAfter(candidate->items[candidate->size - 1]))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    chunk = chunks_[lo];
+    first = 0;
+  }
   std::uint32_t end = chunk->size - 1;  // the last record is known to sort after
   while (first < end) {
     std::uint32_t mid = (first + end) / 2;

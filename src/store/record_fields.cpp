@@ -7,13 +7,16 @@ namespace mivora::store {
 Fields splitFields(std::string_view text) {
   Fields fields;
   fields.text = text;
-  std::size_t start = 0;
+  // Fields are mostly a few characters long: a plain scan beats a library
+  // search call per field.
+  const char* start = text.data();
+  const char* const end = start + text.size();
+  const char* at = start;
   while (true) {
-    std::size_t tab = text.find(kFieldSeparator, start);
-    std::size_t end = tab == std::string_view::npos ? text.size() : tab;
-    fields.field[fields.count++] = text.substr(start, end - start);
-    if (tab == std::string_view::npos || fields.count == kMaxFields) break;
-    start = tab + 1;
+    while (at != end && *at != kFieldSeparator) ++at;
+    fields.field[fields.count++] = std::string_view(start, static_cast<std::size_t>(at - start));
+    if (at == end || fields.count == kMaxFields) break;
+    start = ++at;
   }
   return fields;
 }

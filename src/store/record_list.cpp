@@ -116,7 +116,12 @@ bool duplicateGroupsAnswer(const TypeDescriptor& type) {
 int compareKeyField(std::string_view a, std::string_view b) {
   const FoldTable& fold = foldTable();
   std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
+  // Bytes that are equal fold equal: the folding starts where they differ
+  // (keys such as dates mostly share their first characters).
+  std::size_t i = 0;
+  while (i < n && a[i] == b[i]) ++i;
+  if (i == n) return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+  for (; i < n; ++i) {
     int d = fold[static_cast<unsigned char>(a[i])] - fold[static_cast<unsigned char>(b[i])];
     if (d != 0) return d;
   }
@@ -167,7 +172,7 @@ void freeRecord(RecordNode* record) {
   if (isDefinition(*record)) {
     DefinitionNode& definition = asDefinition(*record);
     for (std::uint32_t i = 0; i < definition.occurrenceTotal; ++i) handles.release(definition.occurrences[i].handle);
-    freeMemory(definition.occurrences);
+    freeOccurrenceBlock(definition.occurrences);
   }
   freeMemory(record->text);
   freeMemory(record);
@@ -240,6 +245,18 @@ InsertionPoint findInsertionPoint(const TypeDescriptor& type, const Fields& fres
   return {position, type.index.recordBefore(position)};
 }
 
+InsertionPoint findInsertionPoint(const TypeDescriptor& type, const Fields& fresh, const RecordNode* hint) {
+  auto sortsAfter = [&](const RecordNode* existing) {
+    FieldReader stored(*existing);
+    return compareSortKeys(type.sortKeys, stored, fresh) > 0;
+  };
+  // Only a list in order has one place a bisection finds wherever it starts.
+  if (hint == nullptr || hint->chunk == nullptr || type.inversions != 0 || sortsAfter(hint))
+    return findInsertionPoint(type, fresh);
+  OrderIndex::Position position = type.index.upperBoundAfter(hint, sortsAfter);
+  return {position, type.index.recordBefore(position)};
+}
+
 RecordNode* findDuplicate(const TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh,
                           const RecordNode* skip) {
   if (duplicateGroupsAnswer(type)) return searchGroup(type, neighbour, fresh, skip, [](const RecordNode&) { return true; });
@@ -273,19 +290,38 @@ int commonInsertSorted(TypeDescriptor& type, RecordNode* record) {
   return insertSorted(type, record, recordFields(*record));
 }
 
+namespace {
+
+// The record each type stored last.  Records read from a file come in list
+// order, so the place of the next one is mostly just after it (with only the
+// occurrences of repeats between).
+std::array<std::uint32_t, kTypeCount> lastInserted{};
+
+const RecordNode* lastInsertedIn(const TypeDescriptor& type) {
+  const RecordNode* last = recordStore().handles.find(lastInserted[static_cast<int>(type.id)]);
+  return last != nullptr && last->type == type.id && last->chunk != nullptr ? last : nullptr;
+}
+
+}  // namespace
+
 int insertSorted(TypeDescriptor& type, RecordNode* record, const Fields& fresh) {
-  InsertionPoint point = findInsertionPoint(type, fresh);
+  InsertionPoint point = findInsertionPoint(type, fresh, lastInsertedIn(type));
   Admission admission = admit(type, point.neighbour, fresh, nullptr);
   if (admission == Admission::Duplicate && !recordStore().acceptDuplicates) return ST_DUPLICATE;
   record->flags = static_cast<std::uint16_t>(record->flags & ~REC_DUPLICATE);
   if (admission != Admission::New) record->flags |= REC_DUPLICATE;
   linkAt(type, point.position, record, &fresh);
   computeFilterBit(type, *record);
+  lastInserted[static_cast<int>(type.id)] = record->handle;
   return ST_OK;
 }
 
 void insertUnique(TypeDescriptor& type, RecordNode* record, const Fields& fresh) {
-  InsertionPoint point = findInsertionPoint(type, fresh);
+  insertUnique(type, record, fresh, nullptr);
+}
+
+void insertUnique(TypeDescriptor& type, RecordNode* record, const Fields& fresh, const RecordNode* hint) {
+  InsertionPoint point = findInsertionPoint(type, fresh, hint);
   record->flags = static_cast<std::uint16_t>(record->flags & ~REC_DUPLICATE);
   linkAt(type, point.position, record, &fresh);
   computeFilterBit(type, *record);

@@ -57,11 +57,33 @@ struct DefinitionNode : KeyedNode {
 };
 
 // One day of a repeating appointment, in the Schedule list: everything but
-// its date and flags comes from its definition.
+// its date and flags comes from its definition.  Occurrences are many, so
+// they keep no more: the definition is found through the block they share,
+// and the date's text is kept once for all the occurrences on that day.
 struct OccurrenceNode : RecordNode {
-  DefinitionNode* definition = nullptr;
-  char date[kDateLength] = {};  // its own date, YYYY-MM-DD without a NUL
+  std::uint32_t day = 0;    // its own date as packDay gives it
+  std::uint32_t index = 0;  // its place in its definition's block
+
+  // Its own date, YYYY-MM-DD (valid as long as the program runs).
+  std::string_view dateText() const;
 };
+
+// A date as a number that sorts as the date does: year << 16 | month << 8 | day.
+constexpr std::uint32_t packDay(std::uint16_t year, std::uint8_t month, std::uint8_t day) {
+  return static_cast<std::uint32_t>(year) << 16 | static_cast<std::uint32_t>(month) << 8 | day;
+}
+// Makes the text of a packed date ready for dateText; false when memory is short.
+bool keepDayText(std::uint32_t day);
+
+// What a definition's block of occurrences begins with.
+struct OccurrenceBlockHead {
+  DefinitionNode* definition = nullptr;
+};
+// A block of count occurrences of definition, unlinked, each with its place
+// in the block and nothing else set; nullptr when memory is short.
+OccurrenceNode* allocateOccurrenceBlock(DefinitionNode& definition, std::uint32_t count);
+// Frees a block allocateOccurrenceBlock gave (not the occurrences' handles).
+void freeOccurrenceBlock(OccurrenceNode* first);
 
 inline bool isDefinition(const RecordNode& record) { return record.type == TypeId::Repeating; }
 inline DefinitionNode& asDefinition(RecordNode& record) { return static_cast<DefinitionNode&>(record); }
@@ -73,7 +95,11 @@ inline const OccurrenceNode& asOccurrence(const RecordNode& record) {
   return static_cast<const OccurrenceNode&>(record);
 }
 // The definition an occurrence belongs to.
-inline DefinitionNode& definitionOf(const RecordNode& occurrence) { return *asOccurrence(occurrence).definition; }
+inline DefinitionNode& definitionOf(const RecordNode& occurrence) {
+  const OccurrenceNode& node = asOccurrence(occurrence);
+  const OccurrenceNode* first = &node - node.index;
+  return *reinterpret_cast<const OccurrenceBlockHead*>(first)[-1].definition;
+}
 
 // The record's fields; a repeat occurrence's field 0 is its own date.
 Fields recordFields(const RecordNode& record);
@@ -84,7 +110,7 @@ Fields recordFields(const RecordNode& record);
 class FieldReader {
  public:
   explicit FieldReader(const RecordNode& record)
-      : rest_(record.text), date_(record.isOccurrence() ? asOccurrence(record).date : nullptr) {}
+      : rest_(record.text), date_(record.isOccurrence() ? asOccurrence(record).dateText().data() : nullptr) {}
 
   // Field i as recordFields gives it; empty beyond the last one.
   std::string_view operator[](int i) {

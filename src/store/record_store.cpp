@@ -76,7 +76,7 @@ RecordNode* RecordStore::recordOf(std::string_view line) {
 
 void RecordStore::writeLine(const TypeDescriptor& type, const RecordNode* record, std::string& line) {
   line.clear();
-  if (record != nullptr) type.methods.formatSummary(type, *record, recordFields(*record), line);
+  if (record != nullptr && !bareLines) type.methods.formatSummary(type, *record, recordFields(*record), line);
   appendHandle(line, record != nullptr ? record->handle : kNullHandle);
 }
 

@@ -37,6 +37,8 @@ class RecordStore {
   HandleTable handles;
   // Tests switch the duplicate groups off to compare with the plain walk.
   bool duplicateGroups = true;
+  // While set, lines carry only the handle: a bulk load reads no summary.
+  bool bareLines = false;
 
   // The record a line names, when it belongs to the current type (or, for
   // Schedule, to its repeating store); nullptr otherwise.

@@ -102,7 +102,7 @@ struct OccurrenceBlock {
 
 void freeBlock(OccurrenceBlock& block) {
   for (std::uint32_t i = 0; i < block.count; ++i) freeRecord(&block.nodes[i]);
-  freeMemory(block.nodes);
+  freeOccurrenceBlock(block.nodes);
   block = {};
 }
 
@@ -111,17 +111,19 @@ void freeBlock(OccurrenceBlock& block) {
 bool allocateOccurrences(DefinitionNode& definition, const Occurrences& plan, OccurrenceBlock& out) {
   out = {};
   if (plan.days.empty()) return true;
-  void* memory = allocateMemory(plan.days.size() * sizeof(OccurrenceNode));
-  if (memory == nullptr) return false;
-  out.nodes = static_cast<OccurrenceNode*>(memory);
+  out.nodes = allocateOccurrenceBlock(definition, static_cast<std::uint32_t>(plan.days.size()));
+  if (out.nodes == nullptr) return false;
   for (Date day : plan.days) {
-    auto* occurrence = new (&out.nodes[out.count]) OccurrenceNode;
+    OccurrenceNode* occurrence = &out.nodes[out.count];
     occurrence->type = TypeId::Schedule;
     occurrence->flags = REC_OWN_BLOCK;
-    occurrence->definition = &definition;
     occurrence->text = definition.text;
-    std::string date = format::formatIsoDate(day);
-    std::memcpy(occurrence->date, date.data(), kDateLength);
+    occurrence->day = packDay(day.year, day.month, day.day);
+    if (!keepDayText(occurrence->day)) {
+      memoryExhausted();
+      freeBlock(out);
+      return false;
+    }
     occurrence->handle = recordStore().handles.acquire(occurrence);
     if (occurrence->handle == kNullHandle) {
       freeBlock(out);
@@ -130,6 +132,25 @@ bool allocateOccurrences(DefinitionNode& definition, const Occurrences& plan, Oc
     ++out.count;
   }
   return true;
+}
+
+// The definition whose occurrences were linked last.  Definitions mostly come
+// in order (a file lists them so), and then the next one's occurrence on a
+// day goes right after this one's: the place is looked for from there.
+std::uint32_t lastLinkedDefinition = kNullHandle;
+
+// Where the search for occurrence's place starts: the last linked
+// definition's occurrence on the same day, else the occurrence before it.
+const RecordNode* placeHint(const DefinitionNode* previous, std::uint32_t& passed, std::uint32_t i,
+                            const DefinitionNode& definition) {
+  const OccurrenceNode& occurrence = definition.occurrences[i];
+  if (previous != nullptr) {
+    // Both lists of dates ascend: passed only moves forwards.
+    while (passed < previous->occurrenceTotal && previous->occurrences[passed].day < occurrence.day) ++passed;
+    if (passed < previous->occurrenceTotal && previous->occurrences[passed].day == occurrence.day)
+      return &previous->occurrences[passed];
+  }
+  return i > 0 ? &definition.occurrences[i - 1] : nullptr;
 }
 
 std::uint32_t definitionSize(const RecordNode& definition) { return deviceSize(repeatingType(), definition); }
@@ -153,15 +174,19 @@ void linkOccurrences(DefinitionNode& definition, OccurrenceBlock& occurrences, s
   // twins there is nothing to look for.
   bool unique = duplicateGroupsAnswer(schedule) && DuplicateIndex::isAlone(&definition);
   std::uint32_t size = 0;  // every occurrence of a definition has the same
+  RecordNode* last = store.handles.find(lastLinkedDefinition);
+  const DefinitionNode* previous =
+      last != nullptr && last != &definition && isDefinition(*last) ? &asDefinition(*last) : nullptr;
+  std::uint32_t passed = 0;
   for (std::uint32_t i = 0; i < definition.occurrenceTotal; ++i) {
     OccurrenceNode& occurrence = definition.occurrences[i];
     occurrence.flags |= attributes;
-    std::string_view date(occurrence.date, kDateLength);
+    std::string_view date = occurrence.dateText();
     if (past.inPast(format::parseIsoDate(date))) occurrence.flags |= REC_PAST;
     Fields fields = shared;
     fields.field[SCHED_DATE] = date;
     if (unique)
-      insertUnique(schedule, &occurrence, fields);
+      insertUnique(schedule, &occurrence, fields, placeHint(previous, passed, i, definition));
     else
       insertSorted(schedule, &occurrence, fields);
     if (i == 0) size = deviceSize(schedule, occurrence);
@@ -169,6 +194,7 @@ void linkOccurrences(DefinitionNode& definition, OccurrenceBlock& occurrences, s
     ++schedule.occurrenceCount;
   }
   if (definition.native) schedule.totalBytes += definitionSize(definition);
+  if (definition.occurrenceTotal > 0) lastLinkedDefinition = definition.handle;
   store.acceptDuplicates = accept;
   store.deselectTwins = twins;
 }
@@ -224,9 +250,10 @@ std::string definitionText(std::string_view text) {
   return tab == std::string_view::npos ? std::string(1, kFieldSeparator) : std::string(text.substr(tab));
 }
 
-// Replaces a reminder kind the selected model cannot repeat by its plain kind.
-void replaceUnsupportedKind(std::string& text) {
-  Fields fields = splitFields(text);
+// Replaces a reminder kind the selected model cannot repeat by its plain
+// kind.  fields are text's; the change is one character in place, so they
+// stay text's.
+void replaceUnsupportedKind(std::string& text, const Fields& fields) {
   char code = repeatCode(fields);
   if (!isReminderKind(code) || modelRepeatsNatively(selectedModelIndex(), code)) return;
   text[static_cast<std::size_t>(fields[SCHED_REPEAT_CODE].data() - text.data())] = plainKindFor(code);
@@ -267,9 +294,9 @@ RecordNode* linkedOccurrenceOn(DefinitionNode& definition, std::string_view day)
   OccurrenceNode* end = definition.occurrences + definition.occurrenceTotal;
   OccurrenceNode* found =
       std::lower_bound(definition.occurrences, end, day, [](const OccurrenceNode& o, std::string_view d) {
-        return std::string_view(o.date, kDateLength) < d;
+        return o.dateText() < d;
       });
-  if (found == end || std::string_view(found->date, kDateLength) != day || found->chunk == nullptr) return nullptr;
+  if (found == end || found->dateText() != day || found->chunk == nullptr) return nullptr;
   return found;
 }
 
@@ -281,12 +308,14 @@ std::string_view dateTextOf(const RecordNode& record) {
 int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& line, std::string_view text) {
   RecordStore& store = recordStore();
   std::string adjusted(text);
-  replaceUnsupportedKind(adjusted);
   Fields fields = splitFields(adjusted);
+  replaceUnsupportedKind(adjusted, fields);
   Appointment appointment = readAppointment(fields);
   TypeDescriptor& target = appointment.repeating ? repeatingType() : schedule;
-  std::string stored = appointment.repeating ? definitionText(adjusted) : adjusted;
-  Fields storedFields = splitFields(stored);
+  // A single appointment is stored as it stands: its fields are split once.
+  std::string definition = appointment.repeating ? definitionText(adjusted) : std::string();
+  std::string_view stored = appointment.repeating ? std::string_view(definition) : std::string_view(adjusted);
+  Fields storedFields = appointment.repeating ? splitFields(stored) : fields;
 
   // A change into a duplicate is refused before the old appointment goes.
   RecordNode* oldDefinition = old == nullptr         ? nullptr
@@ -316,7 +345,9 @@ int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& lin
   if (old != nullptr) removeAppointment(schedule, old);
   bool twins = store.deselectTwins;
   if (appointment.repeating && !isReminderKind(appointment.code)) store.deselectTwins = false;
-  int status = target.methods.insertSorted(target, record);
+  // The stored text's fields are split already.
+  int status = target.methods.insertSorted == &commonInsertSorted ? insertSorted(target, record, storedFields)
+                                                                  : target.methods.insertSorted(target, record);
   store.deselectTwins = twins;
   if (status != ST_OK) {
     freeBlock(occurrences);

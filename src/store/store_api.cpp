@@ -67,6 +67,17 @@ int updateRecord(std::string& line, const std::string& text) {
   return engineOp(OP_UPDATE_RECORD, ptr(&line), mutableOut(&text));
 }
 
+int addRecord(std::string& line, const std::string& text) {
+  struct BareLines {
+    BareLines() { recordStore().bareLines = true; }
+    ~BareLines() { recordStore().bareLines = false; }
+    BareLines(const BareLines&) = delete;
+    BareLines& operator=(const BareLines&) = delete;
+  } bare;
+  line = nullLine();
+  return updateRecord(line, text);
+}
+
 int deleteRecord(std::string& line, std::string* text) { return engineOp(OP_DELETE_RECORD, ptr(&line), text); }
 
 int setRecordFlags(const std::string& line, std::uint16_t mask, std::uint16_t value) {

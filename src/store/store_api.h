@@ -29,6 +29,10 @@ int getRecordFlags(const std::string& line, std::uint16_t& flags);
 // Stores text in place of the line's record (a null line adds); the line
 // then names the stored record.
 int updateRecord(std::string& line, const std::string& text);
+// Adds text as a new record, as updateRecord does with a null line, but the
+// line answered carries only the handle (no summary): for bulk loads, which
+// need the record's name and not its summary.
+int addRecord(std::string& line, const std::string& text);
 int deleteRecord(std::string& line, std::string* text = nullptr);
 int setRecordFlags(const std::string& line, std::uint16_t mask, std::uint16_t value);
 int getRecordSize(const std::string& line, std::uint32_t& size);

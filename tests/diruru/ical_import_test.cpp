@@ -268,5 +268,58 @@ TEST_F(IcalImportTest, ATypeAskedForLeavesTheOthersOutWithANote) {
   EXPECT_NE(result.notes[0].find("1 entry of another record type left out"), std::string::npos);
 }
 
+// A calendar is read entry by entry: each record reaches the sink as its
+// entry is read, in the order of the file, and the entries skipped come after
+// them in the answer.  A time zone the file defines after the events that
+// name it still converts their times.
+TEST_F(IcalImportTest, EntriesReachTheSinkOneByOneWithTheZonesOfTheWholeFile) {
+  const std::string zone =
+      "BEGIN:VTIMEZONE\r\nTZID:Office Time\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+      "TZOFFSETFROM:+0300\r\nTZOFFSETTO:+0300\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+  const std::string input = calendarOf(
+      event("DTSTART;TZID=Office Time:20261005T100000\r\nSUMMARY:Before its zone\r\n") +
+      "BEGIN:VJOURNAL\r\nSUMMARY:Diary\r\nEND:VJOURNAL\r\n" + zone +
+      event("DTSTART;TZID=Office Time:20261006T013000\r\nSUMMARY:After its zone\r\n") +
+      event("DTSTART:20261007T090000\r\nSUMMARY:Floating\r\n"));
+  std::vector<std::string> handedOn;
+  ImportResult streamed = streamIcs(input, ImportContext{}, [&](ImportedRecord&& record) {
+    handedOn.push_back(record.record.text);
+  });
+  const std::vector<std::string> expected = {"2026-10-05\t07:00\t\t\tBefore its zone\t\t\t\t0000",
+                                             "2026-10-05\t22:30\t\t\tAfter its zone\t\t\t\t0000",
+                                             "2026-10-07\t09:00\t\t\tFloating\t\t\t\t0000"};
+  EXPECT_EQ(handedOn, expected);
+  ASSERT_EQ(streamed.records.size(), 1u);
+  EXPECT_NE(streamed.records[0].skipped.find("journal"), std::string::npos);
+
+  // The whole answer lists the same records, then the skipped entry.
+  ImportResult whole = importIcs(input, ImportContext{});
+  ASSERT_EQ(whole.records.size(), 4u);
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(whole.records[i].record.text, expected[i]);
+  EXPECT_EQ(whole.records[3].skipped, streamed.records[0].skipped);
+}
+
+// Texts that are not one well-formed calendar are read whole, as before:
+// two calendars in one file, and an event without its calendar.
+TEST_F(IcalImportTest, TextsOtherThanOneCalendarAreStillRead) {
+  const std::string talk = event("DTSTART:20261005T100000\r\nSUMMARY:Talk\r\n");
+  const std::string walk = event("DTSTART:20261006T100000\r\nSUMMARY:Walk\r\n");
+  struct Case {
+    const char* name;
+    std::string input;
+    std::size_t records;
+  };
+  const Case cases[] = {
+      {"two calendars", calendarOf(talk) + calendarOf(walk), 2},
+      {"a lone event", talk, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportResult result = importIcs(c.input, ImportContext{});
+    EXPECT_EQ(result.problem, "");
+    EXPECT_EQ(result.records.size(), c.records);
+  }
+}
+
 }  // namespace
 }  // namespace mivora::diruru::convert

@@ -108,6 +108,28 @@ TEST_F(VcardTest, InputWithoutCardsIsNotAVcardFile) {
   EXPECT_EQ(unfinished.notes, std::vector<std::string>{"the last card has no END:VCARD"});
 }
 
+// Cards reach the sink one by one in the order of the file: a card begun
+// before the one before it ended, and a last card without END, included.
+TEST_F(VcardTest, CardsReachTheSinkAsTheyAreRead) {
+  const std::string input =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Alpha;Ann\r\nTEL:1\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Beta;Ben\r\nTEL:2\r\n"
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Gamma;Gus\r\nTEL:3\r\n";
+  std::vector<std::string> names;
+  ImportResult streamed = streamVcard(input, ImportContext{}, [&](ImportedRecord&& record) {
+    const std::string& text = record.record.text;
+    names.push_back(text.substr(0, text.find('\t')));
+  });
+  EXPECT_EQ(names, (std::vector<std::string>{"Alpha, Ann", "Beta, Ben", "Gamma, Gus"}));
+  EXPECT_TRUE(streamed.records.empty());
+  EXPECT_EQ(streamed.notes, std::vector<std::string>{"the last card has no END:VCARD"});
+
+  ImportResult whole = importVcard(input, ImportContext{});
+  ASSERT_EQ(whole.records.size(), 3u);
+  EXPECT_EQ(whole.records[2].record.text.rfind("Gamma, Gus\t", 0), 0u);
+  EXPECT_EQ(whole.notes, streamed.notes);
+}
+
 TEST_F(VcardTest, BusinessCardsGoOutAsVcard3WithTheirFreeFieldNames) {
   ExportSource source;
   source.records = {{store::TYPE_BUSINESS_CARD,

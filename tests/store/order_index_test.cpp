@@ -89,5 +89,32 @@ TEST(OrderIndex, UpperBoundFindsThePlaceAfterEqualKeys) {
   EXPECT_EQ(index.recordBefore(front), nullptr);
 }
 
+// A search from a hint answers the very place the whole bisection answers,
+// whether the place is in the hint's chunk, the next one or far off, and at
+// the end of the order.  Chunks of mixed fill come from inserting in random
+// places.
+TEST(OrderIndex, UpperBoundFromAHintFindsTheSamePlace) {
+  std::mt19937 random(11);
+  std::deque<RecordNode> nodes(3000);
+  std::vector<RecordNode*> sorted;
+  OrderIndex index;
+  for (RecordNode& node : nodes) {
+    node.handle = static_cast<std::uint32_t>(random() % 400);  // the sort key, many equal
+    auto at = std::upper_bound(sorted.begin(), sorted.end(), node.handle,
+                               [](std::uint32_t key, const RecordNode* r) { return key < r->handle; });
+    index.insertAfter(at == sorted.begin() ? nullptr : *(at - 1), &node);
+    sorted.insert(at, &node);
+  }
+  for (std::uint32_t key : {0u, 1u, 57u, 200u, 398u, 399u, 400u}) {
+    auto sortsAfter = [key](const RecordNode* r) { return r->handle > key; };
+    OrderIndex::Position whole = index.upperBound(sortsAfter);
+    for (std::size_t h = 0; h < sorted.size() && !sortsAfter(sorted[h]); h += 1 + h / 7) {
+      OrderIndex::Position hinted = index.upperBoundAfter(sorted[h], sortsAfter);
+      ASSERT_EQ(hinted.chunk, whole.chunk) << "key " << key << " hint " << h;
+      ASSERT_EQ(hinted.index, whole.index) << "key " << key << " hint " << h;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mivora::store
