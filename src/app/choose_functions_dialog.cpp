@@ -187,9 +187,6 @@ rud::MResult chooseProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam 
         return 1;
       }
       if (id == ID_FUNCTIONS && s != nullptr && printing(*s)) {
-        // Enter in the list reaches the default button by itself as well:
-        // acting on the list's report too would run the next dialog twice.
-        if (rud::highSigned(mp1) == rud::LN_ENTER) return 1;
         const rud::MResult r = rud::defDialogProc(hwnd, msg, mp1, mp2);
         updateRecordChoice(hwnd);
         return r;

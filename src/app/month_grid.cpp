@@ -189,14 +189,19 @@ void paintGrid(rud::WindowHandle hwnd, const GridState& s) {
     const int cy = y + kGridFirstWeekScreenRow + 2 * (cell.row - format::kGridFirstWeekRow);
     const rud::Rect cellRect = rud::makeRect(cx, cy, format::kGridCellWidth - 1, 0);
     const bool selected = day == s.date.day;
+    const bool highlighted = (s.highlights >> (day - 1) & 1u) != 0;
+    // Today's marks take their cell's colours: a highlighted cell has the
+    // normal foreground as its background.
+    const std::uint8_t cellAttribute = highlighted ? swapped(normal) : normal;
     if (selected) {
       rud::fillRectAttr(cellRect, selection);
-    } else if ((s.highlights >> (day - 1) & 1u) != 0) {
-      rud::fillRectAttr(cellRect, swapped(normal));
+    } else if (highlighted) {
+      rud::fillRectAttr(cellRect, cellAttribute);
     }
     if (!selected && today.year == year && today.month == month && today.day == day) {
-      rud::drawText(cx + (day < 10 ? 1 : 0), cy, std::string(1, static_cast<char>(kTodayLeft)), normal, true);
-      rud::drawText(cx + format::kGridCellWidth - 1, cy, std::string(1, static_cast<char>(kTodayRight)), normal, true);
+      rud::drawText(cx + (day < 10 ? 1 : 0), cy, std::string(1, static_cast<char>(kTodayLeft)), cellAttribute, false);
+      rud::drawText(cx + format::kGridCellWidth - 1, cy, std::string(1, static_cast<char>(kTodayRight)), cellAttribute,
+                    false);
     }
   }
 }

@@ -237,9 +237,6 @@ rud::MResult printFormatProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MP
     }
     case rud::MSG_CONTROL: {
       const std::int16_t id = rud::lowSigned(mp1);
-      // Enter in the list reaches the default button by itself as well:
-      // acting on the list's report too would print twice.
-      if (id == ID_FORMATS && rud::highSigned(mp1) == rud::LN_ENTER) return 1;
       if ((id == rud::DID_OK || id == rud::DID_CANCEL) && s != nullptr && s->busy) return 1;
       if (id == rud::DID_OK && s != nullptr) {
         s->busy = true;

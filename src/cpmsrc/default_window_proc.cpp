@@ -72,6 +72,11 @@ MResult routeFocus(WindowHandle hwnd, MParam mp1, MParam mp2) {
   return mp2 == 0 && losing == hwnd ? hwnd : 0;
 }
 
+bool listKeepsEnter(WindowHandle list) {
+  const WindowRecord* w = windowRecord(list);
+  return w == nullptr || (w->style & LS_KEEPENTER) != 0;
+}
+
 MResult pressDefaultButton(WindowHandle parent) {
   const WindowHandle button = queryDefaultButton(parent);
   if (button != kNoWindow) sendMessage(button, MSG_BUTTON_CLICK, 0, 0);
@@ -127,6 +132,10 @@ MResult defWindowProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) 
     case MSG_CLOSE: postMessage(kDesktop, MSG_QUIT, 0, 0); return 1;
     case MSG_CONTROL:
       if (highSigned(mp1) != LN_ENTER) return 0;
+      // A list that passes Enter (and a double click) on presses the default
+      // button through the key itself: pressing it here as well would press
+      // it twice.  Only a list that keeps Enter is helped here.
+      if (!listKeepsEnter(windowFromId(hwnd, lowSigned(mp1)))) return 1;
       // The list's report reaches its dialog's client, whose own children
       // hold the buttons; the parent's are asked first.
       if (queryDefaultButton(queryWindow(hwnd, QW_PARENT)) != kNoWindow) {

@@ -244,10 +244,6 @@ MResult onControl(WindowHandle dialog, MParam mp1, MParam mp2) {
         return 1;
       }
       break;
-    case kHelpTextListId:
-      // The list passes Enter on to the default button itself.
-      if (rud::highSigned(mp1) == rud::LN_ENTER) return 1;
-      break;
     default: break;
   }
   return rud::defDialogProc(dialog, rud::MSG_CONTROL, mp1, mp2);

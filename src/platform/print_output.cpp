@@ -5,11 +5,14 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <utility>
 
@@ -23,6 +26,7 @@ namespace {
 
 constexpr char kCommandMark = '|';
 constexpr const char* kShell = "/bin/sh";
+constexpr int kRetryPauseMs = 20;
 
 // While it lives, a write to a pipe whose reader has gone fails with EPIPE
 // instead of ending the program with SIGPIPE (which would leave the terminal
@@ -103,30 +107,38 @@ bool waitReady(int fd, short events, int timeoutMs) {
   return ready > 0;
 }
 
+void rest(int ms) {
+  if (ms > 0) ::poll(nullptr, 0, ms);
+}
+
 }  // namespace
 
 PrintOutput::~PrintOutput() { release(); }
 
 PrintOutput::PrintOutput(PrintOutput&& other) noexcept
     : file_(std::move(other.file_)),
-      pipe_(std::exchange(other.pipe_, -1)),
+      fd_(std::exchange(other.fd_, -1)),
       child_(std::exchange(other.child_, -1)),
+      timeoutMs_(other.timeoutMs_),
       lastErrno_(other.lastErrno_) {}
 
 PrintOutput& PrintOutput::operator=(PrintOutput&& other) noexcept {
   if (this != &other) {
     release();
     file_ = std::move(other.file_);
-    pipe_ = std::exchange(other.pipe_, -1);
+    fd_ = std::exchange(other.fd_, -1);
     child_ = std::exchange(other.child_, -1);
+    timeoutMs_ = other.timeoutMs_;
     lastErrno_ = other.lastErrno_;
   }
   return *this;
 }
 
-PrintOutput PrintOutput::open(const std::string& destination) {
+PrintOutput PrintOutput::open(const std::string& destination, int timeoutMs) {
   PrintOutput out;
+  out.timeoutMs_ = timeoutMs;
   if (destination.empty() || destination.front() != kCommandMark) {
+    if (out.openDevice(destination) || out.lastErrno_ != 0) return out;
     out.file_ = File::open(destination, "wb");
     if (!out.file_.isOpen()) out.lastErrno_ = out.file_.lastErrno() != 0 ? out.file_.lastErrno() : ENOENT;
     return out;
@@ -146,32 +158,78 @@ PrintOutput PrintOutput::open(const std::string& destination) {
   ::close(ends[0]);
   // Never blocks for good: a spooler that stops reading runs into the time-out.
   ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
-  out.pipe_ = ends[1];
+  out.fd_ = ends[1];
   out.child_ = pid;
   return out;
 }
 
+// An existing path that is not a plain file is a device, opened and written
+// without blocking.  False, with lastErrno_ still 0, leaves the path to be
+// opened as a file (a new one, a plain one, or one that cannot be opened
+// this way and reports its own reason).
+bool PrintOutput::openDevice(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    // No one reads the FIFO, or no printer answers the port.
+    if (errno == ENXIO || errno == ENODEV) {
+      lastErrno_ = errno;
+      noteErrno(lastErrno_);
+    }
+    return false;
+  }
+  struct stat status{};
+  if (::fstat(fd, &status) != 0 || S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
 bool PrintOutput::write(std::string_view bytes) {
-  if (pipe_ >= 0) return writeToSpooler(bytes);
+  if (fd_ >= 0) return writeWithTimeout(bytes);
   if (!file_.isOpen()) return false;
-  // A path may name a FIFO whose reader has gone.
   SigpipeBlocked guard;
   if (file_.write(bytes)) return true;
   lastErrno_ = file_.lastErrno();
   return false;
 }
 
-bool PrintOutput::writeToSpooler(std::string_view bytes) {
+// The time-out runs from the moment the destination stops taking bytes and
+// starts again whenever it takes some.
+bool PrintOutput::writeWithTimeout(std::string_view bytes) {
   SigpipeBlocked guard;
+  bool stalled = false;
+  bool waitedBefore = false;
+  std::chrono::steady_clock::time_point deadline;
   while (!bytes.empty()) {
-    const ssize_t n = ::write(pipe_, bytes.data(), bytes.size());
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
+      stalled = false;
+      waitedBefore = false;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
-      if (waitReady(pipe_, POLLOUT, kSpoolerTimeoutMs)) continue;
+      const auto now = std::chrono::steady_clock::now();
+      if (!stalled) {
+        stalled = true;
+        deadline = now + std::chrono::milliseconds(timeoutMs_);
+      }
+      if (now < deadline) {
+        const int left = static_cast<int>(
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count());
+        // Some devices say they are ready and still take nothing: rest
+        // between tries rather than asking again at once.
+        if (waitedBefore) rest(std::min(left, kRetryPauseMs));
+        waitReady(fd_, POLLOUT, left);
+        waitedBefore = true;
+        continue;
+      }
       lastErrno_ = ETIMEDOUT;
     } else {
       lastErrno_ = n < 0 ? errno : EIO;
@@ -187,7 +245,7 @@ bool PrintOutput::waitForSpooler() {
 #ifdef SYS_pidfd_open
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child_, 0));
   if (pidfd >= 0) {
-    timedOut = !waitReady(pidfd, POLLIN, kSpoolerTimeoutMs);
+    timedOut = !waitReady(pidfd, POLLIN, timeoutMs_);
     ::close(pidfd);
   }
 #endif
@@ -221,17 +279,18 @@ bool PrintOutput::close() {
     lastErrno_ = file_.lastErrno();
     return false;
   }
-  if (child_ < 0) return false;
-  ::close(pipe_);
-  pipe_ = -1;
-  return waitForSpooler();
+  if (fd_ < 0) return false;
+  const int closed = ::close(std::exchange(fd_, -1));
+  if (child_ >= 0) return waitForSpooler();
+  if (closed == 0 || errno == EINTR) return true;
+  lastErrno_ = errno;
+  noteErrno(lastErrno_);
+  return false;
 }
 
 void PrintOutput::release() {
   if (file_.isOpen()) file_.close();
-  if (child_ >= 0) close();
-  if (pipe_ >= 0) ::close(pipe_);
-  pipe_ = -1;
+  if (fd_ >= 0) close();
 }
 
 }  // namespace mivora::platform

@@ -264,6 +264,21 @@ TEST_F(CalendarViewTest, HighlightedDaysAreInvertedAndTheSelectedDayHasTheFocusC
   EXPECT_EQ(cellAttribute(1), rud::roleAttribute(rud::ROLE_ENTRY_SELECTION));
 }
 
+// Today's marks take the colours of their cell: on a highlighted day they
+// would otherwise vanish (the normal foreground on the swapped background).
+TEST_F(CalendarViewTest, TodaysMarksOnAHighlightedDayShowInItsColours) {
+  rud::applyColourScheme(rud::SCHEME_STANDARD_COLOR);
+  ui.clock().setNow(platform::LocalDateTime{2026, 12, 18, 9, 0, 0, true});  // the sample marks 18 December
+  openCalendar();
+  setDate(Date{2026, 12, 1});
+  const std::uint8_t normal = rud::roleAttribute(rud::ROLE_FRAME_INTERIOR);
+  const auto inverse = static_cast<std::uint8_t>((normal << 4) | (normal >> 4));
+  EXPECT_EQ(cellText(18), "\xAE" "18\xAF");
+  const rud::Point p = cellOf(18);
+  EXPECT_EQ(ui.console().attributes(p.x, p.y, format::kGridCellWidth), std::vector<std::uint8_t>(4, inverse));
+  EXPECT_EQ(cellText(17), " 17 ");
+}
+
 TEST_F(CalendarViewTest, WeeksStartingOnMondayPutASundayFirstInTheSeventhColumn) {
   openCalendar();
   settings::optSet(settings::OPT_MONTH_FORMAT, 1);

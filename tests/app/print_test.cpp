@@ -104,6 +104,9 @@ class PrintTest : public AppFixture {
 };
 
 TEST_F(PrintTest, TheChosenTypePrintsOnLpt1EndingWithAFormFeed) {
+  // Appended, so that a second printout would show: both Enters are typed
+  // in a dialog's list.
+  setSpooler("|cat >> '" + dir.file("lpt1.out") + "'");
   press(kF3);
   look(kAfterButton);        // Choose Function to Print
   enter();       // Telephone

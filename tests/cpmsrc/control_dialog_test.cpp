@@ -182,6 +182,58 @@ TEST_F(ControlsInADialog, ClicksReachTheControlsThroughTheFrame) {
   EXPECT_EQ(run(), DID_CANCEL);
 }
 
+// A dialog whose OK stays open (it asks something, or runs another dialog)
+// and that leaves the list's reports to the default procedure, as most do:
+// one Enter or double click in the list presses OK exactly once.
+int gOkClicks = 0;
+bool gListKeepsEnter = false;
+
+MResult stayingDialogProc(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
+  if (msg == MSG_CREATE) {
+    const MResult r = itemsDialogProc(hwnd, msg, mp1, mp2);
+    if (gListKeepsEnter) windowRecord(windowFromId(hwnd, kItems))->style |= LS_KEEPENTER;
+    return r;
+  }
+  if (msg == MSG_CONTROL && highSigned(mp1) == BN_CLICKED && lowSigned(mp1) == DID_OK) {
+    ++gOkClicks;
+    return 1;
+  }
+  if (msg == MSG_CONTROL && highSigned(mp1) == BN_CLICKED && lowSigned(mp1) == DID_CANCEL) {
+    dismissDialog(hwnd, DID_CANCEL);
+    return 1;
+  }
+  return defDialogProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(ControlsInADialog, EnterOrADoubleClickInTheListPressesTheDefaultButtonOnce) {
+  struct Case {
+    const char* name;
+    bool keepsEnter;
+    bool doubleClick;
+  };
+  const Case cases[] = {
+      {"Enter", false, false},
+      {"double click", false, true},
+      {"Enter in a list that keeps it", true, false},
+      {"double click in a list that keeps Enter", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gOkClicks = 0;
+    gListKeepsEnter = c.keepsEnter;
+    if (c.doubleClick) {
+      ui.click(14, 9);
+      ui.click(14, 9);
+    } else {
+      keys({kTab, kDown, kEnter});
+    }
+    ui.key(kEsc, 0, 1000);
+    EXPECT_EQ(dialogBox(kDesktop, kDesktop, stayingDialogProc, 0, kTemplate, 0), DID_CANCEL);
+    EXPECT_EQ(gOkClicks, 1);
+  }
+  gListKeepsEnter = false;
+}
+
 TEST_F(ControlsInADialog, DrawsTheControlsWithTheDefaultButtonEmphasised) {
   ui.key(kEsc);
   static std::vector<std::string> rows;

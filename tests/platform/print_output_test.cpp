@@ -4,12 +4,14 @@
 #include "platform/print_output.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
+#include <thread>
 
 #include "support/temp_dir.h"
 
@@ -105,6 +107,55 @@ TEST(PrintOutputTest, APathIsWrittenLikeAFile) {
   EXPECT_FALSE(missing.isOpen());
   EXPECT_EQ(missing.lastErrno(), ENOENT);
   EXPECT_FALSE(PrintOutput::open("").isOpen());
+}
+
+// A device that takes nothing (an offline printer) or has no one behind it
+// fails the print in its time-out instead of holding the program for good.
+TEST(PrintOutputTest, ADeviceThatTakesNothingFailsInItsTimeOut) {
+  testing::TempDir dir;
+  const std::string fifo = dir.file("port");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  PrintOutput nobody = PrintOutput::open(fifo, 100);
+  EXPECT_FALSE(nobody.isOpen());
+  EXPECT_EQ(nobody.lastErrno(), ENXIO);
+
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  PrintOutput offline = PrintOutput::open(fifo, 100);
+  ASSERT_TRUE(offline.isOpen());
+  EXPECT_FALSE(offline.write(kLongPrintout));
+  EXPECT_EQ(offline.lastErrno(), ETIMEDOUT);
+  EXPECT_TRUE(offline.close());
+  ::close(reader);
+}
+
+// A device that reads slowly gets everything: the time-out counts only
+// while it takes nothing.
+TEST(PrintOutputTest, ADeviceThatReadsGetsEveryByte) {
+  testing::TempDir dir;
+  const std::string fifo = dir.file("port");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  PrintOutput out = PrintOutput::open(fifo, 2000);
+  ASSERT_TRUE(out.isOpen());
+  std::string received;
+  std::thread drain([&] {
+    pollfd p{reader, POLLIN, 0};
+    char buffer[4096];
+    while (::poll(&p, 1, 5000) > 0) {
+      const ssize_t n = ::read(reader, buffer, sizeof buffer);
+      if (n <= 0) break;
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
+  });
+  EXPECT_TRUE(out.write(kLongPrintout));
+  EXPECT_TRUE(out.write("\f"));
+  EXPECT_TRUE(out.close());
+  drain.join();
+  ::close(reader);
+  EXPECT_EQ(received, kLongPrintout + "\f");
 }
 
 }  // namespace
