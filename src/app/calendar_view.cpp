@@ -12,6 +12,7 @@
 #include "app/app_messages.h"
 #include "app/app_state.h"
 #include "app/calendar_day_list.h"
+#include "app/expanded_view.h"
 #include "app/main_window.h"
 #include "app/month_grid.h"
 #include "app/templates.h"
@@ -75,8 +76,6 @@ constexpr format::Date kFollowingGridLatest{4000, 12, 31};
 constexpr std::int16_t kExpandedSummaryButton = 161;
 constexpr std::int16_t kExpandedEditor = 8;
 constexpr int kMonthsPerYear = 12;
-
-enum LoadMode : int { LOAD_LINE = 0, LOAD_NEW = 1 };
 
 // Keys the view takes from any of its controls.
 struct ViewKey {
