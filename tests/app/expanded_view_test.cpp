@@ -14,6 +14,7 @@
 #include "app_fixture.h"
 #include "cpmsrc/controls.h"
 #include "cpmsrc/default_window_proc.h"
+#include "cpmsrc/menus.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/window_table.h"
@@ -540,6 +541,84 @@ TEST_F(ExpandedViewTest, TheAlarmCityChosenIsStoredWithTheAppointment) {
   ASSERT_EQ(appointments.size(), 1u);
   EXPECT_EQ(appointments[0], isoDays(2) + "\t09:00\t\t08:45\tDentist\t\ta\t\t0101");
   files::cityFile().reset();
+}
+
+// The view with its real record editor: what the menus and help show.
+std::string gShownHelp;
+
+class ExpandedViewMenuTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    gShownHelp.clear();
+    previousHelpHook_ = rud::setShowHelpHook([](std::string_view context) { gShownHelp = std::string(context); });
+    openFile(copySample());
+  }
+  void TearDown() override {
+    startup::lowMemory(false);
+    clearClipboard();
+    rud::setShowHelpHook(previousHelpHook_);
+    AppFixture::TearDown();
+  }
+  static rud::WindowHandle open(rud::CommandId function) {
+    return openExpandedView(function, store::nullLine(), LOAD_FIRST, ID_RECORD_EDITOR);
+  }
+  static bool menuHas(rud::CommandId command, std::uint16_t attribute) {
+    const rud::WindowHandle bar = rud::windowFromId(rud::kDesktop, rud::ID_MENU);
+    return rud::sendMessage(bar, rud::MSG_MENU_QUERYATTR, rud::makePair(command, 1), attribute) != 0;
+  }
+  static bool menuDisabled(rud::CommandId command) { return menuHas(command, rud::MA_DISABLED); }
+  static bool enabled(rud::WindowHandle view, std::int16_t id) {
+    return (rud::windowRecord(rud::windowFromId(view, id))->style & rud::WS_DISABLED) == 0;
+  }
+
+ private:
+  rud::ShowHelpHook previousHelpHook_ = nullptr;
+};
+
+TEST_F(ExpandedViewMenuTest, HelpNamesTheFunctionsContext) {
+  struct Case {
+    rud::CommandId function;
+    const char* context;
+  };
+  for (const Case c : {Case{rud::FN_TO_DO, "WH_TO_DO_EXP"}, Case{rud::FN_BUSCARD, "WH_BUSC_EXP"},
+                       Case{rud::FN_MEMO, "WH_MEMO_EXP"}, Case{rud::FN_SCHED, "WH_SCHED_EXP"},
+                       Case{rud::FN_PHONE, "WH_PHONE_EXP"}}) {
+    const rud::WindowHandle view = open(c.function);
+    ASSERT_NE(view, rud::kNoWindow) << c.context;
+    gShownHelp.clear();
+    rud::sendMessage(view, rud::MSG_HELP, 0, 0);
+    EXPECT_EQ(gShownHelp, c.context);
+  }
+}
+
+TEST_F(ExpandedViewMenuTest, TheEditMenuFollowsTheSelectionTheClipboardAndLowMemory) {
+  const rud::WindowHandle view = open(rud::FN_PHONE);
+  ASSERT_NE(view, rud::kNoWindow);
+  ui.runUntilIdle();
+  EXPECT_TRUE(menuDisabled(rud::CMD_EDIT_CUT));
+  EXPECT_TRUE(menuDisabled(rud::CMD_EDIT_CLEAR));
+  EXPECT_TRUE(menuDisabled(rud::CMD_EDIT_PASTE)) << "nothing in the clipboard yet";
+  command(rud::CMD_SELECT_ALL);
+  EXPECT_FALSE(menuDisabled(rud::CMD_EDIT_CUT));
+  EXPECT_FALSE(menuDisabled(rud::CMD_EDIT_COPY));
+  EXPECT_FALSE(menuDisabled(rud::CMD_EDIT_CLEAR));
+  command(rud::CMD_EDIT_COPY);
+  EXPECT_FALSE(menuDisabled(rud::CMD_EDIT_PASTE));
+  EXPECT_TRUE(menuDisabled(rud::CMD_EDIT_CLEAR)) << "Copy ends the selection";
+  command(rud::CMD_EDIT_SELECT_MODE);
+  EXPECT_TRUE(menuHas(rud::CMD_EDIT_SELECT_MODE, rud::MA_CHECKED));
+  command(rud::CMD_EDIT_SELECT_MODE);
+  EXPECT_FALSE(menuHas(rud::CMD_EDIT_SELECT_MODE, rud::MA_CHECKED));
+
+  ASSERT_TRUE(startup::lowMemory(true));
+  rud::sendMessage(view, rud::MSG_ACTIVATE, 0, 0);
+  command(rud::CMD_SELECT_ALL);
+  EXPECT_TRUE(menuDisabled(rud::CMD_EDIT_CUT)) << "low memory";
+  EXPECT_TRUE(menuDisabled(rud::CMD_EDIT_COPY));
+  EXPECT_TRUE(menuDisabled(rud::CMD_EDIT_PASTE));
+  EXPECT_FALSE(menuDisabled(rud::CMD_EDIT_CLEAR));
+  EXPECT_FALSE(enabled(view, ID_EXPANDED_NEW_RECORD));
 }
 
 }  // namespace

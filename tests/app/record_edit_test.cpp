@@ -12,10 +12,12 @@
 #include "app/record_text.h"
 #include "app_fixture.h"
 #include "cpmsrc/default_window_proc.h"
+#include "cpmsrc/display_settings.h"
 #include "cpmsrc/keyboard.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/paint.h"
+#include "cpmsrc/screen.h"
 #include "cpmsrc/window_table.h"
 #include "cpmsrc/windows.h"
 #include "settings/options.h"
@@ -487,6 +489,88 @@ TEST_F(RecordEditTest, AClickPlacesTheCursorAndTheLabelsScrollWithTheText) {
   EXPECT_EQ(editorFirstLine(editor_), 2);
   EXPECT_EQ(model().lineOf(model().cursor()), 12);
   EXPECT_EQ(ui.text(3, 14, 16), "        Free5: \xB3") << screen();
+}
+
+// The editor's text starts at screen column 19, its first row at 4; the
+// scroll bar is column 60.
+TEST_F(RecordEditTest, DraggingSelectsAndTheCaptureGoesBack) {
+  open(store::TYPE_MEMO, "abcdef\rghijkl");
+  const rud::WindowHandle before = rud::queryCapture();
+  ui.press(20, 4);
+  ui.move(22, 5);
+  ui.runUntilIdle();
+  EXPECT_EQ(rud::queryCapture(), editor_) << "the editor holds the mouse while the button is down";
+  ui.release(22, 5);
+  ui.runUntilIdle();
+  EXPECT_EQ(model().selectionStart(), 1);
+  EXPECT_EQ(model().selectionEnd(), 10);
+  EXPECT_EQ(copy(), "bcdef\rghi");
+  EXPECT_TRUE(notified(ED_NOTIFY_SELECTION));
+  EXPECT_EQ(rud::queryCapture(), before);
+  ui.click(21, 4);
+  ui.runUntilIdle();
+  EXPECT_EQ(rud::sendMessage(editor_, ED_QUERY_SELECTION, 0, 0), 0) << "a plain click removes the selection";
+  EXPECT_EQ(model().cursor(), 2);
+  rud::sendMessage(editor_, ED_TOGGLE_SELECT_MODE, 0, 0);
+  ui.click(23, 5);
+  ui.runUntilIdle();
+  EXPECT_EQ(copy(), "cdef\rghij") << "in selection mode a click extends";
+}
+
+TEST_F(RecordEditTest, DraggingBelowTheTextSelectsOnLinePerTick) {
+  open(store::TYPE_TELEPHONE, "Ann\t555-0101\tl1\rl2\rl3\rl4\rl5\rl6\rl7\rl8\rl9\rlA\rlB\rlC");
+  ui.press(19, 4);
+  ui.move(19, 18);  // below the editor
+  ui.runUntilIdle();
+  const int reached = model().lineOf(model().cursor());
+  ui.advanceTicks(3);
+  EXPECT_GT(model().lineOf(model().cursor()), reached) << "the selection goes on while the pointer stays below";
+  EXPECT_GT(editorFirstLine(editor_), 0) << "the text scrolls with it";
+  ui.release(19, 18);
+  ui.runUntilIdle();
+  const int stopped = model().cursor();
+  ui.advanceTicks(3);
+  EXPECT_EQ(model().cursor(), stopped) << "the release ends it";
+  EXPECT_EQ(model().selectionStart(), 0);
+  EXPECT_EQ(rud::queryCapture(), rud::kNoWindow);
+}
+
+TEST_F(RecordEditTest, TheScrollBarAndTheLabelsTakeTheirOwnClicks) {
+  open(store::TYPE_TELEPHONE, "Ann\t555-0101\tl1\rl2\rl3\rl4\rl5\rl6\rl7\rl8\rl9\rlA\rlB\rlC");
+  ui.click(60, 14);  // the scroll bar's down arrow
+  ui.runUntilIdle();
+  EXPECT_EQ(editorFirstLine(editor_), 1);
+  EXPECT_EQ(model().lineOf(model().cursor()), 1) << "the cursor only follows the text onto the screen";
+  rud::setFocus(owner_);
+  ui.click(8, 5);  // a label
+  ui.runUntilIdle();
+  EXPECT_EQ(rud::queryFocus(), editor_);
+}
+
+TEST_F(RecordEditTest, OverwriteModeShowsItsOwnCursorWithoutChangingTheSetting) {
+  rud::setCursorShape(rud::kCursorUnderline);
+  open(store::TYPE_MEMO, "abc");
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::Underline);
+  key(kIns);
+  type("X");
+  EXPECT_EQ(shown(), "Xbc");
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::HalfBlock);
+  EXPECT_EQ(rud::displaySettings().cursorKind, rud::kCursorUnderline) << "the display setting stays";
+  rud::setFocus(owner_);
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::Underline) << "only while the editor has the focus";
+  rud::setFocus(editor_);
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::HalfBlock);
+  key(kIns);
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::Underline);
+  key(kIns);
+  rud::setCursorShape(rud::kCursorHalfBlock);
+  rud::setFocus(owner_);
+  rud::setFocus(editor_);
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::Block) << "the user's own half block is no sign of overwrite";
+  const std::string next = "def";
+  rud::sendMessage(editor_, ED_SET_TEXT, reinterpret_cast<rud::MParam>(next.c_str()), 0);
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::HalfBlock) << "a new record starts in insert mode";
+  EXPECT_EQ(rud::displaySettings().cursorKind, rud::kCursorHalfBlock);
 }
 
 TEST_F(RecordEditTest, TabLeavesPastTheLastFieldAndEntryModeChoosesTheField) {
