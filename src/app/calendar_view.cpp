@@ -236,13 +236,20 @@ std::string firstAppointmentOf(format::Date date) {
 void openSchedule(rud::WindowHandle hwnd, ViewClass viewClass, std::string line, int loadMode) {
   if (ViewData* data = viewDataOf(hwnd)) data->position = gridDate(hwnd);
   store::selectType(store::TYPE_SCHEDULE);
+  if (viewClass == ViewClass::Expanded) {
+    // An expanded schedule view open already commits its record before it
+    // moves to the date (or keeps it when the commit fails).
+    openExpandedView(rud::FN_SCHED, line, loadMode, kExpandedSummaryButton);
+    return;
+  }
   rud::WindowHandle view = openView(rud::FN_SCHED, viewClass, true);
   // hwnd may be gone now: it was replaced by the schedule's view.
   if (view == rud::kNoWindow) view = activeView();
-  if (view == rud::kNoWindow) return;
-  if (const rud::WindowHandle summary = rud::windowFromId(view, kExpandedSummaryButton);
-      viewClass == ViewClass::Expanded && summary != rud::kNoWindow) {
-    rud::setFocus(summary);
+  // The view activated instead may be another function's, kept by a failed commit.
+  const ViewData* data = viewDataOf(view);
+  if (data == nullptr || data->function != rud::FN_SCHED ||
+      rud::windowRecord(view)->classId != appState().classes.summaryView) {
+    return;
   }
   rud::sendMessage(view, APP_REFRESH, reinterpret_cast<rud::MParam>(&line), loadMode);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/calendar_view.h"
 #include "app/expanded_view.h"
 #include "app/record_edit.h"
 #include "app/views.h"
@@ -32,6 +33,7 @@ namespace {
 
 constexpr std::uint16_t kCtrlN = 0x310E;
 constexpr std::uint16_t kF6 = 0x4000;
+constexpr std::uint16_t kF7 = 0x4100;
 constexpr std::uint16_t kIns = 0x5200;
 constexpr std::uint8_t kAlt = 0x20;
 constexpr std::uint16_t kAltW = 0x1100;
@@ -541,6 +543,29 @@ TEST_F(ExpandedViewTest, TheAlarmCityChosenIsStoredWithTheAppointment) {
   ASSERT_EQ(appointments.size(), 1u);
   EXPECT_EQ(appointments[0], isoDays(2) + "\t09:00\t\t08:45\tDentist\t\ta\t\t0101");
   files::cityFile().reset();
+}
+
+// With views kept side by side, the calendar's Expand finds the schedule's
+// expanded view open on an edited appointment: the edit is committed before
+// the view moves to the calendar's day.
+TEST_F(ExpandedViewTest, TheCalendarsExpandCommitsTheOpenScheduleRecordFirst) {
+  settings::optSet(settings::OPT_REUSE_VIEWS, 0);
+  openFile(copySample());
+  const rud::WindowHandle sched = openExpandedView(rud::FN_SCHED, store::nullLine(), LOAD_FIRST, ID_RECORD_EDITOR);
+  ASSERT_NE(sched, rud::kNoWindow);
+  ASSERT_FALSE(editor.text.empty());
+  type(editor.text + " moved");
+  const std::string edited = editor.text;
+  press(kF7);
+  ASSERT_NE(activeView(), sched) << "the calendar opens beside the schedule";
+  pressButton(ID_CAL_EXPAND);
+  ui.runUntilIdle();
+  const std::vector<std::string> appointments = records(store::TYPE_SCHEDULE);
+  bool kept = false;
+  for (const std::string& a : appointments) kept = kept || a.rfind(edited, 0) == 0;
+  EXPECT_TRUE(kept) << "the edit was saved, not dropped";
+  EXPECT_EQ(activeView(), sched);
+  EXPECT_EQ(rud::queryFocus(), rud::windowFromId(sched, ID_EXPANDED_SUMMARY));
 }
 
 // The view with its real record editor: what the menus and help show.

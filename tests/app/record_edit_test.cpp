@@ -566,7 +566,8 @@ TEST_F(RecordEditTest, OverwriteModeShowsItsOwnCursorWithoutChangingTheSetting) 
   rud::setCursorShape(rud::kCursorHalfBlock);
   rud::setFocus(owner_);
   rud::setFocus(editor_);
-  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::Block) << "the user's own half block is no sign of overwrite";
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::Block)
+      << "the user's own half block is no sign of overwrite";
   const std::string next = "def";
   rud::sendMessage(editor_, ED_SET_TEXT, reinterpret_cast<rud::MParam>(next.c_str()), 0);
   EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::HalfBlock) << "a new record starts in insert mode";
