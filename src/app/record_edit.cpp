@@ -25,6 +25,7 @@
 #include "cpmsrc/window_table.h"
 #include "cpmsrc/windows.h"
 #include "format/char_tables.h"
+#include "startup/memory.h"
 #include "store/store_api.h"
 
 namespace mivora::app {
@@ -442,14 +443,14 @@ void paintEditor(rud::WindowHandle hwnd, Editor& e) {
 // Creation and the messages.
 
 rud::MResult createEditor(rud::WindowHandle hwnd) {
-  auto* e = new (std::nothrow) Editor;
-  if (e == nullptr) {
+  void* block = startup::allocate(sizeof(Editor));
+  if (block == nullptr) {
     rud::postMessage(rud::queryWindow(hwnd, rud::QW_PARENT), rud::MSG_NOTIFY_PARENT,
                      rud::makePair(rud::windowRecord(hwnd)->id, -2), 0);
     rud::postMessage(hwnd, rud::MSG_CLOSE, 0, 0);
     return 0;
   }
-  rud::windowRecord(hwnd)->instanceData = e;
+  rud::windowRecord(hwnd)->instanceData = new (block) Editor;
   const rud::Rect& r = rud::windowRecord(hwnd)->rect;
   const int height = std::max(0, static_cast<int>(r.yExtent) - 2);
   rud::createWindow(hwnd, appState().classes.fieldList, ID_FIELD_LIST, rud::WS_VISIBLE, "",
@@ -595,10 +596,17 @@ rud::MResult recordEditProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MPa
     if (e != nullptr) {
       endDrag(hwnd, *e);
       if (e->focused) rud::endCursorOverride();
+      e->~Editor();
+      startup::release(e);
     }
-    delete e;
     rud::windowRecord(hwnd)->instanceData = nullptr;
     return rud::callSuperclassProc(hwnd, msg, mp1, mp2);
+  }
+  if (msg == rud::MSG_CLOSE) {
+    // An editor that got no memory goes; closing never reaches the default
+    // procedure, which would end the program.
+    if (e == nullptr) rud::destroyWindow(hwnd);
+    return 1;
   }
   if (e == nullptr) return rud::callSuperclassProc(hwnd, msg, mp1, mp2);
   RecordText& t = e->text;

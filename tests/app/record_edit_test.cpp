@@ -21,6 +21,7 @@
 #include "cpmsrc/window_table.h"
 #include "cpmsrc/windows.h"
 #include "settings/options.h"
+#include "startup/memory.h"
 #include "store/record_types.h"
 #include "store/store_api.h"
 
@@ -572,6 +573,17 @@ TEST_F(RecordEditTest, OverwriteModeShowsItsOwnCursorWithoutChangingTheSetting) 
   rud::sendMessage(editor_, ED_SET_TEXT, reinterpret_cast<rud::MParam>(next.c_str()), 0);
   EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::HalfBlock) << "a new record starts in insert mode";
   EXPECT_EQ(rud::displaySettings().cursorKind, rud::kCursorHalfBlock);
+}
+
+TEST_F(RecordEditTest, AnEditorWithoutMemoryTellsItsOwnerAndGoesButTheProgramRuns) {
+  startup::failNextAllocations(1);
+  const rud::WindowHandle editor = rud::createWindow(owner_, appState().classes.recordEdit, ID_RECORD_EDITOR,
+                                                     rud::WS_VISIBLE, "", rud::makeRect(2, 2, 58, 12), 0,
+                                                     rud::kInsertLast, 0);
+  ui.runUntilIdle();
+  EXPECT_TRUE(startup::lowMemory()) << "the program is in its low-memory state";
+  EXPECT_FALSE(rud::isWindowInUse(editor)) << "the editor closed";
+  EXPECT_FALSE(ui.quitTaken()) << "closing the editor does not end the program";
 }
 
 TEST_F(RecordEditTest, TabLeavesPastTheLastFieldAndEntryModeChoosesTheField) {
