@@ -180,6 +180,24 @@ TEST_F(ExpandedViewTest, EnterOnAPhoneRecordShowsItsFieldsAndNextAndPreviousWrap
   EXPECT_EQ(records(store::TYPE_TELEPHONE), phones) << "nothing was edited, nothing saved";
 }
 
+TEST_F(ExpandedViewTest, EditRecordAndNewRecordFromTheListFocusTheEditor) {
+  openFile(copySample());
+  press(kF3);
+  const std::vector<std::string> phones = records(store::TYPE_TELEPHONE);
+  ASSERT_FALSE(phones.empty());
+  command(rud::CMD_EDIT_RECORD);
+  ASSERT_TRUE(expandedIsOpen()) << screen();
+  EXPECT_EQ(editor.text, phones.front());
+  EXPECT_EQ(rud::queryFocus(), editor.window);
+  click(ID_EXPANDED_SUMMARY);
+  ASSERT_FALSE(expandedIsOpen());
+  command(rud::CMD_NEW_RECORD);
+  ASSERT_TRUE(expandedIsOpen()) << screen();
+  EXPECT_EQ(editor.text, "") << "a new record starts empty";
+  EXPECT_EQ(viewDataOf(view())->currentLine, store::nullLine());
+  EXPECT_EQ(rud::queryFocus(), editor.window);
+}
+
 TEST_F(ExpandedViewTest, AChangedRecordIsSavedAndTheSummaryStandsOnIt) {
   openFile(copySample());
   press(kF3);
