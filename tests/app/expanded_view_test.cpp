@@ -4,6 +4,7 @@
 // alarm-city dialogs, and the faults found in review.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -561,6 +562,28 @@ TEST_F(ExpandedViewTest, TheAlarmCityChosenIsStoredWithTheAppointment) {
   ASSERT_EQ(appointments.size(), 1u);
   EXPECT_EQ(appointments[0], isoDays(2) + "\t09:00\t\t08:45\tDentist\t\ta\t\t0101");
   files::cityFile().reset();
+}
+
+// Another view that saves or deletes a record tells every view to refresh;
+// an expanded view holding an edit not yet saved keeps it.
+TEST_F(ExpandedViewTest, ARefreshFromAnotherViewKeepsAnUnsavedEdit) {
+  openFile(copySample());
+  press(kF5);
+  press(kEnter);
+  ASSERT_TRUE(expandedIsOpen()) << screen();
+  const std::string before = editor.text;
+  type("A memo not saved yet");
+  rud::postMessage(view(), APP_REFRESH, 0, 0);
+  ui.runUntilIdle();
+  EXPECT_EQ(editor.text, "A memo not saved yet");
+  click(ID_EXPANDED_NEXT);
+  const std::vector<std::string> memos = records(store::TYPE_MEMO);
+  EXPECT_NE(std::find(memos.begin(), memos.end(), "A memo not saved yet"), memos.end()) << "the commit wrote it";
+  EXPECT_EQ(std::find(memos.begin(), memos.end(), before), memos.end());
+
+  rud::postMessage(view(), APP_REFRESH, 0, 0);
+  ui.runUntilIdle();
+  EXPECT_EQ(editor.text, records(store::TYPE_MEMO)[1]) << "an unchanged record is read again";
 }
 
 // With views kept side by side, the calendar's Expand finds the schedule's
