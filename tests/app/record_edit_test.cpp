@@ -586,6 +586,34 @@ TEST_F(RecordEditTest, AnEditorWithoutMemoryTellsItsOwnerAndGoesButTheProgramRun
   EXPECT_FALSE(ui.quitTaken()) << "closing the editor does not end the program";
 }
 
+TEST_F(RecordEditTest, EnterInADateFieldEscAndReadOnlyFields) {
+  open(store::TYPE_TODO, "Call Bob\t\t2027-06-15\t10:30");
+  // As the view sets them: the To Do's date and time are read-only.
+  for (int field : {2, 3}) rud::sendMessage(editor_, ED_SET_FIELD_FLAGS, rud::makePair(field, FIELD_READ_ONLY), 0);
+  key(kTab);
+  key(kTab);  // the read-only Date
+  const std::string before = shown();
+  type("1");
+  key(kDel);
+  key(kBackspace);
+  EXPECT_EQ(shown(), before) << "a read-only field takes nothing";
+  key(kTab);  // Time
+  EXPECT_EQ(model().fieldAt(model().cursor()), 3);
+  key(kBackspace);
+  EXPECT_EQ(shown(), before) << "Backspace at a field's start deletes no separator";
+
+  open(store::TYPE_SCHEDULE, "2027-06-15\t\t\t\tLunch");
+  key(0x1C0D);  // Enter in the date field
+  EXPECT_EQ(model().cursor(), model().fieldStart(1)) << "Enter moves to the start of the next line";
+  EXPECT_EQ(shown().find('\r'), std::string::npos) << "and puts no line break into a masked field";
+
+  const rud::WindowHandle button = rud::createWindow(owner_, rud::CLASS_BUTTON, 177, rud::WS_VISIBLE | rud::WS_TABSTOP,
+                                                     "Ne~xt", rud::makeRect(66, 17, 8, 0), 0, rud::kInsertLast, 0);
+  key(0x011B);  // Esc
+  ui.runUntilIdle();
+  EXPECT_EQ(rud::queryFocus(), button) << "Esc leaves the editor for the next tab stop";
+}
+
 TEST_F(RecordEditTest, TabLeavesPastTheLastFieldAndEntryModeChoosesTheField) {
   const rud::WindowHandle button = rud::createWindow(owner_, rud::CLASS_BUTTON, 177, rud::WS_VISIBLE | rud::WS_TABSTOP,
                                                      "Ne~xt", rud::makeRect(66, 17, 8, 0), 0, rud::kInsertLast, 0);
