@@ -76,16 +76,16 @@ std::string text(int id) { return std::string(rud::getString(id)); }
 
 void repaint(rud::WindowHandle hwnd) { rud::invalidateWindowTree(hwnd); }
 
-// Overwrite mode shows another cursor than the user's: the half block, or
-// the block where the half block is the user's own.  Only while the editor
-// has the focus, and never as the display setting.
+// Overwrite mode shows another cursor than the user's: the block, or the
+// half block where the block is the user's own.  Only while the editor has
+// the focus, and never as the display setting.
 void showModeCursor(const Editor& e) {
   if (!e.focused || e.text.insertMode()) {
     rud::endCursorOverride();
     return;
   }
-  const bool halfBlockInUse = rud::screen().cursorShape == platform::CursorShape::HalfBlock;
-  rud::overrideCursorShape(halfBlockInUse ? rud::kCursorBlock : rud::kCursorHalfBlock);
+  const bool blockInUse = rud::screen().cursorShape == platform::CursorShape::Block;
+  rud::overrideCursorShape(blockInUse ? rud::kCursorHalfBlock : rud::kCursorBlock);
 }
 
 // Keeps the cursor's line on the screen and the scroll bar in step.

@@ -555,24 +555,24 @@ TEST_F(RecordEditTest, OverwriteModeShowsItsOwnCursorWithoutChangingTheSetting) 
   key(kIns);
   type("X");
   EXPECT_EQ(shown(), "Xbc");
-  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::HalfBlock);
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::Block);
   EXPECT_EQ(rud::displaySettings().cursorKind, rud::kCursorUnderline) << "the display setting stays";
   rud::setFocus(owner_);
   EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::Underline) << "only while the editor has the focus";
   rud::setFocus(editor_);
-  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::HalfBlock);
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::Block);
   key(kIns);
   EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::Underline);
   key(kIns);
-  rud::setCursorShape(rud::kCursorHalfBlock);
+  rud::setCursorShape(rud::kCursorBlock);
   rud::setFocus(owner_);
   rud::setFocus(editor_);
-  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::Block)
-      << "the user's own half block is no sign of overwrite";
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::HalfBlock)
+      << "the user's own block is no sign of overwrite";
   const std::string next = "def";
   rud::sendMessage(editor_, ED_SET_TEXT, reinterpret_cast<rud::MParam>(next.c_str()), 0);
-  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::HalfBlock) << "a new record starts in insert mode";
-  EXPECT_EQ(rud::displaySettings().cursorKind, rud::kCursorHalfBlock);
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::Block) << "a new record starts in insert mode";
+  EXPECT_EQ(rud::displaySettings().cursorKind, rud::kCursorBlock);
 }
 
 TEST_F(RecordEditTest, AnEditorWithoutMemoryTellsItsOwnerAndGoesButTheProgramRuns) {
