@@ -536,12 +536,17 @@ TEST_F(RecordEditTest, DraggingBelowTheTextSelectsOnLinePerTick) {
   EXPECT_EQ(rud::queryCapture(), rud::kNoWindow);
 }
 
-TEST_F(RecordEditTest, TheScrollBarAndTheLabelsTakeTheirOwnClicks) {
+TEST_F(RecordEditTest, TheScrollBarTheLabelsAndTheWheel) {
   open(store::TYPE_TELEPHONE, "Ann\t555-0101\tl1\rl2\rl3\rl4\rl5\rl6\rl7\rl8\rl9\rlA\rlB\rlC");
   ui.click(60, 14);  // the scroll bar's down arrow
   ui.runUntilIdle();
   EXPECT_EQ(editorFirstLine(editor_), 1);
   EXPECT_EQ(model().lineOf(model().cursor()), 1) << "the cursor only follows the text onto the screen";
+  // The wheel over the labels reaches the editor and scrolls the text.
+  rud::sendMessage(rud::windowFromId(editor_, ID_FIELD_LIST), rud::MSG_MOUSEWHEEL, 0, 3);
+  EXPECT_EQ(editorFirstLine(editor_), 4);
+  rud::sendMessage(editor_, rud::MSG_MOUSEWHEEL, 0, -3);
+  EXPECT_EQ(editorFirstLine(editor_), 1);
   rud::setFocus(owner_);
   ui.click(8, 5);  // a label
   ui.runUntilIdle();
