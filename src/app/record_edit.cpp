@@ -141,6 +141,19 @@ void reportUnusable(rud::WindowHandle hwnd, Editor& e, int field) {
   e.reporting = false;
 }
 
+// Ends a drag with the mouse: the capture goes back to whoever held it before.
+void endDrag(rud::WindowHandle hwnd, Editor& e) {
+  if (!e.dragging) return;
+  e.dragging = false;
+  if (e.dragTimer != 0) rud::stopTimer(hwnd, e.dragTimer);
+  e.dragTimer = 0;
+  if (rud::queryCapture() == hwnd) {
+    const rud::WindowHandle before = e.captureBefore;
+    rud::setCapture(before != rud::kNoWindow && rud::isWindowInUse(before) ? before : rud::kNoWindow);
+  }
+  e.captureBefore = rud::kNoWindow;
+}
+
 // A cursor move; leaving a date or time field that holds neither a usable
 // value nor its placeholder is refused with a message (false).
 bool move(rud::WindowHandle hwnd, Editor& e, int to, bool extend, bool keepGoal = false) {
@@ -160,6 +173,8 @@ bool move(rud::WindowHandle hwnd, Editor& e, int to, bool extend, bool keepGoal 
     e.text.moveTo(from, false);
     return Edit::Unchanged;
   });
+  // The box keeps and gives back the capture it finds: not the drag's.
+  endDrag(hwnd, e);
   reportUnusable(hwnd, e, fieldBefore);
   return false;
 }
@@ -329,18 +344,6 @@ bool onChild(rud::WindowHandle hwnd, rud::Point p) {
   const rud::WindowHandle under =
       rud::windowFromPoint(rud::Point{static_cast<std::int16_t>(r.x + p.x), static_cast<std::int16_t>(r.y + p.y)});
   return under != rud::kNoWindow && under != hwnd && rud::queryWindow(under, rud::QW_PARENT) == hwnd;
-}
-
-void endDrag(rud::WindowHandle hwnd, Editor& e) {
-  if (!e.dragging) return;
-  e.dragging = false;
-  if (e.dragTimer != 0) rud::stopTimer(hwnd, e.dragTimer);
-  e.dragTimer = 0;
-  if (rud::queryCapture() == hwnd) {
-    const rud::WindowHandle before = e.captureBefore;
-    rud::setCapture(before != rud::kNoWindow && rud::isWindowInUse(before) ? before : rud::kNoWindow);
-  }
-  e.captureBefore = rud::kNoWindow;
 }
 
 void press(rud::WindowHandle hwnd, Editor& e, rud::Point p) {

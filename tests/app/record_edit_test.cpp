@@ -536,6 +536,19 @@ TEST_F(RecordEditTest, DraggingBelowTheTextSelectsOnLinePerTick) {
   EXPECT_EQ(rud::queryCapture(), rud::kNoWindow);
 }
 
+TEST_F(RecordEditTest, DraggingOutOfABrokenDateStopsTheDragAndFreesTheMouse) {
+  open(store::TYPE_SCHEDULE, "");
+  type("1345");  // no such date
+  ui.press(19, 4);
+  ui.move(19, 5, 10);  // into Start: the date is reported
+  ui.key(0x1C0D, 0, 50);  // OK on the box
+  ui.release(19, 5, 50);
+  ui.runUntilIdle();
+  EXPECT_EQ(model().fieldAt(model().cursor()), 0) << "the cursor stays in the date";
+  EXPECT_EQ(rud::sendMessage(editor_, ED_QUERY_SELECTION, 0, 0), 0);
+  EXPECT_EQ(rud::queryCapture(), rud::kNoWindow) << "the mouse is free again after the box";
+}
+
 TEST_F(RecordEditTest, TheScrollBarTheLabelsAndTheWheel) {
   open(store::TYPE_TELEPHONE, "Ann\t555-0101\tl1\rl2\rl3\rl4\rl5\rl6\rl7\rl8\rl9\rlA\rlB\rlC");
   ui.click(60, 14);  // the scroll bar's down arrow
