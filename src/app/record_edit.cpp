@@ -522,7 +522,7 @@ rud::MResult setText(rud::WindowHandle hwnd, Editor& e, rud::MParam mp1, rud::MP
   e.firstLine = 0;
   e.goalColumn = -1;
   e.pasted.clear();
-  showModeCursor(e);  // a record starts in insert mode
+  if (e.focused) showModeCursor(e);  // a record starts in insert mode
   after(hwnd, e, hadSelection, hadSelectMode, Edit::Unchanged);
   return 1;
 }

@@ -591,6 +591,14 @@ TEST_F(RecordEditTest, OverwriteModeShowsItsOwnCursorWithoutChangingTheSetting) 
   rud::sendMessage(editor_, ED_SET_TEXT, reinterpret_cast<rud::MParam>(next.c_str()), 0);
   EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::Block) << "a new record starts in insert mode";
   EXPECT_EQ(rud::displaySettings().cursorKind, rud::kCursorBlock);
+
+  key(kIns);
+  const rud::WindowHandle other = rud::createWindow(owner_, appState().classes.recordEdit, 9, rud::WS_VISIBLE, "",
+                                                    rud::makeRect(2, 2, 58, 12), 0, rud::kInsertLast, 0);
+  rud::sendMessage(other, ED_SET_TEXT, reinterpret_cast<rud::MParam>(next.c_str()), 0);
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::HalfBlock)
+      << "another editor loading a record leaves the focused one's cursor alone";
+  rud::destroyWindow(other);
 }
 
 TEST_F(RecordEditTest, AnEditorWithoutMemoryTellsItsOwnerAndGoesButTheProgramRuns) {
