@@ -12,6 +12,7 @@
 #include "app/app_messages.h"
 #include "app/app_state.h"
 #include "app/calendar_day_list.h"
+#include "app/expanded_view.h"
 #include "app/main_window.h"
 #include "app/month_grid.h"
 #include "app/templates.h"
@@ -75,8 +76,6 @@ constexpr format::Date kFollowingGridLatest{4000, 12, 31};
 constexpr std::int16_t kExpandedSummaryButton = 161;
 constexpr std::int16_t kExpandedEditor = 8;
 constexpr int kMonthsPerYear = 12;
-
-enum LoadMode : int { LOAD_LINE = 0, LOAD_NEW = 1 };
 
 // Keys the view takes from any of its controls.
 struct ViewKey {
@@ -237,13 +236,20 @@ std::string firstAppointmentOf(format::Date date) {
 void openSchedule(rud::WindowHandle hwnd, ViewClass viewClass, std::string line, int loadMode) {
   if (ViewData* data = viewDataOf(hwnd)) data->position = gridDate(hwnd);
   store::selectType(store::TYPE_SCHEDULE);
+  if (viewClass == ViewClass::Expanded) {
+    // An expanded schedule view open already commits its record before it
+    // moves to the date (or keeps it when the commit fails).
+    openExpandedView(rud::FN_SCHED, line, loadMode, kExpandedSummaryButton);
+    return;
+  }
   rud::WindowHandle view = openView(rud::FN_SCHED, viewClass, true);
   // hwnd may be gone now: it was replaced by the schedule's view.
   if (view == rud::kNoWindow) view = activeView();
-  if (view == rud::kNoWindow) return;
-  if (const rud::WindowHandle summary = rud::windowFromId(view, kExpandedSummaryButton);
-      viewClass == ViewClass::Expanded && summary != rud::kNoWindow) {
-    rud::setFocus(summary);
+  // The view activated instead may be another function's, kept by a failed commit.
+  const ViewData* data = viewDataOf(view);
+  if (data == nullptr || data->function != rud::FN_SCHED ||
+      rud::windowRecord(view)->classId != appState().classes.summaryView) {
+    return;
   }
   rud::sendMessage(view, APP_REFRESH, reinterpret_cast<rud::MParam>(&line), loadMode);
 }

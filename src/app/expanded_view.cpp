@@ -460,7 +460,12 @@ rud::MResult expandedViewProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::M
     case rud::MSG_CLOSE: close(hwnd); return 1;
     case rud::MSG_CONTROL: return onControl(hwnd, *data, mp1, mp2);
     case rud::MSG_CHAR: return onChar(hwnd, mp1, mp2);
-    case APP_REFRESH: loadRecord(hwnd, reinterpret_cast<const std::string*>(mp1), static_cast<int>(mp2)); return 1;
+    case APP_REFRESH:
+      // A plain refresh (another view changed the store) keeps an edit not
+      // yet saved; the commit that comes later writes it.
+      if (mp1 == 0 && mp2 == LOAD_LINE && (editorChanged(editorOf(hwnd)) || data->repeatChanged)) return 1;
+      loadRecord(hwnd, reinterpret_cast<const std::string*>(mp1), static_cast<int>(mp2));
+      return 1;
     case APP_FIND_NEXT:
     case APP_FIND_AGAIN:
       if (auto* request = reinterpret_cast<store::SearchSpec*>(mp1)) find(hwnd, *data, *request, msg == APP_FIND_AGAIN);

@@ -25,6 +25,7 @@
 #include "cpmsrc/window_table.h"
 #include "cpmsrc/windows.h"
 #include "format/char_tables.h"
+#include "startup/memory.h"
 #include "store/store_api.h"
 
 namespace mivora::app {
@@ -46,6 +47,13 @@ struct Editor {
   bool focused = false;
   bool reporting = false;  // a box about a field is on the screen
   std::string pasted;      // a terminal paste on its way in
+  // Dragging with button 1 held: the capture to give back on release, the
+  // pointer's last place (relative to the editor) and the timer that scrolls
+  // while the pointer is above or below the text.
+  bool dragging = false;
+  rud::WindowHandle captureBefore = rud::kNoWindow;
+  rud::Point dragPoint{0, 0};
+  int dragTimer = 0;
 };
 
 Editor* editorOf(rud::WindowHandle hwnd) {
@@ -67,6 +75,18 @@ rud::MResult notify(rud::WindowHandle hwnd, int code, rud::MParam data) {
 std::string text(int id) { return std::string(rud::getString(id)); }
 
 void repaint(rud::WindowHandle hwnd) { rud::invalidateWindowTree(hwnd); }
+
+// Overwrite mode shows another cursor than the user's: the block, or the
+// half block where the block is the user's own.  Only while the editor has
+// the focus, and never as the display setting.
+void showModeCursor(const Editor& e) {
+  if (!e.focused || e.text.insertMode()) {
+    rud::endCursorOverride();
+    return;
+  }
+  const bool blockInUse = rud::screen().cursorShape == platform::CursorShape::Block;
+  rud::overrideCursorShape(blockInUse ? rud::kCursorHalfBlock : rud::kCursorBlock);
+}
 
 // Keeps the cursor's line on the screen and the scroll bar in step.
 void keepCursorVisible(rud::WindowHandle hwnd, Editor& e) {
@@ -121,9 +141,22 @@ void reportUnusable(rud::WindowHandle hwnd, Editor& e, int field) {
   e.reporting = false;
 }
 
+// Ends a drag with the mouse: the capture goes back to whoever held it before.
+void endDrag(rud::WindowHandle hwnd, Editor& e) {
+  if (!e.dragging) return;
+  e.dragging = false;
+  if (e.dragTimer != 0) rud::stopTimer(hwnd, e.dragTimer);
+  e.dragTimer = 0;
+  if (rud::queryCapture() == hwnd) {
+    const rud::WindowHandle before = e.captureBefore;
+    rud::setCapture(before != rud::kNoWindow && rud::isWindowInUse(before) ? before : rud::kNoWindow);
+  }
+  e.captureBefore = rud::kNoWindow;
+}
+
 // A cursor move; leaving a date or time field that holds neither a usable
-// value nor its placeholder is refused with a message.
-void move(rud::WindowHandle hwnd, Editor& e, int to, bool extend, bool keepGoal = false) {
+// value nor its placeholder is refused with a message (false).
+bool move(rud::WindowHandle hwnd, Editor& e, int to, bool extend, bool keepGoal = false) {
   const int from = e.text.cursor();
   const int fieldBefore = e.text.fieldAt(from);
   act(hwnd, e, [&] {
@@ -132,13 +165,18 @@ void move(rud::WindowHandle hwnd, Editor& e, int to, bool extend, bool keepGoal 
   });
   if (!keepGoal) e.goalColumn = -1;
   const int fieldNow = e.text.fieldAt(e.text.cursor());
-  if (e.reporting || fieldNow == fieldBefore || fieldBefore >= e.text.fieldCount() || e.text.fieldUsable(fieldBefore)) return;
+  if (e.reporting || fieldNow == fieldBefore || fieldBefore >= e.text.fieldCount() || e.text.fieldUsable(fieldBefore)) {
+    return true;
+  }
   act(hwnd, e, [&] {
     e.text.deselect();
     e.text.moveTo(from, false);
     return Edit::Unchanged;
   });
+  // The box keeps and gives back the capture it finds: not the drag's.
+  endDrag(hwnd, e);
   reportUnusable(hwnd, e, fieldBefore);
+  return false;
 }
 
 void moveLines(rud::WindowHandle hwnd, Editor& e, int delta, bool extend) {
@@ -268,6 +306,7 @@ rud::MResult editorKey(rud::WindowHandle hwnd, Editor& e, rud::MParam mp1, rud::
     case rud::KEY_INS:
       if (ctrlOrShift) return rud::callSuperclassProc(hwnd, rud::MSG_CHAR, mp1, mp2);
       t.toggleInsert();
+      showModeCursor(e);
       repaint(hwnd);
       return 1;
     default: break;
@@ -280,15 +319,79 @@ rud::MResult editorKey(rud::WindowHandle hwnd, Editor& e, rud::MParam mp1, rud::
   return rud::callSuperclassProc(hwnd, rud::MSG_CHAR, mp1, mp2);
 }
 
-// A click in the text puts the cursor there (the usual leaving-a-field check applies).
-void click(rud::WindowHandle hwnd, Editor& e, rud::MParam mp1) {
+// The mouse.  A press in the text puts the cursor there; moving with the
+// button held selects from there (every move goes through the usual
+// leaving-a-field check); above or below the text the selection goes on a
+// line per tick.  In selection mode a press extends the selection too.
+
+// The text offset under a point of the editor, clamped to the shown lines.
+int offsetUnder(rud::WindowHandle hwnd, const Editor& e, rud::Point p) {
+  const int rows = visibleRows(hwnd);
+  const int count = static_cast<int>(e.text.lines().size());
+  const int row = std::clamp(p.y - 1, 0, rows - 1);
+  const int line = std::clamp(e.firstLine + row, 0, std::max(0, count - 1));
+  const int column = std::clamp(p.x - kTextLeft, 0, textColumns(hwnd) - 1);
+  return e.text.offsetAt(line, column);
+}
+
+bool inText(rud::WindowHandle hwnd, rud::Point p) {
+  return p.x >= kTextLeft && p.x < rud::windowRecord(hwnd)->rect.xExtent && p.y >= 1 && p.y <= visibleRows(hwnd);
+}
+
+// The child under a point (label column or scroll bar), if any.
+bool onChild(rud::WindowHandle hwnd, rud::Point p) {
+  const rud::Rect& r = rud::windowRecord(hwnd)->rect;
+  const rud::WindowHandle under =
+      rud::windowFromPoint(rud::Point{static_cast<std::int16_t>(r.x + p.x), static_cast<std::int16_t>(r.y + p.y)});
+  return under != rud::kNoWindow && under != hwnd && rud::queryWindow(under, rud::QW_PARENT) == hwnd;
+}
+
+void press(rud::WindowHandle hwnd, Editor& e, rud::Point p) {
   if (rud::queryFocus() != hwnd) rud::setFocus(hwnd);
-  const int x = rud::lowSigned(mp1) - kTextLeft;
-  const int y = rud::highSigned(mp1) - 1;
-  if (x < 0 || y < 0 || y >= visibleRows(hwnd)) return;
-  const int line = e.firstLine + y;
-  if (line >= static_cast<int>(e.text.lines().size())) return;
-  move(hwnd, e, e.text.offsetAt(line, x), false);
+  if (rud::queryFocus() != hwnd || !inText(hwnd, p)) return;
+  if (!move(hwnd, e, offsetUnder(hwnd, e, p), e.text.selectMode())) return;
+  e.dragging = true;
+  e.dragPoint = p;
+  if (rud::queryCapture() != hwnd) {
+    e.captureBefore = rud::queryCapture();
+    rud::setCapture(hwnd);
+  }
+}
+
+void drag(rud::WindowHandle hwnd, Editor& e, rud::Point p) {
+  e.dragPoint = p;
+  const bool beyond = p.y < 1 || p.y > visibleRows(hwnd);
+  if (beyond && e.dragTimer == 0) e.dragTimer = rud::startTimer(hwnd, 1);
+  if (!beyond && e.dragTimer != 0) {
+    rud::stopTimer(hwnd, e.dragTimer);
+    e.dragTimer = 0;
+  }
+  if (!move(hwnd, e, offsetUnder(hwnd, e, p), true)) endDrag(hwnd, e);
+}
+
+void dragTick(rud::WindowHandle hwnd, Editor& e) {
+  const int line = e.text.lineOf(e.text.cursor()) + (e.dragPoint.y < 1 ? -1 : 1);
+  const int count = static_cast<int>(e.text.lines().size());
+  if (line < 0 || line >= count) return;
+  const int column = std::clamp(e.dragPoint.x - kTextLeft, 0, textColumns(hwnd) - 1);
+  if (!move(hwnd, e, e.text.offsetAt(line, column), true)) endDrag(hwnd, e);
+}
+
+rud::MResult mouse(rud::WindowHandle hwnd, Editor& e, rud::MessageId msg, rud::MParam mp1, rud::MParam mp2) {
+  const rud::Point p{rud::lowSigned(mp1), rud::highSigned(mp1)};
+  if (e.dragging) {
+    if (msg == rud::MSG_MOUSEMOVE) drag(hwnd, e, p);
+    if (msg == rud::MSG_BUTTON1UP) endDrag(hwnd, e);
+    return 1;
+  }
+  // The label column and the scroll bar take their own clicks.
+  if (onChild(hwnd, p)) return rud::callSuperclassProc(hwnd, msg, mp1, mp2);
+  if (msg == rud::MSG_BUTTON1DOWN || msg == rud::MSG_BUTTON1DBLCLK) {
+    press(hwnd, e, p);
+    return 1;
+  }
+  if (msg == rud::MSG_MOUSEMOVE || msg == rud::MSG_BUTTON1UP) return 1;
+  return rud::callSuperclassProc(hwnd, msg, mp1, mp2);
 }
 
 // Painting.
@@ -343,14 +446,14 @@ void paintEditor(rud::WindowHandle hwnd, Editor& e) {
 // Creation and the messages.
 
 rud::MResult createEditor(rud::WindowHandle hwnd) {
-  auto* e = new (std::nothrow) Editor;
-  if (e == nullptr) {
+  void* block = startup::allocate(sizeof(Editor));
+  if (block == nullptr) {
     rud::postMessage(rud::queryWindow(hwnd, rud::QW_PARENT), rud::MSG_NOTIFY_PARENT,
                      rud::makePair(rud::windowRecord(hwnd)->id, -2), 0);
     rud::postMessage(hwnd, rud::MSG_CLOSE, 0, 0);
     return 0;
   }
-  rud::windowRecord(hwnd)->instanceData = e;
+  rud::windowRecord(hwnd)->instanceData = new (block) Editor;
   const rud::Rect& r = rud::windowRecord(hwnd)->rect;
   const int height = std::max(0, static_cast<int>(r.yExtent) - 2);
   rud::createWindow(hwnd, appState().classes.fieldList, ID_FIELD_LIST, rud::WS_VISIBLE, "",
@@ -371,7 +474,12 @@ void focusChange(rud::WindowHandle hwnd, Editor& e, rud::MParam mp1, rud::MParam
     e.entryMode = ED_ENTER_NONE;
     keepCursorVisible(hwnd, e);
   }
-  if (losing) rud::setCursorPos(rud::Point{-1, -1});
+  if (losing) {
+    // A box that takes the focus ends a drag: its button release is not ours.
+    endDrag(hwnd, e);
+    rud::setCursorPos(rud::Point{-1, -1});
+  }
+  showModeCursor(e);
   repaint(hwnd);
 }
 
@@ -414,6 +522,7 @@ rud::MResult setText(rud::WindowHandle hwnd, Editor& e, rud::MParam mp1, rud::MP
   e.firstLine = 0;
   e.goalColumn = -1;
   e.pasted.clear();
+  if (e.focused) showModeCursor(e);  // a record starts in insert mode
   after(hwnd, e, hadSelection, hadSelectMode, Edit::Unchanged);
   return 1;
 }
@@ -487,9 +596,20 @@ rud::MResult recordEditProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MPa
   }
   Editor* e = editorOf(hwnd);
   if (msg == rud::MSG_DESTROY) {
-    delete e;
+    if (e != nullptr) {
+      endDrag(hwnd, *e);
+      if (e->focused) rud::endCursorOverride();
+      e->~Editor();
+      startup::release(e);
+    }
     rud::windowRecord(hwnd)->instanceData = nullptr;
     return rud::callSuperclassProc(hwnd, msg, mp1, mp2);
+  }
+  if (msg == rud::MSG_CLOSE) {
+    // An editor that got no memory goes; closing never reaches the default
+    // procedure, which would end the program.
+    if (e == nullptr) rud::destroyWindow(hwnd);
+    return 1;
   }
   if (e == nullptr) return rud::callSuperclassProc(hwnd, msg, mp1, mp2);
   RecordText& t = e->text;
@@ -518,7 +638,17 @@ rud::MResult recordEditProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MPa
       }
       return 1;
     }
-    case rud::MSG_BUTTON1DOWN: click(hwnd, *e, mp1); return 1;
+    case rud::MSG_MOUSEMOVE:
+    case rud::MSG_BUTTON1DOWN:
+    case rud::MSG_BUTTON1UP:
+    case rud::MSG_BUTTON1DBLCLK: return mouse(hwnd, *e, msg, mp1, mp2);
+    case rud::MSG_TIMER:
+      if (e->dragging && static_cast<int>(mp1) == e->dragTimer) {
+        dragTick(hwnd, *e);
+        return 1;
+      }
+      return rud::callSuperclassProc(hwnd, msg, mp1, mp2);
+    case rud::MSG_MOUSEWHEEL: scrollLines(hwnd, *e, static_cast<int>(mp2)); return 1;
     case ED_ADD_FIELD: {
       const rud::MResult r = addField(*e, mp1);
       keepCursorVisible(hwnd, *e);

@@ -44,7 +44,7 @@ platform::CursorShape shapeOfKind(int kind) {
 void present() {
   if (theScreen.console == nullptr) return;
   const Point c = onScreen(theScreen.cursor) ? theScreen.cursor : Point{-1, -1};
-  theScreen.console->present(theScreen.display, c.x, c.y, theScreen.cursorShape);
+  theScreen.console->present(theScreen.display, c.x, c.y, shownCursorShape());
 }
 
 }  // namespace
@@ -72,6 +72,7 @@ bool initVideo(platform::Console& console) {
 void restoreVideo() {
   theScreen.cursor = Point{-1, -1};
   theScreen.cursorShape = platform::CursorShape::Saved;
+  theScreen.cursorOverride.reset();
   theScreen.console = nullptr;
 }
 
@@ -124,6 +125,21 @@ void setCursorShape(int kind) {
   theScreen.cursorShape = shape;
   if (!theScreen.painting) present();
 }
+
+void overrideCursorShape(int kind) {
+  const platform::CursorShape shape = shapeOfKind(kind);
+  if (theScreen.cursorOverride == shape) return;
+  theScreen.cursorOverride = shape;
+  if (!theScreen.painting) present();
+}
+
+void endCursorOverride() {
+  if (!theScreen.cursorOverride) return;
+  theScreen.cursorOverride.reset();
+  if (!theScreen.painting) present();
+}
+
+platform::CursorShape shownCursorShape() { return theScreen.cursorOverride.value_or(theScreen.cursorShape); }
 
 void scrollRect(const Rect& rect, int lines, int direction, std::uint8_t attribute) {
   int left = 0, top = 0, right = 0, bottom = 0;

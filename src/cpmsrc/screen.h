@@ -6,6 +6,7 @@
 // primitives of screen_draw.h, and the screen update copies what changed.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/console.h"
 
@@ -96,6 +97,9 @@ struct ScreenDescription {
   // The text cursor: a place off the screen hides it.
   Point cursor{-1, -1};
   platform::CursorShape cursorShape = platform::CursorShape::Underline;
+  // A shape shown for the moment instead of cursorShape (an editor in
+  // overwrite mode); the display setting is not touched.
+  std::optional<platform::CursorShape> cursorOverride;
 
   bool painting = false;
   bool pointerHiddenForPaint = false;
@@ -133,6 +137,12 @@ Point getCursorPos();
 // kCursorBlock, kCursorHalfBlock, kCursorUnderline, or another value for
 // the shape found at start.  The kind is also kept as the display setting.
 void setCursorShape(int kind);
+// Shows kind (as setCursorShape names it) until endCursorOverride, without
+// changing the display setting or the shape setCursorShape gave.
+void overrideCursorShape(int kind);
+void endCursorOverride();
+// The shape the console is given: the override, else the set shape.
+platform::CursorShape shownCursorShape();
 
 // Scroll directions of scrollRect.
 inline constexpr int kScrollUp = 6;

@@ -4,16 +4,19 @@
 // alarm-city dialogs, and the faults found in review.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "app/calendar_view.h"
 #include "app/expanded_view.h"
 #include "app/record_edit.h"
 #include "app/views.h"
 #include "app_fixture.h"
 #include "cpmsrc/controls.h"
 #include "cpmsrc/default_window_proc.h"
+#include "cpmsrc/menus.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/window_table.h"
@@ -31,6 +34,7 @@ namespace {
 
 constexpr std::uint16_t kCtrlN = 0x310E;
 constexpr std::uint16_t kF6 = 0x4000;
+constexpr std::uint16_t kF7 = 0x4100;
 constexpr std::uint16_t kIns = 0x5200;
 constexpr std::uint8_t kAlt = 0x20;
 constexpr std::uint16_t kAltW = 0x1100;
@@ -175,6 +179,24 @@ TEST_F(ExpandedViewTest, EnterOnAPhoneRecordShowsItsFieldsAndNextAndPreviousWrap
   click(ID_EXPANDED_NEXT);
   EXPECT_EQ(editor.text, phones[1]);
   EXPECT_EQ(records(store::TYPE_TELEPHONE), phones) << "nothing was edited, nothing saved";
+}
+
+TEST_F(ExpandedViewTest, EditRecordAndNewRecordFromTheListFocusTheEditor) {
+  openFile(copySample());
+  press(kF3);
+  const std::vector<std::string> phones = records(store::TYPE_TELEPHONE);
+  ASSERT_FALSE(phones.empty());
+  command(rud::CMD_EDIT_RECORD);
+  ASSERT_TRUE(expandedIsOpen()) << screen();
+  EXPECT_EQ(editor.text, phones.front());
+  EXPECT_EQ(rud::queryFocus(), editor.window);
+  click(ID_EXPANDED_SUMMARY);
+  ASSERT_FALSE(expandedIsOpen());
+  command(rud::CMD_NEW_RECORD);
+  ASSERT_TRUE(expandedIsOpen()) << screen();
+  EXPECT_EQ(editor.text, "") << "a new record starts empty";
+  EXPECT_EQ(viewDataOf(view())->currentLine, store::nullLine());
+  EXPECT_EQ(rud::queryFocus(), editor.window);
 }
 
 TEST_F(ExpandedViewTest, AChangedRecordIsSavedAndTheSummaryStandsOnIt) {
@@ -540,6 +562,129 @@ TEST_F(ExpandedViewTest, TheAlarmCityChosenIsStoredWithTheAppointment) {
   ASSERT_EQ(appointments.size(), 1u);
   EXPECT_EQ(appointments[0], isoDays(2) + "\t09:00\t\t08:45\tDentist\t\ta\t\t0101");
   files::cityFile().reset();
+}
+
+// Another view that saves or deletes a record tells every view to refresh;
+// an expanded view holding an edit not yet saved keeps it.
+TEST_F(ExpandedViewTest, ARefreshFromAnotherViewKeepsAnUnsavedEdit) {
+  openFile(copySample());
+  press(kF5);
+  press(kEnter);
+  ASSERT_TRUE(expandedIsOpen()) << screen();
+  const std::string before = editor.text;
+  type("A memo not saved yet");
+  rud::postMessage(view(), APP_REFRESH, 0, 0);
+  ui.runUntilIdle();
+  EXPECT_EQ(editor.text, "A memo not saved yet");
+  click(ID_EXPANDED_NEXT);
+  const std::vector<std::string> memos = records(store::TYPE_MEMO);
+  EXPECT_NE(std::find(memos.begin(), memos.end(), "A memo not saved yet"), memos.end()) << "the commit wrote it";
+  EXPECT_EQ(std::find(memos.begin(), memos.end(), before), memos.end());
+
+  rud::postMessage(view(), APP_REFRESH, 0, 0);
+  ui.runUntilIdle();
+  EXPECT_EQ(editor.text, records(store::TYPE_MEMO)[1]) << "an unchanged record is read again";
+}
+
+// With views kept side by side, the calendar's Expand finds the schedule's
+// expanded view open on an edited appointment: the edit is committed before
+// the view moves to the calendar's day.
+TEST_F(ExpandedViewTest, TheCalendarsExpandCommitsTheOpenScheduleRecordFirst) {
+  settings::optSet(settings::OPT_REUSE_VIEWS, 0);
+  openFile(copySample());
+  const rud::WindowHandle sched = openExpandedView(rud::FN_SCHED, store::nullLine(), LOAD_FIRST, ID_RECORD_EDITOR);
+  ASSERT_NE(sched, rud::kNoWindow);
+  ASSERT_FALSE(editor.text.empty());
+  type(editor.text + " moved");
+  const std::string edited = editor.text;
+  press(kF7);
+  ASSERT_NE(activeView(), sched) << "the calendar opens beside the schedule";
+  pressButton(ID_CAL_EXPAND);
+  ui.runUntilIdle();
+  const std::vector<std::string> appointments = records(store::TYPE_SCHEDULE);
+  bool kept = false;
+  for (const std::string& a : appointments) kept = kept || a.rfind(edited, 0) == 0;
+  EXPECT_TRUE(kept) << "the edit was saved, not dropped";
+  EXPECT_EQ(activeView(), sched);
+  EXPECT_EQ(rud::queryFocus(), rud::windowFromId(sched, ID_EXPANDED_SUMMARY));
+}
+
+// The view with its real record editor: what the menus and help show.
+std::string gShownHelp;
+
+class ExpandedViewMenuTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    gShownHelp.clear();
+    previousHelpHook_ = rud::setShowHelpHook([](std::string_view context) { gShownHelp = std::string(context); });
+    openFile(copySample());
+  }
+  void TearDown() override {
+    startup::lowMemory(false);
+    clearClipboard();
+    rud::setShowHelpHook(previousHelpHook_);
+    AppFixture::TearDown();
+  }
+  static rud::WindowHandle open(rud::CommandId function) {
+    return openExpandedView(function, store::nullLine(), LOAD_FIRST, ID_RECORD_EDITOR);
+  }
+  static bool menuHas(rud::CommandId command, std::uint16_t attribute) {
+    const rud::WindowHandle bar = rud::windowFromId(rud::kDesktop, rud::ID_MENU);
+    return rud::sendMessage(bar, rud::MSG_MENU_QUERYATTR, rud::makePair(command, 1), attribute) != 0;
+  }
+  static bool menuDisabled(rud::CommandId command) { return menuHas(command, rud::MA_DISABLED); }
+  static bool enabled(rud::WindowHandle view, std::int16_t id) {
+    return (rud::windowRecord(rud::windowFromId(view, id))->style & rud::WS_DISABLED) == 0;
+  }
+
+ private:
+  rud::ShowHelpHook previousHelpHook_ = nullptr;
+};
+
+TEST_F(ExpandedViewMenuTest, HelpNamesTheFunctionsContext) {
+  struct Case {
+    rud::CommandId function;
+    const char* context;
+  };
+  for (const Case c : {Case{rud::FN_TO_DO, "WH_TO_DO_EXP"}, Case{rud::FN_BUSCARD, "WH_BUSC_EXP"},
+                       Case{rud::FN_MEMO, "WH_MEMO_EXP"}, Case{rud::FN_SCHED, "WH_SCHED_EXP"},
+                       Case{rud::FN_PHONE, "WH_PHONE_EXP"}}) {
+    const rud::WindowHandle view = open(c.function);
+    ASSERT_NE(view, rud::kNoWindow) << c.context;
+    gShownHelp.clear();
+    rud::sendMessage(view, rud::MSG_HELP, 0, 0);
+    EXPECT_EQ(gShownHelp, c.context);
+  }
+}
+
+TEST_F(ExpandedViewMenuTest, TheEditMenuFollowsTheSelectionTheClipboardAndLowMemory) {
+  const rud::WindowHandle view = open(rud::FN_PHONE);
+  ASSERT_NE(view, rud::kNoWindow);
+  ui.runUntilIdle();
+  EXPECT_TRUE(menuDisabled(rud::CMD_EDIT_CUT));
+  EXPECT_TRUE(menuDisabled(rud::CMD_EDIT_CLEAR));
+  EXPECT_TRUE(menuDisabled(rud::CMD_EDIT_PASTE)) << "nothing in the clipboard yet";
+  command(rud::CMD_SELECT_ALL);
+  EXPECT_FALSE(menuDisabled(rud::CMD_EDIT_CUT));
+  EXPECT_FALSE(menuDisabled(rud::CMD_EDIT_COPY));
+  EXPECT_FALSE(menuDisabled(rud::CMD_EDIT_CLEAR));
+  command(rud::CMD_EDIT_COPY);
+  EXPECT_FALSE(menuDisabled(rud::CMD_EDIT_PASTE));
+  EXPECT_TRUE(menuDisabled(rud::CMD_EDIT_CLEAR)) << "Copy ends the selection";
+  command(rud::CMD_EDIT_SELECT_MODE);
+  EXPECT_TRUE(menuHas(rud::CMD_EDIT_SELECT_MODE, rud::MA_CHECKED));
+  command(rud::CMD_EDIT_SELECT_MODE);
+  EXPECT_FALSE(menuHas(rud::CMD_EDIT_SELECT_MODE, rud::MA_CHECKED));
+
+  ASSERT_TRUE(startup::lowMemory(true));
+  rud::sendMessage(view, rud::MSG_ACTIVATE, 0, 0);
+  command(rud::CMD_SELECT_ALL);
+  EXPECT_TRUE(menuDisabled(rud::CMD_EDIT_CUT)) << "low memory";
+  EXPECT_TRUE(menuDisabled(rud::CMD_EDIT_COPY));
+  EXPECT_TRUE(menuDisabled(rud::CMD_EDIT_PASTE));
+  EXPECT_FALSE(menuDisabled(rud::CMD_EDIT_CLEAR));
+  EXPECT_FALSE(enabled(view, ID_EXPANDED_NEW_RECORD));
 }
 
 }  // namespace

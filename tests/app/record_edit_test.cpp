@@ -12,13 +12,16 @@
 #include "app/record_text.h"
 #include "app_fixture.h"
 #include "cpmsrc/default_window_proc.h"
+#include "cpmsrc/display_settings.h"
 #include "cpmsrc/keyboard.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/paint.h"
+#include "cpmsrc/screen.h"
 #include "cpmsrc/window_table.h"
 #include "cpmsrc/windows.h"
 #include "settings/options.h"
+#include "startup/memory.h"
 #include "store/record_types.h"
 #include "store/store_api.h"
 
@@ -487,6 +490,154 @@ TEST_F(RecordEditTest, AClickPlacesTheCursorAndTheLabelsScrollWithTheText) {
   EXPECT_EQ(editorFirstLine(editor_), 2);
   EXPECT_EQ(model().lineOf(model().cursor()), 12);
   EXPECT_EQ(ui.text(3, 14, 16), "        Free5: \xB3") << screen();
+}
+
+// The editor's text starts at screen column 19, its first row at 4; the
+// scroll bar is column 60.
+TEST_F(RecordEditTest, DraggingSelectsAndTheCaptureGoesBack) {
+  open(store::TYPE_MEMO, "abcdef\rghijkl");
+  const rud::WindowHandle before = rud::queryCapture();
+  ui.press(20, 4);
+  ui.move(22, 5);
+  ui.runUntilIdle();
+  EXPECT_EQ(rud::queryCapture(), editor_) << "the editor holds the mouse while the button is down";
+  ui.release(22, 5);
+  ui.runUntilIdle();
+  EXPECT_EQ(model().selectionStart(), 1);
+  EXPECT_EQ(model().selectionEnd(), 10);
+  EXPECT_EQ(copy(), "bcdef\rghi");
+  EXPECT_TRUE(notified(ED_NOTIFY_SELECTION));
+  EXPECT_EQ(rud::queryCapture(), before);
+  ui.click(21, 4);
+  ui.runUntilIdle();
+  EXPECT_EQ(rud::sendMessage(editor_, ED_QUERY_SELECTION, 0, 0), 0) << "a plain click removes the selection";
+  EXPECT_EQ(model().cursor(), 2);
+  rud::sendMessage(editor_, ED_TOGGLE_SELECT_MODE, 0, 0);
+  ui.click(23, 5);
+  ui.runUntilIdle();
+  EXPECT_EQ(copy(), "cdef\rghij") << "in selection mode a click extends";
+}
+
+TEST_F(RecordEditTest, DraggingBelowTheTextSelectsOnLinePerTick) {
+  open(store::TYPE_TELEPHONE, "Ann\t555-0101\tl1\rl2\rl3\rl4\rl5\rl6\rl7\rl8\rl9\rlA\rlB\rlC");
+  ui.press(19, 4);
+  ui.move(19, 18);  // below the editor
+  ui.runUntilIdle();
+  const int reached = model().lineOf(model().cursor());
+  ui.advanceTicks(3);
+  EXPECT_GT(model().lineOf(model().cursor()), reached) << "the selection goes on while the pointer stays below";
+  EXPECT_GT(editorFirstLine(editor_), 0) << "the text scrolls with it";
+  ui.release(19, 18);
+  ui.runUntilIdle();
+  const int stopped = model().cursor();
+  ui.advanceTicks(3);
+  EXPECT_EQ(model().cursor(), stopped) << "the release ends it";
+  EXPECT_EQ(model().selectionStart(), 0);
+  EXPECT_EQ(rud::queryCapture(), rud::kNoWindow);
+}
+
+TEST_F(RecordEditTest, DraggingOutOfABrokenDateStopsTheDragAndFreesTheMouse) {
+  open(store::TYPE_SCHEDULE, "");
+  type("1345");  // no such date
+  ui.press(19, 4);
+  ui.move(19, 5, 10);  // into Start: the date is reported
+  ui.key(0x1C0D, 0, 50);  // OK on the box
+  ui.release(19, 5, 50);
+  ui.runUntilIdle();
+  EXPECT_EQ(model().fieldAt(model().cursor()), 0) << "the cursor stays in the date";
+  EXPECT_EQ(rud::sendMessage(editor_, ED_QUERY_SELECTION, 0, 0), 0);
+  EXPECT_EQ(rud::queryCapture(), rud::kNoWindow) << "the mouse is free again after the box";
+}
+
+TEST_F(RecordEditTest, TheScrollBarTheLabelsAndTheWheel) {
+  open(store::TYPE_TELEPHONE, "Ann\t555-0101\tl1\rl2\rl3\rl4\rl5\rl6\rl7\rl8\rl9\rlA\rlB\rlC");
+  ui.click(60, 14);  // the scroll bar's down arrow
+  ui.runUntilIdle();
+  EXPECT_EQ(editorFirstLine(editor_), 1);
+  EXPECT_EQ(model().lineOf(model().cursor()), 1) << "the cursor only follows the text onto the screen";
+  // The wheel over the labels reaches the editor and scrolls the text.
+  rud::sendMessage(rud::windowFromId(editor_, ID_FIELD_LIST), rud::MSG_MOUSEWHEEL, 0, 3);
+  EXPECT_EQ(editorFirstLine(editor_), 4);
+  rud::sendMessage(editor_, rud::MSG_MOUSEWHEEL, 0, -3);
+  EXPECT_EQ(editorFirstLine(editor_), 1);
+  rud::setFocus(owner_);
+  ui.click(8, 5);  // a label
+  ui.runUntilIdle();
+  EXPECT_EQ(rud::queryFocus(), editor_);
+}
+
+TEST_F(RecordEditTest, OverwriteModeShowsItsOwnCursorWithoutChangingTheSetting) {
+  rud::setCursorShape(rud::kCursorUnderline);
+  open(store::TYPE_MEMO, "abc");
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::Underline);
+  key(kIns);
+  type("X");
+  EXPECT_EQ(shown(), "Xbc");
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::Block);
+  EXPECT_EQ(rud::displaySettings().cursorKind, rud::kCursorUnderline) << "the display setting stays";
+  rud::setFocus(owner_);
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::Underline) << "only while the editor has the focus";
+  rud::setFocus(editor_);
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::Block);
+  key(kIns);
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::Underline);
+  key(kIns);
+  rud::setCursorShape(rud::kCursorBlock);
+  rud::setFocus(owner_);
+  rud::setFocus(editor_);
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::HalfBlock)
+      << "the user's own block is no sign of overwrite";
+  const std::string next = "def";
+  rud::sendMessage(editor_, ED_SET_TEXT, reinterpret_cast<rud::MParam>(next.c_str()), 0);
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::Block) << "a new record starts in insert mode";
+  EXPECT_EQ(rud::displaySettings().cursorKind, rud::kCursorBlock);
+
+  key(kIns);
+  const rud::WindowHandle other = rud::createWindow(owner_, appState().classes.recordEdit, 9, rud::WS_VISIBLE, "",
+                                                    rud::makeRect(2, 2, 58, 12), 0, rud::kInsertLast, 0);
+  rud::sendMessage(other, ED_SET_TEXT, reinterpret_cast<rud::MParam>(next.c_str()), 0);
+  EXPECT_EQ(ui.console().cursorShape(), platform::CursorShape::HalfBlock)
+      << "another editor loading a record leaves the focused one's cursor alone";
+  rud::destroyWindow(other);
+}
+
+TEST_F(RecordEditTest, AnEditorWithoutMemoryTellsItsOwnerAndGoesButTheProgramRuns) {
+  startup::failNextAllocations(1);
+  const rud::WindowHandle editor = rud::createWindow(owner_, appState().classes.recordEdit, ID_RECORD_EDITOR,
+                                                     rud::WS_VISIBLE, "", rud::makeRect(2, 2, 58, 12), 0,
+                                                     rud::kInsertLast, 0);
+  ui.runUntilIdle();
+  EXPECT_TRUE(startup::lowMemory()) << "the program is in its low-memory state";
+  EXPECT_FALSE(rud::isWindowInUse(editor)) << "the editor closed";
+  EXPECT_FALSE(ui.quitTaken()) << "closing the editor does not end the program";
+}
+
+TEST_F(RecordEditTest, EnterInADateFieldEscAndReadOnlyFields) {
+  open(store::TYPE_TODO, "Call Bob\t\t2027-06-15\t10:30");
+  // As the view sets them: the To Do's date and time are read-only.
+  for (int field : {2, 3}) rud::sendMessage(editor_, ED_SET_FIELD_FLAGS, rud::makePair(field, FIELD_READ_ONLY), 0);
+  key(kTab);
+  key(kTab);  // the read-only Date
+  const std::string before = shown();
+  type("1");
+  key(kDel);
+  key(kBackspace);
+  EXPECT_EQ(shown(), before) << "a read-only field takes nothing";
+  key(kTab);  // Time
+  EXPECT_EQ(model().fieldAt(model().cursor()), 3);
+  key(kBackspace);
+  EXPECT_EQ(shown(), before) << "Backspace at a field's start deletes no separator";
+
+  open(store::TYPE_SCHEDULE, "2027-06-15\t\t\t\tLunch");
+  key(0x1C0D);  // Enter in the date field
+  EXPECT_EQ(model().cursor(), model().fieldStart(1)) << "Enter moves to the start of the next line";
+  EXPECT_EQ(shown().find('\r'), std::string::npos) << "and puts no line break into a masked field";
+
+  const rud::WindowHandle button = rud::createWindow(owner_, rud::CLASS_BUTTON, 177, rud::WS_VISIBLE | rud::WS_TABSTOP,
+                                                     "Ne~xt", rud::makeRect(66, 17, 8, 0), 0, rud::kInsertLast, 0);
+  key(0x011B);  // Esc
+  ui.runUntilIdle();
+  EXPECT_EQ(rud::queryFocus(), button) << "Esc leaves the editor for the next tab stop";
 }
 
 TEST_F(RecordEditTest, TabLeavesPastTheLastFieldAndEntryModeChoosesTheField) {

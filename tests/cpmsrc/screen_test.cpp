@@ -99,6 +99,19 @@ TEST_F(ScreenDevice, CursorShapesAreKeptAsTheDisplaySetting) {
   }
 }
 
+TEST_F(ScreenDevice, AnOverriddenCursorShapeLeavesTheSettingAlone) {
+  ASSERT_TRUE(initVideo(console));
+  setCursorShape(kCursorUnderline);
+  overrideCursorShape(kCursorHalfBlock);
+  EXPECT_EQ(console.shownShape, platform::CursorShape::HalfBlock);
+  setCursorShape(kCursorBlock);
+  EXPECT_EQ(console.shownShape, platform::CursorShape::HalfBlock) << "the override stays shown";
+  EXPECT_EQ(displaySettings().cursorKind, kCursorBlock);
+  endCursorOverride();
+  EXPECT_EQ(console.shownShape, platform::CursorShape::Block) << "then the shape set meanwhile";
+  EXPECT_EQ(shownCursorShape(), platform::CursorShape::Block);
+}
+
 TEST_F(ScreenDevice, ScrollingMovesDisplayRowsAndBlanksTheOpenedOnes) {
   ASSERT_TRUE(initVideo(console));
   for (int y = 0; y < 5; ++y) {

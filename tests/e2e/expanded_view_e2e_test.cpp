@@ -3,7 +3,7 @@
 // record's fields, Next and Previous around the list, a changed number that
 // reaches the list and the saved file, the required-field and duplicate
 // questions, 12-hour times and impossible dates in Sched, and an appointment
-// made weekly through Repeat.
+// made weekly through Repeat, and a selection dragged with the mouse.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,6 +187,26 @@ TEST_F(ExpandedViewInTmux, EditPhoneScheduleAndToDoRecordsAndSave) {
   EXPECT_TRUE(contains(schedule, "Team lunch")) << schedule;
   keys("C-x");
   ASSERT_TRUE(tmux_.waitFor([&] { return contains(tmux_.history(), kExitMarker); })) << tmux_.screen();
+}
+
+// The mouse in the editor: dragging over the name selects it, and Del
+// (Clear) takes the selection away.
+TEST_F(ExpandedViewInTmux, DraggingTheMouseSelectsTextInTheEditor) {
+  keys("F3");
+  ASSERT_TRUE(shows(": Telephone")) << tmux_.screen();
+  keys("Enter");
+  ASSERT_TRUE(shows("Abernathy, Clara")) << tmux_.screen();
+  keys("C-e");  // the cursor goes to the start of the name
+  ASSERT_TRUE(tmux_.waitFor([&] { return tmux_.format("#{cursor_y}") == std::to_string(kNameRow); }));
+  const int x = std::stoi(tmux_.format("#{cursor_x}")) + 1;  // SGR reports count from 1
+  const std::string y = std::to_string(kNameRow + 1);
+  // Press on the "A", move with the button held to the comma, release there.
+  text("\x1b[<0;" + std::to_string(x) + ";" + y + "M");
+  text("\x1b[<32;" + std::to_string(x + 9) + ";" + y + "M");
+  text("\x1b[<0;" + std::to_string(x + 9) + ";" + y + "m");
+  keys("DC");
+  ASSERT_TRUE(gone("bernathy")) << "the whole name, not only its first letter\n" << tmux_.screen();
+  EXPECT_TRUE(shows(", Clara")) << tmux_.screen();
 }
 
 }  // namespace
