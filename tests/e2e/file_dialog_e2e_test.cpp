@@ -8,37 +8,23 @@
 #include <filesystem>
 #include <string>
 
-#include "support/temp_dir.h"
-#include "support/tmux_server.h"
+#include "support/mivora_in_tmux.h"
 
 namespace mivora {
 namespace {
 
 using testing::contains;
-using testing::programDir;
-using testing::runCommand;
 
-class FileDialogsInTmux : public ::testing::Test {
+class FileDialogsInTmux : public testing::MivoraInTmuxTest {
  protected:
   void SetUp() override {
-    if (runCommand("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(testing::copySampleData(dir_)) << "MIVORA_SOURCE_DIR names the source tree";
+    MivoraInTmuxTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     dir_.write("notes.TXT", "some notes\n");
   }
 
-  void start() {
-    const std::string script = dir_.write(
-        "run.sh", "cd '" + dir_.path() + "'\nexport TERM=xterm-256color LC_ALL=C.UTF-8 HOME='" + dir_.path() +
-                      "'\n'" + programDir() + "/mivora' -n sample.DXA\n");
-    tmux_.tmux("new-session -d -x 100 -y 30 'sh " + script + "' \\; set-option remain-on-exit on");
-    ASSERT_TRUE(tmux_.waitForText("Select RN Unit Model")) << tmux_.screen();
-    keys("n");
-    keys("Enter");
-    ASSERT_TRUE(tmux_.waitForText(dir_.file("sample.DXA") + ": Calendar")) << tmux_.screen();
-  }
+  void start() { startOnSample({.columns = 100, .rows = 30}, dir_.file("sample.DXA") + ": Calendar"); }
 
-  void keys(const std::string& k) const { tmux_.tmux("send-keys " + k); }
-  void text(const std::string& t) const { tmux_.tmux("send-keys -l '" + t + "'"); }
   // The file name entry emptied, then t typed and Enter.
   void enterName(const std::string& t) const {
     keys("End");
@@ -46,9 +32,6 @@ class FileDialogsInTmux : public ::testing::Test {
     text(t);
     keys("Enter");
   }
-
-  testing::TempDir dir_;
-  testing::TmuxServer tmux_;
 };
 
 TEST_F(FileDialogsInTmux, OpenListsPatternsAndMissingNames) {
@@ -84,7 +67,7 @@ TEST_F(FileDialogsInTmux, SaveAsWritesACopyAndAsksBeforeOverwriting) {
   enterName("copy");
   ASSERT_TRUE(tmux_.waitFor([&] { return std::filesystem::exists(dir_.file("copy.DXA")); })) << tmux_.screen();
   ASSERT_TRUE(tmux_.waitForText(dir_.file("copy.DXA") + ": Calendar")) << tmux_.screen();
-  runCommand("cd '" + dir_.path() + "' && '" + programDir() + "/diruru' copy sample.DXA expected.DXA --model N");
+  diruru("copy sample.DXA expected.DXA --model N");
   EXPECT_EQ(dir_.read("copy.DXA"), dir_.read("expected.DXA"));
   for (const auto& entry : std::filesystem::directory_iterator(dir_.file("sample.FRF"))) {
     const std::string name = entry.path().filename().string();
