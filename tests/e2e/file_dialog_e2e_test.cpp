@@ -25,11 +25,21 @@ class FileDialogsInTmux : public testing::MivoraInTmuxTest {
 
   void start() { startOnSample({.columns = 100, .rows = 30}, dir_.file("sample.DXA") + ": Calendar"); }
 
-  // The file name entry emptied, then t typed and Enter.
+  // The file name entry emptied, then t typed and Enter.  Each step is seen
+  // on the screen before the next keys go: a busy program refuses keys
+  // beyond the room in its queue.
   void enterName(const std::string& t) const {
+    const std::string entry = "File Name:  [";
+    const std::string blank = "\u00b7";  // the entry's empty cells
     keys("End");
-    for (int i = 0; i < 4; ++i) keys("BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace");
+    for (int i = 0; i < 8 && !contains(tmux_.screen(), entry + blank); ++i) {
+      const std::string before = tmux_.screen();
+      keys("BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace");
+      tmux_.waitFor([&] { return tmux_.screen() != before; });
+    }
+    ASSERT_TRUE(tmux_.waitForText(entry + blank)) << tmux_.screen();
     text(t);
+    ASSERT_TRUE(tmux_.waitForText(entry + t + blank)) << tmux_.screen();
     keys("Enter");
   }
 };
@@ -41,16 +51,16 @@ TEST_F(FileDialogsInTmux, OpenListsPatternsAndMissingNames) {
   ASSERT_TRUE(tmux_.waitForText("Files Matching: *.DXA")) << tmux_.screen();
   EXPECT_TRUE(contains(tmux_.screen(), "sample.DXA")) << tmux_.screen();
 
-  enterName("*.TXT");
+  ASSERT_NO_FATAL_FAILURE(enterName("*.TXT"));
   ASSERT_TRUE(tmux_.waitForText("Files Matching: *.TXT")) << tmux_.screen();
   EXPECT_TRUE(contains(tmux_.screen(), "notes.TXT")) << tmux_.screen();
 
-  enterName("missing");
+  ASSERT_NO_FATAL_FAILURE(enterName("missing"));
   ASSERT_TRUE(tmux_.waitForText("The specified file does not exist.")) << tmux_.screen();
   keys("Enter");
   ASSERT_TRUE(tmux_.waitForGone("The specified file does not exist.")) << tmux_.screen();
 
-  enterName("notes.TXT");
+  ASSERT_NO_FATAL_FAILURE(enterName("notes.TXT"));
   // The message wraps after "is not a valid".
   ASSERT_TRUE(tmux_.waitForText("notes.TXT is not a valid")) << tmux_.screen();
   keys("Enter");
@@ -64,7 +74,7 @@ TEST_F(FileDialogsInTmux, SaveAsWritesACopyAndAsksBeforeOverwriting) {
   keys("M-f");
   keys("a");
   ASSERT_TRUE(tmux_.waitForText("Save As")) << tmux_.screen();
-  enterName("copy");
+  ASSERT_NO_FATAL_FAILURE(enterName("copy"));
   ASSERT_TRUE(tmux_.waitFor([&] { return std::filesystem::exists(dir_.file("copy.DXA")); })) << tmux_.screen();
   ASSERT_TRUE(tmux_.waitForText(dir_.file("copy.DXA") + ": Calendar")) << tmux_.screen();
   diruru("copy sample.DXA expected.DXA --model N");
