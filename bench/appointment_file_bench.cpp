@@ -13,13 +13,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
 #include <utility>
-#include <vector>
 
+#include "bench_folder.h"
 #include "files/data_file.h"
 #include "files/data_file_store.h"
 #include "settings/options.h"
@@ -59,33 +58,8 @@ const char* kindName(int kind) {
   }
 }
 
-// A folder of its own under the temporary directory, removed at exit.
-class BenchFolder {
- public:
-  BenchFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/mivora-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~BenchFolder() {
-    for (const std::string& name : made_) std::remove(name.c_str());
-    rmdir(path_.c_str());
-  }
-  BenchFolder(const BenchFolder&) = delete;
-  BenchFolder& operator=(const BenchFolder&) = delete;
-  std::string file(const std::string& name) {
-    std::string path = path_ + "/" + name;
-    made_.push_back(path);
-    return path;
-  }
-
- private:
-  std::string path_;
-  std::vector<std::string> made_;
-};
-
-BenchFolder& folder() {
-  static BenchFolder instance;
+bench::BenchFolder& folder() {
+  static bench::BenchFolder instance;
   return instance;
 }
 

@@ -8,21 +8,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app.h"
-#include "app/app_state.h"
 #include "app/views.h"
-#include "cpmsrc/commands.h"
-#include "cpmsrc/dialog/dialog.h"
-#include "cpmsrc/menus.h"
-#include "cpmsrc/message_loop.h"
-#include "cpmsrc/messages.h"
-#include "cpmsrc/paint.h"
-#include "cpmsrc/window_system.h"
 #include "format/date.h"
-#include "platform/headless_console.h"
+#include "headless_program.h"
 #include "settings/options.h"
-#include "startup/errors.h"
-#include "startup/memory.h"
 #include "store/record_types.h"
 #include "store/store_api.h"
 
@@ -64,59 +53,10 @@ void fillStore() {
   }
 }
 
-// The program's window layer on a headless console that never waits.
-class HeadlessProgram {
- public:
-  HeadlessProgram() {
-    console_.setStarvedHandler([] {
-      rud::postMessage(rud::kNoWindow, 0, 0, 0);
-      return true;
-    });
-    startup::resetErrors();
-    startup::resetMemory();
-    settings::resetOptions();
-    store::resetStore();
-    settings::optSet(settings::OPT_MODEL, kModelWithEverything);
-    startup::setMessageBoxHook([](const std::string&, bool) {});
-    rud::initWindowSystem(console_);
-    rud::setDesktopMenu(rud::kMainMenuSet);
-    startup::reserveMemory();
-    app::startApplication();
-    runUntilIdle();
-  }
-  ~HeadlessProgram() {
-    app::stopApplication();
-    while (const rud::WindowHandle child = rud::queryWindow(rud::kDesktop, rud::QW_FIRSTCHILD)) rud::destroyWindow(child);
-    rud::termWindowSystem();
-    startup::setMessageBoxHook(nullptr);
-    store::resetStore();
-    startup::resetMemory();
-  }
-  HeadlessProgram(const HeadlessProgram&) = delete;
-  HeadlessProgram& operator=(const HeadlessProgram&) = delete;
-
-  void key(std::uint16_t code, std::uint8_t shift = 0) {
-    console_.pushKey(code, shift);
-    runUntilIdle();
-  }
-  void runUntilIdle() {
-    rud::QueuedMessage m;
-    for (;;) {
-      if (rud::getMessage(m) == 0) break;
-      if (m.msg == 0 && m.hwnd == rud::kNoWindow && !rud::messageWaiting() && console_.pendingInput() == 0) break;
-      rud::dispatchMessage(m);
-    }
-    rud::updateScreen();
-  }
-
- private:
-  platform::HeadlessConsole console_;
-};
-
 // The step buttons flash for two ticks when pressed: their wall time is
 // mostly that pause; PgDn and PgUp move the grid itself without it.
 void MoveByOneMonth(benchmark::State& state, int months, bool pageKeys) {
-  HeadlessProgram program;
+  bench::HeadlessProgram program(kModelWithEverything);
   fillStore();
   settings::optSet(settings::OPT_CALENDAR_MONTHS, static_cast<std::uint16_t>(months));
   program.key(kF7);

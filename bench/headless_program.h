@@ -1,6 +1,12 @@
 #pragma once
 // The program's window layer on a headless console that never waits for a
-// key, for benchmarks that drive the main window.
+// key, for benchmarks that drive the main window, and what a terminal is
+// sent for its screen.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -14,6 +20,8 @@
 #include "cpmsrc/window_system.h"
 #include "cpmsrc/windows.h"
 #include "platform/headless_console.h"
+#include "platform/terminal_charset.h"
+#include "platform/terminal_writer.h"
 #include "settings/options.h"
 #include "startup/errors.h"
 #include "startup/memory.h"
@@ -64,8 +72,8 @@ class HeadlessProgram {
     rud::sendMessage(app::appState().mainClient, app::APP_OPEN_FILE, 0, 0);
     runUntilIdle();
   }
-  void key(std::uint16_t code) {
-    console_.pushKey(code);
+  void key(std::uint16_t code, std::uint8_t shift = 0) {
+    console_.pushKey(code, shift);
     runUntilIdle();
   }
   // Queued for later: a dialog about to open takes it.
@@ -85,6 +93,47 @@ class HeadlessProgram {
  private:
   platform::HeadlessConsole console_;
   std::function<void()> starved_;
+};
+
+// The bytes a terminal writer sends to bring a terminal up to date with a
+// screen, counted over the keys of a benchmark (outside its timing).  The
+// terminal starts with the screen as it is when this is made.
+class TerminalBytes {
+ public:
+  explicit TerminalBytes(const platform::ScreenImage& screen)
+      : screen_(screen),
+        writer_(platform::WriterCapabilities{platform::ColourDepth::Sixteen, true, platform::CursorStyleControl::Decscusr},
+                platform::utf8Glyphs()) {
+    render();
+  }
+
+  // The terminal brought up to date with a step that does not count.
+  void catchUp() { render(); }
+  // The bytes for the screen as a key has left it.
+  void count() {
+    render();
+    bytes_ += out_.size();
+    most_ = std::max(most_, out_.size());
+    ++keys_;
+  }
+  // "bytes_per_key" and "most_bytes".
+  void report(benchmark::State& state) const {
+    state.counters["bytes_per_key"] = static_cast<double>(bytes_) / static_cast<double>(keys_);
+    state.counters["most_bytes"] = static_cast<double>(most_);
+  }
+
+ private:
+  void render() {
+    out_.clear();
+    writer_.render(screen_, -1, -1, platform::CursorShape::Underline, out_);
+  }
+
+  const platform::ScreenImage& screen_;
+  platform::TerminalWriter writer_;
+  std::string out_;
+  std::size_t bytes_ = 0;
+  std::size_t most_ = 0;
+  std::int64_t keys_ = 0;
 };
 
 }  // namespace mivora::bench

@@ -20,8 +20,6 @@
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/paint.h"
 #include "files/data_file_store.h"
-#include "platform/terminal_charset.h"
-#include "platform/terminal_writer.h"
 #include "settings/options.h"
 #include "store/record_types.h"
 #include "store/store_api.h"
@@ -99,35 +97,22 @@ void MoveInList(benchmark::State& state, std::uint16_t key) {
   HeadlessProgram program;
   program.open(phoneFile());
   program.key(0x3D00);  // F3: the Phone list
-  platform::TerminalWriter writer(
-      platform::WriterCapabilities{platform::ColourDepth::Sixteen, true, platform::CursorStyleControl::Decscusr},
-      platform::utf8Glyphs());
-  std::string out;
-  writer.render(program.screen(), -1, -1, platform::CursorShape::Underline, out);
-  std::size_t bytes = 0;
-  std::size_t most = 0;
-  std::int64_t keys = 0;
+  bench::TerminalBytes terminal(program.screen());
   int moves = 0;
   for (auto _ : state) {
     // Back to the top before the end of the list, outside the timing.
     if (++moves % 5000 == 0) {
       state.PauseTiming();
       program.key(kHome);
-      out.clear();
-      writer.render(program.screen(), -1, -1, platform::CursorShape::Underline, out);
+      terminal.catchUp();
       state.ResumeTiming();
     }
     program.key(key != 0 ? key : moves % 2 != 0 ? kDown : kUp);
     state.PauseTiming();
-    out.clear();
-    writer.render(program.screen(), -1, -1, platform::CursorShape::Underline, out);
-    bytes += out.size();
-    most = std::max(most, out.size());
-    ++keys;
+    terminal.count();
     state.ResumeTiming();
   }
-  state.counters["bytes_per_key"] = static_cast<double>(bytes) / static_cast<double>(keys);
-  state.counters["most_bytes"] = static_cast<double>(most);
+  terminal.report(state);
 }
 BENCHMARK_CAPTURE(MoveInList, PageDown, kPgDn)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK_CAPTURE(MoveInList, DownThroughTheList, kDown)->Unit(benchmark::kMicrosecond)->Iterations(2000);

@@ -7,24 +7,14 @@
 
 #include <string>
 
-#include "app/app.h"
 #include "app/app_state.h"
 #include "app/record_edit.h"
 #include "app/record_text.h"
 #include "cpmsrc/default_window_proc.h"
-#include "cpmsrc/menus.h"
-#include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
-#include "cpmsrc/paint.h"
 #include "cpmsrc/rect.h"
-#include "cpmsrc/window_system.h"
 #include "cpmsrc/windows.h"
-#include "platform/headless_console.h"
-#include "platform/terminal_charset.h"
-#include "platform/terminal_writer.h"
-#include "settings/options.h"
-#include "startup/errors.h"
-#include "startup/memory.h"
+#include "headless_program.h"
 #include "store/record_types.h"
 #include "store/store_api.h"
 
@@ -51,23 +41,11 @@ std::string memoText() {
   return text;
 }
 
+// The record editor alone on the desktop, holding the memo, its cursor in
+// the middle.
 class EditorOnScreen {
  public:
   EditorOnScreen() {
-    console_.setStarvedHandler([] {
-      rud::postMessage(rud::kNoWindow, 0, 0, 0);
-      return true;
-    });
-    startup::resetErrors();
-    startup::resetMemory();
-    settings::resetOptions();
-    store::resetStore();
-    settings::optSet(settings::OPT_MODEL, kModelWithEverything);
-    startup::setMessageBoxHook([](const std::string&, bool) {});
-    rud::initWindowSystem(console_);
-    rud::setDesktopMenu(rud::kMainMenuSet);
-    startup::reserveMemory();
-    app::startApplication();
     ownerClass_ = rud::registerClass(rud::CLASS_WINDOW, rud::defWindowProc);
     owner_ = rud::createWindow(rud::kDesktop, ownerClass_, 1, rud::WS_VISIBLE, "", rud::makeRect(0, 1, 79, 19), 0,
                                rud::kInsertLast, 0);
@@ -80,17 +58,11 @@ class EditorOnScreen {
     rud::sendMessage(editor, app::ED_SET_TEXT, reinterpret_cast<rud::MParam>(text.c_str()), rud::makePair(1000, 1000));
     rud::setFocus(editor);
     for (int i = 0; i < kMemoLength / 2; ++i) key(kRight);
-    runUntilIdle();
+    program_.runUntilIdle();
   }
   ~EditorOnScreen() {
     rud::destroyWindow(owner_);
     rud::unregisterClass(ownerClass_);
-    app::stopApplication();
-    while (const rud::WindowHandle child = rud::queryWindow(rud::kDesktop, rud::QW_FIRSTCHILD)) rud::destroyWindow(child);
-    rud::termWindowSystem();
-    startup::setMessageBoxHook(nullptr);
-    store::resetStore();
-    startup::resetMemory();
   }
   EditorOnScreen(const EditorOnScreen&) = delete;
   EditorOnScreen& operator=(const EditorOnScreen&) = delete;
@@ -98,36 +70,21 @@ class EditorOnScreen {
   // A key as the keyboard gives it to the focused editor, and the screen brought up to date.
   void key(std::uint16_t code) {
     rud::sendMessage(editor, rud::MSG_CHAR, rud::makePair(0, code & 0xFF00), code);
-    runUntilIdle();
+    program_.runUntilIdle();
   }
-  void runUntilIdle() {
-    rud::QueuedMessage m;
-    for (;;) {
-      if (rud::getMessage(m) == 0) break;
-      if (m.msg == 0 && m.hwnd == rud::kNoWindow && !rud::messageWaiting() && console_.pendingInput() == 0) break;
-      rud::dispatchMessage(m);
-    }
-    rud::updateScreen();
-  }
-  const platform::ScreenImage& screen() const { return console_.screen(); }
+  const platform::ScreenImage& screen() const { return program_.screen(); }
 
   rud::WindowHandle editor = rud::kNoWindow;
 
  private:
-  platform::HeadlessConsole console_;
+  bench::HeadlessProgram program_{kModelWithEverything};
   std::uint16_t ownerClass_ = 0;
   rud::WindowHandle owner_ = rud::kNoWindow;
 };
 
 void KeyInAMemo(benchmark::State& state) {
   EditorOnScreen program;
-  platform::TerminalWriter writer(
-      platform::WriterCapabilities{platform::ColourDepth::Sixteen, true, platform::CursorStyleControl::Decscusr},
-      platform::utf8Glyphs());
-  std::string out;
-  writer.render(program.screen(), -1, -1, platform::CursorShape::Underline, out);
-  std::size_t bytes = 0;
-  std::size_t most = 0;
+  bench::TerminalBytes terminal(program.screen());
   std::int64_t keys = 0;
   for (auto _ : state) {
     program.key(keys % 2 == 0 ? static_cast<std::uint16_t>(0x2D78) : kBackspace);  // "x", then Backspace
@@ -136,15 +93,11 @@ void KeyInAMemo(benchmark::State& state) {
       state.SkipWithError("the key did not reach the memo");
       break;
     }
-    out.clear();
-    writer.render(program.screen(), -1, -1, platform::CursorShape::Underline, out);
-    bytes += out.size();
-    most = std::max(most, out.size());
+    terminal.count();
     ++keys;
     state.ResumeTiming();
   }
-  state.counters["bytes_per_key"] = static_cast<double>(bytes) / static_cast<double>(keys);
-  state.counters["most_bytes"] = static_cast<double>(most);
+  terminal.report(state);
   std::string shown;
   for (int x = 0; x < platform::kScreenColumns; ++x) shown += static_cast<char>(program.screen()[7 * platform::kScreenColumns + x].ch);
   state.SetLabel(shown.substr(20, 40));

@@ -418,13 +418,10 @@ bool viewKey(rud::WindowHandle hwnd, rud::MParam mp1, rud::MParam mp2) {
 }
 
 void destroy(rud::WindowHandle hwnd) {
-  releaseViewSlot(hwnd);
   rud::WindowRecord* w = rud::windowRecord(hwnd);
   delete static_cast<CalendarState*>(w->instanceData);
   w->instanceData = nullptr;
-  auto* data = reinterpret_cast<ViewData*>(w->userData);
-  w->userData = 0;
-  if (data != nullptr && !data->reuse) delete data;
+  releaseView(hwnd);
 }
 
 rud::MResult calendarViewProc(bool twoMonths, rud::WindowHandle hwnd, rud::MessageId msg, rud::MParam mp1,

@@ -66,10 +66,6 @@ constexpr rud::DialogRecord kTemplate[] = {
     templateItem(rud::CLASS_BUTTON, "Ne~xt", kButtonStyle, 66, 17, 8, 0, ID_EXPANDED_NEXT),
 };
 
-struct HelpOfFunction {
-  CommandId function;
-  const char* context;
-};
 constexpr HelpOfFunction kExpandedHelp[] = {
     {rud::FN_TO_DO, "WH_TO_DO_EXP"},
     {rud::FN_BUSCARD, "WH_BUSC_EXP"},
@@ -223,12 +219,6 @@ void deleteShownRecord(rud::WindowHandle view, ViewData& data) {
 
 // --- finding ---
 
-void reportNothingFound() {
-  std::uint16_t filtered = 0;
-  store::getTypeAttribute(store::ATTR_FILTER_ON, filtered);
-  startup::setAndReport(filtered != 0 ? rud::ERR_NO_MATCH_FILTERED : rud::ERR_NO_MATCH);
-}
-
 void find(rud::WindowHandle view, ViewData& data, store::SearchSpec& request, bool again) {
   if (!commitRecord(view)) {
     focusEditor(view);
@@ -237,23 +227,8 @@ void find(rud::WindowHandle view, ViewData& data, store::SearchSpec& request, bo
   const bool caseSensitive = (request.options & store::SEARCH_IGNORE_CASE) == 0;
   if (again && editorFind(editorOf(view), request.text, caseSensitive, false)) return;
   selectViewType(data);
-  store::SearchSpec search = request;
-  std::string line = store::nullLine();
-  if (again && data.currentLine != store::nullLine()) {
-    line = data.currentLine;
-    store::getIndexOf(line, search.number);
-  }
-  int status = store::findRecord(line, search);
-  if (status != store::ST_OK && again) {
-    // After the last record the search starts once more from the first.
-    line = store::nullLine();
-    search = request;
-    status = store::findRecord(line, search);
-  }
-  if (status != store::ST_OK) {
-    reportNothingFound();
-    return;
-  }
+  std::string line = again ? data.currentLine : store::nullLine();
+  if (!findNextRecord(line, request, again)) return;
   loadRecord(view, &line, LOAD_LINE);
   focusEditor(view);
   editorFind(editorOf(view), request.text, caseSensitive, true);
@@ -384,18 +359,6 @@ rud::MResult onChar(rud::WindowHandle view, rud::MParam mp1, rud::MParam mp2) {
   return mainWindowProc(view, rud::MSG_CHAR, mp1, mp2);
 }
 
-void onHelp(rud::WindowHandle view, const ViewData& data, rud::MParam mp1) {
-  if (rud::lowSigned(mp1) != 0) {
-    mainWindowProc(view, rud::MSG_HELP, mp1, 0);
-    return;
-  }
-  const char* context = "WH_PHONE_EXP";
-  for (const HelpOfFunction& h : kExpandedHelp) {
-    if (h.function == data.function) context = h.context;
-  }
-  rud::showHelpContext(context);
-}
-
 void close(rud::WindowHandle view) {
   if (commitRecord(view)) {
     rud::destroyWindow(rud::queryWindow(view, rud::QW_PARENT));
@@ -405,13 +368,10 @@ void close(rud::WindowHandle view) {
 }
 
 void destroy(rud::WindowHandle view) {
-  releaseViewSlot(view);
   rud::WindowRecord* w = rud::windowRecord(view);
   delete static_cast<ViewState*>(w->instanceData);
   w->instanceData = nullptr;
-  auto* data = reinterpret_cast<ViewData*>(w->userData);
-  w->userData = 0;
-  if (data != nullptr && !data->reuse) delete data;
+  releaseView(view);
 }
 
 }  // namespace
@@ -456,7 +416,7 @@ rud::MResult expandedViewProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::M
       }
       return 1;
     case rud::MSG_COMMAND: return onCommand(hwnd, *data, mp1, mp2);
-    case rud::MSG_HELP: onHelp(hwnd, *data, mp1); return 1;
+    case rud::MSG_HELP: showViewHelp(hwnd, data->function, mp1, kExpandedHelp, "WH_PHONE_EXP"); return 1;
     case rud::MSG_CLOSE: close(hwnd); return 1;
     case rud::MSG_CONTROL: return onControl(hwnd, *data, mp1, mp2);
     case rud::MSG_CHAR: return onChar(hwnd, mp1, mp2);

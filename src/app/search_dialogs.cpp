@@ -18,9 +18,11 @@
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
 #include "cpmsrc/screen.h"
+#include "cpmsrc/string_ids.h"
 #include "cpmsrc/window_table.h"
 #include "cpmsrc/windows.h"
 #include "format/char_tables.h"
+#include "startup/errors.h"
 #include "startup/memory.h"
 #include "store/store_api.h"
 
@@ -258,6 +260,23 @@ void findAgain(rud::WindowHandle owner) {
     return;
   }
   rud::postMessage(activeView(owner), APP_FIND_AGAIN, reinterpret_cast<rud::MParam>(&appState().find), 0);
+}
+
+bool findNextRecord(std::string& line, const store::SearchSpec& request, bool again) {
+  store::SearchSpec search = request;
+  if (line != store::nullLine()) store::getIndexOf(line, search.number);
+  int status = store::findRecord(line, search);
+  if (status != store::ST_OK && again) {
+    // After the last record the search starts once more from the first.
+    line = store::nullLine();
+    search = request;
+    status = store::findRecord(line, search);
+  }
+  if (status == store::ST_OK) return true;
+  std::uint16_t filtered = 0;
+  store::getTypeAttribute(store::ATTR_FILTER_ON, filtered);
+  startup::setAndReport(filtered != 0 ? rud::ERR_NO_MATCH_FILTERED : rud::ERR_NO_MATCH);
+  return false;
 }
 
 }  // namespace mivora::app

@@ -6,6 +6,7 @@
 #include "app/record_edit.h"
 #include "app/command_hooks.h"
 #include "app/file_commands.h"
+#include "app/search_dialogs.h"
 #include "app/views.h"
 #include "cpmsrc/dialog/dialog.h"
 #include "cpmsrc/message_loop.h"
@@ -95,22 +96,8 @@ void deleteSelectedRecords(rud::WindowHandle view, ViewData& data) {
 
 void findInSummary(rud::WindowHandle view, ViewData& data, store::SearchSpec& request, bool again) {
   store::selectType(typeOfFunction(data.function));
-  store::SearchSpec search = request;
   std::string line = again ? currentSummaryLine(view, data) : store::nullLine();
-  if (again && line != store::nullLine()) store::getIndexOf(line, search.number);
-  int status = store::findRecord(line, search);
-  if (status != store::ST_OK && again) {
-    // Past the last record the search starts once more from the first.
-    line = store::nullLine();
-    search = request;
-    status = store::findRecord(line, search);
-  }
-  if (status != store::ST_OK) {
-    std::uint16_t filtered = 0;
-    store::getTypeAttribute(store::ATTR_FILTER_ON, filtered);
-    startup::setAndReport(filtered != 0 ? rud::ERR_NO_MATCH_FILTERED : rud::ERR_NO_MATCH);
-    return;
-  }
+  if (!findNextRecord(line, request, again)) return;
   rud::setFocus(view);
   // The expanded view shows the record and finds the text inside it.
   const rud::WindowHandle expanded = openExpandedView(data.function, line, LOAD_LINE, ID_RECORD_EDITOR);

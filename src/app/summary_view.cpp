@@ -68,10 +68,6 @@ constexpr rud::DialogRecord kTemplate[] = {
     templateItem(rud::CLASS_BUTTON, "Fi~lter...", kButtonStyle, 63, 17, 11, 0, ID_SUMMARY_FILTER),
 };
 
-struct HelpOfFunction {
-  CommandId function;
-  const char* context;
-};
 constexpr HelpOfFunction kSummaryHelp[] = {
     {rud::FN_PHONE, "WH_PHONE_SUM"}, {rud::FN_BUSCARD, "WH_BUSC_SUM"},  {rud::FN_MEMO, "WH_MEMO_SUM"},
     {rud::FN_SCHED, "WH_SCHED_SUM"}, {rud::FN_TO_DO, "WH_TO_DO_SUM"}, {rud::FN_FREEFILE, "WH_FREE_SUM"},
@@ -397,18 +393,6 @@ rud::MResult onControl(rud::WindowHandle hwnd, ViewData& data, rud::MParam mp1, 
   }
 }
 
-void onHelp(rud::WindowHandle hwnd, const ViewData& data, rud::MParam mp1) {
-  if (rud::lowSigned(mp1) != 0) {
-    mainWindowProc(hwnd, rud::MSG_HELP, mp1, 0);
-    return;
-  }
-  const char* context = "WH_PHONE_SUM";
-  for (const HelpOfFunction& h : kSummaryHelp) {
-    if (h.function == data.function) context = h.context;
-  }
-  rud::showHelpContext(context);
-}
-
 rud::MResult onViewRelease(rud::WindowHandle hwnd, ViewData& data) {
   if (data.function == rud::FN_SCHED) {
     const rud::MParam current = rud::sendMessage(listOf(hwnd), rud::MSG_LIST_QUERYCURRENT, 0, 0);
@@ -424,13 +408,10 @@ rud::MResult onViewRelease(rud::WindowHandle hwnd, ViewData& data) {
 }
 
 void destroy(rud::WindowHandle hwnd) {
-  releaseViewSlot(hwnd);
   rud::WindowRecord* w = rud::windowRecord(hwnd);
   delete static_cast<SummaryState*>(w->instanceData);
   w->instanceData = nullptr;
-  auto* data = reinterpret_cast<ViewData*>(w->userData);
-  w->userData = 0;
-  if (data != nullptr && !data->reuse) delete data;
+  releaseView(hwnd);
 }
 
 // The frame holding hwnd is not the active one: a click only brings it forward.
@@ -464,7 +445,7 @@ rud::MResult summaryViewProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::MP
       if (rud::highSigned(mp1) == -2) startup::lowMemory(true);
       return 1;
     case rud::MSG_COMMAND: return onCommand(hwnd, *data, msg, mp1, mp2);
-    case rud::MSG_HELP: onHelp(hwnd, *data, mp1); return 1;
+    case rud::MSG_HELP: showViewHelp(hwnd, data->function, mp1, kSummaryHelp, "WH_PHONE_SUM"); return 1;
     case rud::MSG_CLOSE: rud::destroyWindow(rud::queryWindow(hwnd, rud::QW_PARENT)); return 1;
     case rud::MSG_CONTROL: return onControl(hwnd, *data, mp1, mp2);
     case rud::MSG_CHAR:

@@ -5,8 +5,10 @@
 
 #include "app/app_messages.h"
 #include "app/app_state.h"
+#include "app/main_window.h"
 #include "app/templates.h"
 #include "cpmsrc/dialog/dialog.h"
+#include "cpmsrc/menus.h"
 #include "cpmsrc/rect.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/messages.h"
@@ -130,6 +132,27 @@ void releaseViewSlot(rud::WindowHandle client) {
   for (rud::WindowHandle& view : appState().viewSlots) {
     if (view == client) view = rud::kNoWindow;
   }
+}
+
+void releaseView(rud::WindowHandle client) {
+  releaseViewSlot(client);
+  rud::WindowRecord* w = rud::windowRecord(client);
+  auto* data = reinterpret_cast<ViewData*>(w->userData);
+  w->userData = 0;
+  if (data != nullptr && !data->reuse) delete data;
+}
+
+void showViewHelp(rud::WindowHandle view, rud::CommandId function, rud::MParam mp1,
+                  std::span<const HelpOfFunction> table, const char* fallback) {
+  if (rud::lowSigned(mp1) != 0) {
+    mainWindowProc(view, rud::MSG_HELP, mp1, 0);
+    return;
+  }
+  const char* context = fallback;
+  for (const HelpOfFunction& h : table) {
+    if (h.function == function) context = h.context;
+  }
+  rud::showHelpContext(context);
 }
 
 rud::WindowHandle openView(rud::CommandId function, ViewClass viewClass, bool reuse) {

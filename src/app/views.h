@@ -1,6 +1,7 @@
 #pragma once
 // The record views the main window keeps open (at most four, one per slot)
 // and the operations that address all of them.
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,20 @@ ViewData* viewDataOf(rud::WindowHandle client);
 std::uint16_t typeOfFunction(rud::CommandId function);
 // A view's client was destroyed: its slot becomes free.
 void releaseViewSlot(rud::WindowHandle client);
+// A view's client is being destroyed: its slot becomes free, and its
+// ViewData goes with it unless it is kept for reuse.
+void releaseView(rud::WindowHandle client);
+
+// The help context of the views of a function.
+struct HelpOfFunction {
+  rud::CommandId function;
+  const char* context;
+};
+// F1 in a view: help on a control (mp1 names it) as the main window gives
+// it; else the context of the view's function in table, fallback for a
+// function the table leaves out.
+void showViewHelp(rud::WindowHandle view, rud::CommandId function, rud::MParam mp1,
+                  std::span<const HelpOfFunction> table, const char* fallback);
 
 // The title of a view of typeName: the current file's display name, ": ",
 // the type's name and, when filtered, " (Filtered)".  A name too long for

@@ -7,6 +7,7 @@
 
 #include "app/views.h"
 #include "cpmsrc/controls.h"
+#include "cpmsrc/menus.h"
 #include "platform/console.h"
 #include "app_fixture.h"
 #include "cpmsrc/message_loop.h"
@@ -196,6 +197,39 @@ TEST_F(ListViewTest, AFifthCriterionIsRefusedAndTheDialogStays) {
   EXPECT_EQ(beeps(), before + 1);
   ASSERT_EQ(looks().size(), 1u);
   EXPECT_NE(looks()[0].find("Unfilter"), std::string::npos) << "the dialog is still open\n" << looks()[0];
+}
+
+std::string gShownHelp;
+
+// F1 in a list and in the record opened from it shows the help of the
+// view's function.
+TEST_F(ListViewTest, HelpNamesTheFunctionsListAndRecordContexts) {
+  struct Case {
+    std::uint16_t key;
+    const char* list;
+    const char* record;
+  };
+  const Case cases[] = {
+      {kF3, "WH_PHONE_SUM", "WH_PHONE_EXP"}, {kF4, "WH_BUSC_SUM", "WH_BUSC_EXP"},
+      {kF5, "WH_MEMO_SUM", "WH_MEMO_EXP"},   {kF6, "WH_SCHED_SUM", "WH_SCHED_EXP"},
+      {kF2, "WH_TO_DO_SUM", "WH_TO_DO_EXP"},
+  };
+  const rud::ShowHelpHook previous =
+      rud::setShowHelpHook([](std::string_view context) { gShownHelp = std::string(context); });
+  openFile(copySample());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    press(c.key);
+    gShownHelp.clear();
+    rud::sendMessage(view(), rud::MSG_HELP, 0, 0);
+    EXPECT_EQ(gShownHelp, c.list);
+    press(kEnter);
+    gShownHelp.clear();
+    rud::sendMessage(view(), rud::MSG_HELP, 0, 0);
+    EXPECT_EQ(gShownHelp, c.record) << screen();
+    press(kCtrlF4, kCtrl);
+  }
+  rud::setShowHelpHook(previous);
 }
 
 // A found record opens in the expanded view (its own tests show that).

@@ -9,42 +9,26 @@
 #include <string>
 
 #include "format/date.h"
-#include "support/temp_dir.h"
-#include "support/tmux_server.h"
+#include "support/mivora_in_tmux.h"
 
 namespace mivora {
 namespace {
 
 using testing::contains;
-using testing::programDir;
-using testing::runCommand;
+using testing::kExitMarker;
 
-constexpr const char* kExitMarker = "mivora-exit-status=";
 constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                        "July",    "August",   "September", "October", "November", "December"};
 
-class CalendarInTmux : public ::testing::Test {
+class CalendarInTmux : public testing::MivoraInTmuxTest {
  protected:
   void SetUp() override {
-    if (runCommand("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(testing::copySampleData(dir_)) << "MIVORA_SOURCE_DIR names the source tree";
-    const std::string script = dir_.write(
-        "run.sh", "cd '" + dir_.path() + "'\nexport TERM=xterm-256color LC_ALL=C.UTF-8\n'" + programDir() +
-                      "/mivora' -n sample.DXA\necho " + kExitMarker + "$?\n");
-    tmux_.tmux("new-session -d -x 80 -y 25 'sh " + script + "' \\; set-option remain-on-exit on");
-    ASSERT_TRUE(tmux_.waitForText("Select RN Unit Model")) << tmux_.screen();
-    keys("n");
-    keys("Enter");
-    ASSERT_TRUE(tmux_.waitForText(": Calendar")) << tmux_.screen();
+    MivoraInTmuxTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
   }
 
-  void keys(const std::string& k) const { tmux_.tmux("send-keys " + k); }
-  void text(const std::string& t) const { tmux_.tmux("send-keys -l '" + t + "'"); }
-  bool shows(const std::string& t) const { return tmux_.waitForText(t); }
-  std::string calendarRecords() const {
-    return runCommand("cd '" + dir_.path() + "' && '" + programDir() +
-                      "/diruru' list sample.DXA --model N --type calendar 2>&1");
-  }
+  std::string calendarRecords() const { return diruru("list sample.DXA --model N --type calendar"); }
   // Date... with the date typed as MMDDYYYY; waits for the day list's title.
   void jumpTo(const std::string& digits, const std::string& title) {
     keys("M-d");
@@ -65,15 +49,6 @@ class CalendarInTmux : public ::testing::Test {
       return contains(screen, "< Date... >") && contains(screen, "<  Mark   >");
     })) << tmux_.screen();
   }
-  // Ctrl+S, waiting until the file on disk has changed.
-  void save() {
-    const std::string before = dir_.read("sample.DXA");
-    keys("C-s");
-    ASSERT_TRUE(tmux_.waitFor([&] { return dir_.read("sample.DXA") != before; })) << tmux_.screen();
-  }
-
-  testing::TempDir dir_;
-  testing::TmuxServer tmux_;
 };
 
 TEST_F(CalendarInTmux, TodayDayListKeysLimitMarkAndTwoMonths) {

@@ -12,17 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
-#include "support/tmux_server.h"
+#include "support/mivora_in_tmux.h"
 
 namespace mivora {
 namespace {
 
 using testing::contains;
-using testing::programDir;
-using testing::runCommand;
+using testing::kExitMarker;
 
-constexpr const char* kExitMarker = "mivora-exit-status=";
 // The screen row of a phone record's first line in the expanded view.
 constexpr int kNameRow = 5;
 
@@ -52,36 +49,13 @@ int occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
-class ExpandedViewInTmux : public ::testing::Test {
+class ExpandedViewInTmux : public testing::MivoraInTmuxTest {
  protected:
   void SetUp() override {
-    if (runCommand("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(testing::copySampleData(dir_)) << "MIVORA_SOURCE_DIR names the source tree";
-    const std::string script = dir_.write(
-        "run.sh", "cd '" + dir_.path() + "'\nexport TERM=xterm-256color LC_ALL=C.UTF-8\n'" + programDir() +
-                      "/mivora' -n sample.DXA\necho " + kExitMarker + "$?\n");
-    tmux_.tmux("new-session -d -x 80 -y 25 'sh " + script + "' \\; set-option remain-on-exit on");
-    ASSERT_TRUE(tmux_.waitForText("Select RN Unit Model")) << tmux_.screen();
-    keys("n");
-    keys("Enter");
-    ASSERT_TRUE(tmux_.waitForText(": Calendar")) << tmux_.screen();
+    MivoraInTmuxTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
   }
-
-  void keys(const std::string& k) const { tmux_.tmux("send-keys " + k); }
-  void text(const std::string& t) const { tmux_.tmux("send-keys -l '" + t + "'"); }
-  bool shows(const std::string& t) const { return tmux_.waitForText(t); }
-  bool gone(const std::string& t) const { return tmux_.waitForGone(t); }
-  std::string diruru(const std::string& words) const {
-    return runCommand("cd '" + dir_.path() + "' && '" + programDir() + "/diruru' " + words + " 2>&1");
-  }
-  void save() const {
-    const std::string before = dir_.read("sample.DXA");
-    keys("C-s");
-    ASSERT_TRUE(tmux_.waitFor([&] { return dir_.read("sample.DXA") != before; })) << tmux_.screen();
-  }
-
-  testing::TempDir dir_;
-  testing::TmuxServer tmux_;
 };
 
 TEST_F(ExpandedViewInTmux, EditPhoneScheduleAndToDoRecordsAndSave) {

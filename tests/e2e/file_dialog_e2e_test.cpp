@@ -8,42 +8,38 @@
 #include <filesystem>
 #include <string>
 
-#include "support/temp_dir.h"
-#include "support/tmux_server.h"
+#include "support/mivora_in_tmux.h"
 
 namespace mivora {
 namespace {
 
 using testing::contains;
-using testing::programDir;
-using testing::runCommand;
 
-class FileDialogsInTmux : public ::testing::Test {
+class FileDialogsInTmux : public testing::MivoraInTmuxTest {
  protected:
   void SetUp() override {
-    if (runCommand("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(testing::copySampleData(dir_)) << "MIVORA_SOURCE_DIR names the source tree";
+    MivoraInTmuxTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     dir_.write("notes.TXT", "some notes\n");
   }
 
-  void start() {
-    const std::string script = dir_.write(
-        "run.sh", "cd '" + dir_.path() + "'\nexport TERM=xterm-256color LC_ALL=C.UTF-8 HOME='" + dir_.path() +
-                      "'\n'" + programDir() + "/mivora' -n sample.DXA\n");
-    tmux_.tmux("new-session -d -x 100 -y 30 'sh " + script + "' \\; set-option remain-on-exit on");
-    ASSERT_TRUE(tmux_.waitForText("Select RN Unit Model")) << tmux_.screen();
-    keys("n");
-    keys("Enter");
-    ASSERT_TRUE(tmux_.waitForText(dir_.file("sample.DXA") + ": Calendar")) << tmux_.screen();
-  }
+  void start() { startOnSample({.columns = 100, .rows = 30}, dir_.file("sample.DXA") + ": Calendar"); }
 
-  void keys(const std::string& k) const { tmux_.tmux("send-keys " + k); }
-  void text(const std::string& t) const { tmux_.tmux("send-keys -l '" + t + "'"); }
-  // The file name entry emptied, then t typed and Enter.
+  // The file name entry emptied, then t typed and Enter.  Each step is seen
+  // on the screen before the next keys go: a busy program refuses keys
+  // beyond the room in its queue.
   void enterName(const std::string& t) const {
+    const std::string entry = "File Name:  [";
+    const std::string blank = "\u00b7";  // the entry's empty cells
     keys("End");
-    for (int i = 0; i < 4; ++i) keys("BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace");
+    for (int i = 0; i < 8 && !contains(tmux_.screen(), entry + blank); ++i) {
+      const std::string before = tmux_.screen();
+      keys("BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace");
+      tmux_.waitFor([&] { return tmux_.screen() != before; });
+    }
+    ASSERT_TRUE(tmux_.waitForText(entry + blank)) << tmux_.screen();
     text(t);
+    ASSERT_TRUE(tmux_.waitForText(entry + t + blank)) << tmux_.screen();
     keys("Enter");
   }
 
@@ -56,12 +52,6 @@ class FileDialogsInTmux : public ::testing::Test {
     }
     return tmux_.format("#{cursor_y}") == "2";
   }
-  std::string diruru(const std::string& words) const {
-    return runCommand("cd '" + dir_.path() + "' && '" + programDir() + "/diruru' " + words + " 2>&1");
-  }
-
-  testing::TempDir dir_;
-  testing::TmuxServer tmux_;
 };
 
 TEST_F(FileDialogsInTmux, OpenListsPatternsAndMissingNames) {
@@ -71,16 +61,16 @@ TEST_F(FileDialogsInTmux, OpenListsPatternsAndMissingNames) {
   ASSERT_TRUE(tmux_.waitForText("Files Matching: *.DXA")) << tmux_.screen();
   EXPECT_TRUE(contains(tmux_.screen(), "sample.DXA")) << tmux_.screen();
 
-  enterName("*.TXT");
+  ASSERT_NO_FATAL_FAILURE(enterName("*.TXT"));
   ASSERT_TRUE(tmux_.waitForText("Files Matching: *.TXT")) << tmux_.screen();
   EXPECT_TRUE(contains(tmux_.screen(), "notes.TXT")) << tmux_.screen();
 
-  enterName("missing");
+  ASSERT_NO_FATAL_FAILURE(enterName("missing"));
   ASSERT_TRUE(tmux_.waitForText("The specified file does not exist.")) << tmux_.screen();
   keys("Enter");
   ASSERT_TRUE(tmux_.waitForGone("The specified file does not exist.")) << tmux_.screen();
 
-  enterName("notes.TXT");
+  ASSERT_NO_FATAL_FAILURE(enterName("notes.TXT"));
   // The message wraps after "is not a valid".
   ASSERT_TRUE(tmux_.waitForText("notes.TXT is not a valid")) << tmux_.screen();
   keys("Enter");
@@ -94,10 +84,10 @@ TEST_F(FileDialogsInTmux, SaveAsWritesACopyAndAsksBeforeOverwriting) {
   keys("M-f");
   keys("a");
   ASSERT_TRUE(tmux_.waitForText("Save As")) << tmux_.screen();
-  enterName("copy");
+  ASSERT_NO_FATAL_FAILURE(enterName("copy"));
   ASSERT_TRUE(tmux_.waitFor([&] { return std::filesystem::exists(dir_.file("copy.DXA")); })) << tmux_.screen();
   ASSERT_TRUE(tmux_.waitForText(dir_.file("copy.DXA") + ": Calendar")) << tmux_.screen();
-  runCommand("cd '" + dir_.path() + "' && '" + programDir() + "/diruru' copy sample.DXA expected.DXA --model N");
+  diruru("copy sample.DXA expected.DXA --model N");
   EXPECT_EQ(dir_.read("copy.DXA"), dir_.read("expected.DXA"));
   for (const auto& entry : std::filesystem::directory_iterator(dir_.file("sample.FRF"))) {
     const std::string name = entry.path().filename().string();

@@ -10,38 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
-#include "support/tmux_server.h"
+#include "support/mivora_in_tmux.h"
 
 namespace mivora {
 namespace {
 
 using testing::contains;
-using testing::programDir;
-using testing::runCommand;
+using testing::kExitMarker;
 
-constexpr const char* kExitMarker = "mivora-exit-status=";
-
-class ListViewInTmux : public ::testing::Test {
+class ListViewInTmux : public testing::MivoraInTmuxTest {
  protected:
   void SetUp() override {
-    if (runCommand("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(testing::copySampleData(dir_)) << "MIVORA_SOURCE_DIR names the source tree";
-    const std::string script = dir_.write(
-        "run.sh", "cd '" + dir_.path() + "'\nexport TERM=xterm-256color LC_ALL=C.UTF-8\n'" + programDir() +
-                      "/mivora' -n sample.DXA\necho " + kExitMarker + "$?\n");
-    tmux_.tmux("new-session -d -x 80 -y 25 'sh " + script + "' \\; set-option remain-on-exit on");
-    ASSERT_TRUE(tmux_.waitForText("Select RN Unit Model")) << tmux_.screen();
-    keys("n");
-    keys("Enter");
-    ASSERT_TRUE(tmux_.waitForText(": Calendar")) << tmux_.screen();
-  }
-
-  void keys(const std::string& k) const { tmux_.tmux("send-keys " + k); }
-  void text(const std::string& t) const { tmux_.tmux("send-keys -l '" + t + "'"); }
-  bool shows(const std::string& t) const { return tmux_.waitForText(t); }
-  std::string diruru(const std::string& words) const {
-    return runCommand("cd '" + dir_.path() + "' && '" + programDir() + "/diruru' " + words + " 2>&1");
+    MivoraInTmuxTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
   }
   // The records of the list on the screen, as diruru lists them.
   std::vector<std::string> listedOnScreen() const {
@@ -62,9 +44,6 @@ class ListViewInTmux : public ::testing::Test {
     }
     return lines;
   }
-
-  testing::TempDir dir_;
-  testing::TmuxServer tmux_;
 };
 
 TEST_F(ListViewInTmux, TypeAheadSelectDeleteFilterFindSortAndSave) {
@@ -151,9 +130,7 @@ TEST_F(ListViewInTmux, TypeAheadSelectDeleteFilterFindSortAndSave) {
   ASSERT_TRUE(tmux_.waitForGone("Pay rent")) << tmux_.screen();
 
   // The saved file holds exactly the records the lists show.
-  const std::string before = dir_.read("sample.DXA");
-  keys("C-s");
-  ASSERT_TRUE(tmux_.waitFor([&] { return dir_.read("sample.DXA") != before; })) << tmux_.screen();
+  ASSERT_NO_FATAL_FAILURE(save());
   keys("F3");
   ASSERT_TRUE(shows(": Telephone")) << tmux_.screen();
   std::vector<std::string> listed;

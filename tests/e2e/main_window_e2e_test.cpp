@@ -8,22 +8,18 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
-#include "support/tmux_server.h"
+#include "support/mivora_in_tmux.h"
 
 namespace mivora {
 namespace {
 
 using testing::contains;
-using testing::programDir;
 using testing::runCommand;
 
-constexpr const char* kExitMarker = "mivora-exit-status=";
 constexpr const char* kSampleComment = "?Sample data: the Abernathy-Chen household";
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -33,11 +29,11 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-class MainWindowInTmux : public ::testing::Test {
+class MainWindowInTmux : public testing::MivoraInTmuxTest {
  protected:
   void SetUp() override {
-    if (runCommand("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(testing::copySampleData(dir_)) << "MIVORA_SOURCE_DIR names the source tree";
+    MivoraInTmuxTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(testing::copySampleData(dir_, "original"));
     // The free file's date, as its record in the data file has it: free
     // files are listed from their folder.
@@ -46,29 +42,8 @@ class MainWindowInTmux : public ::testing::Test {
     }
   }
 
-  std::string diruru(const std::string& words) const {
-    return runCommand("cd '" + dir_.path() + "' && '" + programDir() + "/diruru' " + words + " 2>&1");
-  }
-
   // Starts mivora -n on the copy; the shell prints its exit status after it.
-  void start() {
-    const std::string script = dir_.write(
-        "run.sh", "cd '" + dir_.path() + "'\nexport TERM=xterm-256color LC_ALL=C.UTF-8\n" +
-                      "sh -c 'echo $$ > pid; exec \"$0\" -n sample.DXA' '" + programDir() + "/mivora'\n" + "echo " +
-                      kExitMarker + "$?\n");
-    tmux_.tmux("new-session -d -x 100 -y 30 'sh " + script + "' \\; set-option remain-on-exit on");
-  }
-
-  // The organizer model asked at first start: N (RN-X2), then OK.
-  void chooseModel(const char* letter) {
-    ASSERT_TRUE(tmux_.waitForText("Select RN Unit Model")) << tmux_.screen();
-    keys(letter);
-    keys("Enter");
-    ASSERT_TRUE(tmux_.waitForGone("Select RN Unit Model")) << tmux_.screen();
-  }
-
-  void keys(const std::string& k) const { tmux_.tmux("send-keys " + k); }
-  void text(const std::string& t) const { tmux_.tmux("send-keys -l '" + t + "'"); }
+  void start() { launch({.columns = 100, .rows = 30, .writesPid = true}); }
 
   // The File Information comment gets words added at its end.
   void changeComment(const std::string& words) {
@@ -81,28 +56,11 @@ class MainWindowInTmux : public ::testing::Test {
     keys("Enter");
     ASSERT_TRUE(tmux_.waitForGone("Record Summary")) << tmux_.screen();
   }
-
-  std::string exitStatus() const {
-    if (!tmux_.waitFor([&] { return contains(tmux_.history(), kExitMarker); })) return "(still running)";
-    const std::string all = tmux_.history();
-    const std::size_t at = all.find(kExitMarker) + std::string(kExitMarker).size();
-    return all.substr(at, all.find('\n', at) - at);
-  }
-
-  pid_t pid() const {
-    std::ifstream in(dir_.file("pid"));
-    pid_t p = 0;
-    in >> p;
-    return p;
-  }
-
-  testing::TempDir dir_;
-  testing::TmuxServer tmux_;
 };
 
 TEST_F(MainWindowInTmux, ModelListsFileInformationSaveAndExit) {
   start();
-  chooseModel("n");
+  ASSERT_NO_FATAL_FAILURE(chooseModel('n'));
   const std::string path = dir_.file("sample.DXA");
   ASSERT_TRUE(tmux_.waitForText(path + ": Calendar")) << "the default view\n" << tmux_.screen();
   for (const char* button : {"To Do F2", "Phone F3", "Bus Card F4", "Memo F5", "Sched F6", "Calendar F7",
@@ -155,7 +113,7 @@ TEST_F(MainWindowInTmux, ModelListsFileInformationSaveAndExit) {
 
 TEST_F(MainWindowInTmux, AModelWithoutToDosHasNoToDoOrFreeFileFunction) {
   start();
-  chooseModel("f");  // RN-310
+  ASSERT_NO_FATAL_FAILURE(chooseModel('f'));  // RN-310
   ASSERT_TRUE(tmux_.waitForText("unsupported type")) << "records the model lacks are left out\n"
                                                             << tmux_.screen();
   keys("Enter");
@@ -175,7 +133,7 @@ TEST_F(MainWindowInTmux, AModelWithoutToDosHasNoToDoOrFreeFileFunction) {
 
 TEST_F(MainWindowInTmux, AClosedTerminalKeepsUnsavedRecordsInARecoveryFile) {
   start();
-  chooseModel("n");
+  ASSERT_NO_FATAL_FAILURE(chooseModel('n'));
   ASSERT_TRUE(tmux_.waitForText(": Calendar")) << tmux_.screen();
   changeComment(" (unsaved)");
   ASSERT_EQ(::kill(pid(), SIGHUP), 0);
@@ -191,7 +149,7 @@ TEST_F(MainWindowInTmux, AClosedTerminalKeepsUnsavedRecordsInARecoveryFile) {
   EXPECT_EQ(kept[1], "File Comments: Sample data: the Abernathy-Chen household (unsaved)");
 
   // The next start on the file says where the recovery file is.
-  tmux_.tmux("kill-session");
+  ASSERT_NO_FATAL_FAILURE(endSession());
   start();
   ASSERT_TRUE(tmux_.waitForText("sample.DXA.save")) << tmux_.screen();
   keys("Enter");

@@ -15,13 +15,13 @@
 #include <sstream>
 #include <string>
 
-#include "support/temp_dir.h"
-#include "support/tmux_server.h"
+#include "support/mivora_in_tmux.h"
 
 namespace mivora {
 namespace {
 
 using testing::contains;
+using testing::kExitMarker;
 using testing::programDir;
 using testing::runCommand;
 using Tmux = testing::TmuxServer;
@@ -56,44 +56,25 @@ std::string sgrMouse(int x, int y, bool press) {
 }
 
 constexpr const char* kMenuBar = "File  Edit  Transfer  Search  Options";
-constexpr const char* kExitMarker = "mivora-exit-status=";
 
-class MivoraInTmux : public ::testing::Test {
+class MivoraInTmux : public testing::MivoraInTmuxTest {
  protected:
+  // A fresh folder: no data file.
   void SetUp() override {
     if (runCommand("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
     mivora_ = programDir() + "/mivora";
     ASSERT_EQ(::access(mivora_.c_str(), X_OK), 0) << mivora_;
   }
 
-  // Starts mivora -n in a fresh folder; the shell around it writes the
-  // program's process id to a file and prints its exit status after it.
+  // Starts mivora -n; the shell around it writes the program's process id
+  // to a file and prints its exit status after it.
   void start() {
-    const std::string script = dir_.write(
-        "run.sh", "cd '" + dir_.path() + "'\nexport TERM=xterm-256color LC_ALL=C.UTF-8\n" +
-                      "sh -c 'echo $$ > \"$0\"; exec \"$1\" -n' '" + dir_.file("pid") + "' '" + mivora_ + "'\n" +
-                      "echo " + kExitMarker + "$?\n");
-    tmux_.tmux("new-session -d -x 100 -y 30 'sh " + script + "' \\; set-option remain-on-exit on");
+    launch({.columns = 100, .rows = 30, .arguments = "-n", .writesPid = true});
     ASSERT_TRUE(tmux_.waitForText(kMenuBar)) << tmux_.screen();
     // No settings yet: the organizer model is asked first; OK keeps the one offered.
     ASSERT_TRUE(tmux_.waitForText("Select RN Unit Model")) << tmux_.screen();
     tmux_.tmux("send-keys Enter");
     ASSERT_TRUE(tmux_.waitForText("Untitled: Calendar")) << tmux_.screen();
-  }
-
-  pid_t pid() const {
-    std::ifstream in(dir_.file("pid"));
-    pid_t p = 0;
-    in >> p;
-    return p;
-  }
-
-  // Waits for the program's end; its exit status as the shell printed it.
-  std::string exitStatus() const {
-    if (!tmux_.waitFor([&] { return contains(tmux_.history(), kExitMarker); })) return "(still running)";
-    const std::string all = tmux_.history();
-    const std::size_t at = all.find(kExitMarker) + std::string(kExitMarker).size();
-    return all.substr(at, all.find('\n', at) - at);
   }
 
   void expectTerminalRestored() const {
@@ -115,8 +96,6 @@ class MivoraInTmux : public ::testing::Test {
     tmux_.tmux("send-keys -H " + sgrMouse(cell.first, cell.second, false));
   }
 
-  testing::TempDir dir_;
-  Tmux tmux_;
   std::string mivora_;
 };
 

@@ -7,48 +7,27 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "settings/option_layout.h"
 #include "settings/options.h"
-#include "support/temp_dir.h"
-#include "support/tmux_server.h"
+#include "support/mivora_in_tmux.h"
 
 namespace mivora {
 namespace {
 
 using testing::contains;
-using testing::programDir;
-using testing::runCommand;
+using testing::kExitMarker;
 
-constexpr const char* kExitMarker = "mivora-exit-status=";
-
-class OptionsInTmux : public ::testing::Test {
+class OptionsInTmux : public testing::MivoraInTmuxTest {
  protected:
-  void SetUp() override {
-    if (runCommand("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    const char* source = std::getenv("MIVORA_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    const std::string data = std::string(source) + "/data/";
-    std::filesystem::copy(data + "sample.DXA", dir_.file("sample.DXA"));
-    std::filesystem::copy(data + "sample.FRF", dir_.file("sample.FRF"), std::filesystem::copy_options::recursive);
-  }
-
   // Starts mivora with its settings in the test's folder; environment
   // assignments go in front.
   void start(const std::string& environment = "") {
-    const std::string script = dir_.write(
-        "run.sh", "cd '" + dir_.path() + "'\nexport TERM=xterm-256color LC_ALL=C.UTF-8 " + environment + "\n'" +
-                      programDir() + "/mivora' -n sample.DXA\necho " + kExitMarker + "$?\n");
-    tmux_.tmux("new-session -d -x 100 -y 30 'sh " + script + "' \\; set-option remain-on-exit on");
-    ASSERT_TRUE(tmux_.waitForText("Select RN Unit Model")) << tmux_.screen();
-    keys("n");
-    keys("Enter");
-    ASSERT_TRUE(tmux_.waitForText("sample.DXA: Calendar")) << tmux_.screen();
+    startOnSample({.environment = environment.empty() ? "" : "export " + environment, .columns = 100, .rows = 30},
+                  "sample.DXA: Calendar");
   }
 
-  void keys(const std::string& k) const { tmux_.tmux("send-keys " + k); }
   // Typed text, seen on the screen before anything else is sent (keys
   // arriving with it in one read would count as pasted).
   void text(const std::string& t) const {
@@ -69,13 +48,6 @@ class OptionsInTmux : public ::testing::Test {
     ASSERT_TRUE(tmux_.waitForGone(title)) << tmux_.screen();
   }
 
-  std::string exitStatus() const {
-    if (!tmux_.waitFor([&] { return contains(tmux_.history(), kExitMarker); })) return "(still running)";
-    const std::string all = tmux_.history();
-    const std::size_t at = all.find(kExitMarker) + std::string(kExitMarker).size();
-    return all.substr(at, all.find('\n', at) - at);
-  }
-
   // The byte of option id in the written settings file.
   int iniByte(int id) const {
     const std::string ini = dir_.read("mivora.ini");
@@ -89,9 +61,6 @@ class OptionsInTmux : public ::testing::Test {
     if (slot.offset + slot.size > ini.size()) return "(short)";
     return std::string(ini.c_str() + slot.offset);
   }
-
-  testing::TempDir dir_;
-  testing::TmuxServer tmux_;
 };
 
 TEST_F(OptionsInTmux, EachDialogChangesItsOptionAndTheSettingsFileHasIt) {

@@ -21,8 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
-#include "support/tmux_server.h"
+#include "support/mivora_in_tmux.h"
 
 extern char** environ;
 
@@ -30,10 +29,10 @@ namespace mivora {
 namespace {
 
 using testing::contains;
-using testing::programDir;
+using testing::kExitMarker;
+using testing::quoted;
 using testing::runCommand;
 
-constexpr const char* kExitMarker = "mivora-exit-status=";
 constexpr const char* kNotResponding = "The print device is not responding properly.";
 
 // Polls until the condition holds or timeoutMs pass.
@@ -46,43 +45,18 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
   return true;
 }
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
-class PrintInTmux : public ::testing::Test {
+class PrintInTmux : public testing::MivoraInTmuxTest {
  protected:
-  void SetUp() override {
-    if (runCommand("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(testing::copySampleData(dir_)) << "MIVORA_SOURCE_DIR names the source tree";
-  }
-
   // Starts mivora with the environment lines given; after it ends the
   // script shows its exit status and whether the terminal is back in its
   // normal mode.
   void start(const std::string& environment) {
-    const std::string script = dir_.write(
-        "run.sh", "cd " + quoted(dir_.path()) + "\nexport TERM=xterm-256color LC_ALL=C.UTF-8\n" + environment +
-                      "\n" + quoted(programDir() + "/mivora") + " -n sample.DXA\necho " + kExitMarker +
-                      "$?\nstty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e -icanon -e echo -e -echo | tr '\\n' ' '\n"
-                      "echo terminal-checked\n");
-    tmux_.tmux("new-session -d -x 80 -y 25 'sh " + script + "' \\; set-option remain-on-exit on");
-    ASSERT_TRUE(tmux_.waitForText("Select RN Unit Model")) << tmux_.screen();
-    // A key typed while the terminal is being set up may be dropped: N is
-    // typed until it shows chosen.
-    ASSERT_TRUE(tmux_.waitFor([&] {
-      if (contains(tmux_.screen(), "(x) N.")) return true;
-      keys("n");
-      return false;
-    })) << tmux_.screen();
-    keys("Enter");
-    ASSERT_TRUE(shows(": Calendar")) << tmux_.screen();
+    startOnSample(
+        {.environment = environment,
+         .afterwards = "stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e -icanon -e echo -e -echo | tr '\\n' ' '\n"
+                       "echo terminal-checked\n"});
   }
 
-  void keys(const std::string& k) const { tmux_.tmux("send-keys " + k); }
-  bool shows(const std::string& t) const { return tmux_.waitForText(t); }
-  std::string diruru(const std::string& words) const {
-    return runCommand("cd " + quoted(dir_.path()) + " && " + quoted(programDir() + "/diruru") + " " + words +
-                      " 2>/dev/null");
-  }
   // diruru's printout of the sample's telephone records as a disk file holds it.
   std::string expectedPrintout(const std::string& format) const {
     const std::string name = "expected-" + format + ".txt";
@@ -105,9 +79,6 @@ class PrintInTmux : public ::testing::Test {
     EXPECT_TRUE(contains(after, std::string(kExitMarker) + "0")) << after;
     EXPECT_TRUE(contains(after, "icanon echo")) << "the terminal is back in its normal mode\n" << after;
   }
-
-  testing::TempDir dir_;
-  testing::TmuxServer tmux_;
 };
 
 TEST_F(PrintInTmux, SummaryOnASpoolerAndLabelsToADiskFile) {
