@@ -403,7 +403,8 @@ rud::MResult expandedViewProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::M
     return r;
   }
   ViewData* data = viewDataOf(hwnd);
-  if (data == nullptr || stateOf(hwnd) == nullptr) return mainWindowProc(hwnd, msg, mp1, mp2);
+  ViewState* state = stateOf(hwnd);
+  if (data == nullptr || state == nullptr) return mainWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
     case rud::MSG_DESTROY:
       destroy(hwnd);
@@ -412,7 +413,7 @@ rud::MResult expandedViewProc(rud::WindowHandle hwnd, rud::MessageId msg, rud::M
     case rud::MSG_NOTIFY_PARENT:
       if (rud::highSigned(mp1) == -2) {
         startup::lowMemory(true);
-        if (rud::lowSigned(mp1) == ID_RECORD_EDITOR) stateOf(hwnd)->editor = rud::kNoWindow;
+        if (rud::lowSigned(mp1) == ID_RECORD_EDITOR) state->editor = rud::kNoWindow;
       }
       return 1;
     case rud::MSG_COMMAND: return onCommand(hwnd, *data, mp1, mp2);
