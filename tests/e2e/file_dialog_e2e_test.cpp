@@ -206,6 +206,18 @@ TEST_F(FileDialogsInTmux, FreeFileImportAsksTheNameAndListsTheRecord) {
   EXPECT_EQ(importedText(), "Name: note.TXT imported Marked: N\nImported line one\nline two\n");
   ASSERT_TRUE(tmux_.waitForText("note.TXT imported")) << tmux_.screen();
   EXPECT_TRUE(contains(tmux_.screen(), "Packing list for Lisbon")) << tmux_.screen();
+
+  // Export gives the text back byte for byte: the new record made current
+  // by typing its name, then Export... to a new file.
+  text("note");
+  ASSERT_TRUE(tmux_.waitForText("NOTE")) << tmux_.screen();
+  keys("M-x");
+  ASSERT_TRUE(tmux_.waitForText("Export a Free File")) << tmux_.screen();
+  enterName("back.TXT");
+  ASSERT_TRUE(tmux_.waitForGone("Export a Free File")) << tmux_.screen();
+  ASSERT_TRUE(tmux_.waitFor([&] { return std::filesystem::exists(dir_.file("back.TXT")); })) << tmux_.screen();
+  EXPECT_TRUE(tmux_.waitFor([&] { return dir_.read("back.TXT") == "Imported line one\nline two\n"; }))
+      << dir_.read("back.TXT");
 }
 
 }  // namespace
