@@ -419,6 +419,7 @@ TEST_F(TransferInTmux, ASilentOrganizerIsNotResponding) {
   auto organizer = this->organizer("organizer", "receive --silent --timeout 2");
   keys("Enter");
   ASSERT_TRUE(shows("Transmission Progress")) << tmux_.screen();
+  EXPECT_TRUE(contains(tmux_.screen(), "0          25%         50%         75%         100%")) << tmux_.screen();
   ASSERT_TRUE(waitLongForGone("Transmission Progress")) << tmux_.screen();
   ASSERT_TRUE(shows("The RN unit is not responding.")) << tmux_.screen();
   EXPECT_TRUE(contains(tmux_.screen(), "Please make sure the cable is securely connected.")) << tmux_.screen();
