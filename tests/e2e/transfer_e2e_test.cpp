@@ -365,6 +365,9 @@ TEST_F(TransferInTmux, OrganizerFaultsEndWithTheirMessages) {
   const Case cases[] = {
       {"aborts while receiving", "receive --abort-at record:2", true, canceled},
       {"aborts while sending", "send --data phones.DXA --model 11 --abort-at record:2", false, canceled},
+      {"answers a record with the error byte", "receive --error-at record:2", true,
+       {"An error occurred while transmitting."}},
+      {"sends the error byte", "send --data phones.DXA --model 11 --error-at record:2", false, canceled},
       {"damages a frame it receives", "receive --damage-frame 2 --out got.DXA", true, {}},
       {"damages a frame it sends", "send --data phones.DXA --model 11 --damage-frame 2", false, {}},
       {"port that does not exist", nullptr, true, {"Unable to initialize the serial port.", "organizer"}},
