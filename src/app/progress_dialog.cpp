@@ -48,7 +48,8 @@ constexpr rud::DialogRecord kTemplate[] = {
     templateItem(rud::CLASS_STATIC, kPercentLabel, kLabelStyle, 3, 4, 20, 0, ID_PERCENT_LABEL),
     templateItem(rud::CLASS_STATIC, kEmptyBar, kLabelStyle, 4, 5, 48, 0, ID_BAR),
     templateItem(rud::CLASS_STATIC, "", kLabelStyle, 4, 5, 48, 0, ID_FILLED_BAR),
-    templateItem(rud::CLASS_STATIC, kScale, kLabelStyle, 4, 6, 50, 0, ID_SCALE),
+    // As wide as the longest scale, "100%" with its sign.
+    templateItem(rud::CLASS_STATIC, kScale, kLabelStyle, 4, 6, static_cast<int>(kScale.size()), 0, ID_SCALE),
     templateItem(rud::CLASS_STATIC, kRecordsLabel, kLabelStyle, 3, 8, 7, 0, rud::DID_UNADDRESSED),
     templateItem(rud::CLASS_STATIC, "", kLabelStyle, 11, 8, 30, 0, ID_COUNT),
     templateItem(rud::CLASS_BUTTON, "~Cancel", kFirstButtonStyle | rud::BS_DEFAULT, 23, 10, 11, 0, rud::DID_CANCEL),
