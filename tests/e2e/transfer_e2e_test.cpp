@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/mivora_in_tmux.h"
 #include "support/temp_dir.h"
 #include "support/tmux_server.h"
 
@@ -48,32 +49,16 @@ std::vector<std::string> recordsOf(const std::string& lineFile) {
   return records;
 }
 
-class TransferInTmux : public ::testing::Test {
+class TransferInTmux : public testing::MivoraInTmuxTest {
  protected:
-  void SetUp() override {
-    if (runCommand("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(testing::copySampleData(dir_)) << "MIVORA_SOURCE_DIR names the source tree";
-  }
-
   // mivora on file (none: an empty store) with COM1 at the organizer's
   // device; the model question answered with model (a letter).
   void start(const std::string& file, char model = 'n') {
-    const std::string script = dir_.write(
-        "run.sh", "cd '" + dir_.path() + "'\nexport TERM=xterm-256color LC_ALL=C.UTF-8 HOME='" + dir_.path() +
-                      "' MIVORA_COM1='" + dir_.file("organizer") + "'\n'" + programDir() + "/mivora' -n " + file +
-                      "\n");
-    tmux_.tmux("new-session -d -x 100 -y 30 'sh " + script + "' \\; set-option remain-on-exit on");
-    ASSERT_TRUE(tmux_.waitForText("Select RN Unit Model")) << tmux_.screen();
-    // A key typed while the terminal is being set up may be lost: the
-    // letter goes again until its model shows chosen.
-    const std::string chosen = std::string("(x) ") + static_cast<char>(model - 'a' + 'A') + ".";
-    ASSERT_TRUE(tmux_.waitFor([&] {
-      if (contains(tmux_.screen(), chosen)) return true;
-      keys(std::string(1, model));
-      return false;
-    })) << tmux_.screen();
-    keys("Enter");
-    ASSERT_TRUE(tmux_.waitForGone("Select RN Unit Model")) << tmux_.screen();
+    launch({.environment = "export MIVORA_COM1=" + testing::quoted(dir_.file("organizer")),
+            .columns = 100,
+            .rows = 30,
+            .arguments = "-n " + file});
+    ASSERT_NO_FATAL_FAILURE(chooseModel(model));
   }
 
   // rnsim playing the organizer on link (a name in the test folder) with
@@ -88,8 +73,10 @@ class TransferInTmux : public ::testing::Test {
     return ended;
   }
 
-  std::string diruru(const std::string& words) {
-    return runCommand("cd '" + dir_.path() + "' && '" + programDir() + "/diruru' " + words + " 2>&1; echo status=$?");
+  // diruru's output followed by "status=" and its exit status.
+  std::string diruru(const std::string& words) const {
+    return runCommand("cd " + testing::quoted(dir_.path()) + " && " + testing::quoted(programDir() + "/diruru") + " " +
+                      words + " 2>&1; echo status=$?");
   }
 
   // A transfer of the sample's size at the PC's pacing on a line without
@@ -99,11 +86,6 @@ class TransferInTmux : public ::testing::Test {
       if (tmux_.waitForGone(text)) return true;
     return false;
   }
-
-  void keys(const std::string& k) const { tmux_.tmux("send-keys " + k); }
-  void text(const std::string& t) const { tmux_.tmux("send-keys -l '" + t + "'"); }
-  bool shows(const std::string& t) const { return tmux_.waitForText(t); }
-  bool gone(const std::string& t) const { return tmux_.waitForGone(t); }
 
   // A data file (model N) of phone records made by "diruru import" from
   // vCards, one for each "Last;First" name.
@@ -186,9 +168,6 @@ class TransferInTmux : public ::testing::Test {
     keys("Escape");
     ASSERT_TRUE(gone("Merge with Memory")) << tmux_.screen();
   }
-
-  testing::TempDir dir_;
-  testing::TmuxServer tmux_;
 };
 
 TEST_F(TransferInTmux, TransmitSendsWhatDiruruSendsOfTheSameFile) {
