@@ -37,14 +37,48 @@ void askExitQuestion() {
 
 // Takes what the console has ready (or, with a time-out, waits for it) and
 // turns it into queued messages.
+bool isPasted(const platform::InputEvent& e) {
+  return e.kind == platform::InputEvent::Kind::Key && (e.shift & platform::kPastedFlag) != 0;
+}
+
+// Delivers events in order until a pasted key finds the queue too full to
+// take it: a busy program may refuse typed keys, but a paste must arrive
+// whole.  That key and everything after it wait, and then every key and
+// mouse event among them waits for room, so that nothing typed behind a
+// paste is lost to it.  False when some wait.
+bool deliverInOrder(std::vector<platform::InputEvent>::const_iterator from,
+                    std::vector<platform::InputEvent>::const_iterator to, bool held) {
+  for (auto e = from; e != to; ++e) {
+    const bool waitsForRoom = held ? e->kind == platform::InputEvent::Kind::Key ||
+                                         e->kind == platform::InputEvent::Kind::Mouse
+                                   : isPasted(*e);
+    if (waitsForRoom && queueRefusesInput()) {
+      auto& waiting = state().heldInput;
+      waiting.insert(waiting.end(), e, to);
+      return false;
+    }
+    detail::deliverInput(*e);
+  }
+  return true;
+}
+
 void collectInput(std::int64_t timeoutMs) {
   platform::Console* console = state().console;
   if (console == nullptr) return;
   // Kept between calls: taking a message allocates nothing.
   std::vector<platform::InputEvent>& events = state().inputBuffer;
+  auto& held = state().heldInput;
+  if (!held.empty()) {
+    events.assign(held.begin(), held.end());
+    held.clear();
+    // Nothing more is read until what waited has gone in, and then without
+    // waiting: there are messages to take.
+    if (!deliverInOrder(events.cbegin(), events.cend(), true)) return;
+    timeoutMs = 0;
+  }
   events.clear();
   console->waitForInput(timeoutMs, events);
-  for (const platform::InputEvent& e : events) detail::deliverInput(e);
+  deliverInOrder(events.cbegin(), events.cend(), false);
 }
 
 bool takeHead(QueuedMessage& out) {
@@ -60,7 +94,7 @@ bool takeHead(QueuedMessage& out) {
 
 bool messageWaiting() {
   const auto& s = state();
-  return s.count > 0 || s.breakPending || detail::timerDue();
+  return s.count > 0 || s.breakPending || detail::timerDue() || !s.heldInput.empty();
 }
 
 int getMessage(QueuedMessage& out) {

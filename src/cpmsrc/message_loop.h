@@ -16,6 +16,8 @@ int postMessage(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2);
 // queue loses the message (fatal error 2048).  False when not queued.
 bool appendMessage(const QueuedMessage& message);
 int queuedMessageCount();
+// True while the queue is too full to take keys and mouse messages.
+bool queueRefusesInput();
 int queueHighWater();
 
 // Waits for and removes the oldest message.  0 when it took MSG_QUIT.

@@ -82,6 +82,7 @@ bool appendMessage(const QueuedMessage& message) {
 }
 
 int queuedMessageCount() { return state().count; }
+bool queueRefusesInput() { return state().count > kInputRefusalLevel; }
 int queueHighWater() { return state().highWater; }
 
 void purgeMessages(WindowHandle hwnd, MessageId msg, int value, int field) {

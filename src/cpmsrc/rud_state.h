@@ -4,6 +4,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "cpmsrc/message_loop.h"
@@ -81,6 +82,9 @@ struct RudState {
 
   // Console events being turned into messages (kept to avoid allocating).
   std::vector<platform::InputEvent> inputBuffer;
+  // Pasted text the queue could not take yet, with whatever came after it,
+  // in order.
+  std::deque<platform::InputEvent> heldInput;
 
   // Plug-ins.
   platform::Console* console = nullptr;

@@ -170,6 +170,18 @@ TEST_F(ControlsInADialog, AMnemonicActsBeforeTheKeysTypedAfterIt) {
   EXPECT_EQ(gLog.radiosAtEnd, (std::vector<bool>{false, false, true}));
 }
 
+// A paste longer than the queue takes at once arrives whole and in order,
+// with the key typed after it; typed keys may be refused when busy, pasted
+// ones are not.
+TEST_F(ControlsInADialog, ALongPasteArrivesWhole) {
+  std::string pasted;
+  for (int i = 0; i < 120; ++i) pasted += static_cast<char>('a' + i % 26);
+  for (char c : pasted) ui.key(static_cast<std::uint16_t>(static_cast<unsigned char>(c)), platform::kPastedFlag);
+  ui.key(kEnter);
+  EXPECT_EQ(run(), DID_OK);
+  EXPECT_EQ(gLog.nameAtEnd, pasted);
+}
+
 TEST_F(ControlsInADialog, ClicksReachTheControlsThroughTheFrame) {
   // Double click on "second" (list at 12,6; its items from row 8).
   ui.click(14, 9);
