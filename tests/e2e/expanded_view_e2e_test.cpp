@@ -183,5 +183,20 @@ TEST_F(ExpandedViewInTmux, DraggingTheMouseSelectsTextInTheEditor) {
   EXPECT_TRUE(shows(", Clara")) << tmux_.screen();
 }
 
+// A paste from the terminal longer than the program's input queue goes
+// into the memo whole, wrapped at the memo's width.
+TEST_F(ExpandedViewInTmux, ALongPasteGoesIntoTheMemoWhole) {
+  keys("F5");
+  ASSERT_TRUE(shows(": Memo")) << tmux_.screen();
+  keys("C-n");
+  ASSERT_TRUE(shows("Memo Record")) << tmux_.screen();
+  std::string pasted;
+  for (int i = 0; i < 12; ++i) pasted += "abcdefghij";
+  tmux_.tmux("set-buffer -- " + testing::quoted(pasted));
+  tmux_.tmux("paste-buffer -p");
+  ASSERT_TRUE(shows("\u2502ijabcdefghijabcdefghijabcdefghijabcdefg")) << tmux_.screen();
+  EXPECT_TRUE(shows("\u2502hij ")) << tmux_.screen();
+}
+
 }  // namespace
 }  // namespace mivora
