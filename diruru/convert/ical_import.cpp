@@ -597,18 +597,33 @@ class Reader {
 
     std::vector<LocalTime> times{start};
     bool ended = true;
+    // Each occurrence on the zone's clock, taken to local time; false: the
+    // rule goes on past the window.
+    auto take = [&](icaltimetype t) {
+      t.zone = dtstart.zone;
+      std::optional<LocalTime> at = localTime(t, nullptr);
+      if (!at) return true;
+      if (format::compareDates(at->day, windowEnd) > 0 || times.size() > kMostZonedOccurrences) {
+        ended = false;
+        return false;
+      }
+      times.push_back(*at);
+      return true;
+    };
+    // A local day lies at most a day from the zone's.
+    Date followedTo = windowEnd;
+    format::addDays(followedTo, 2);
     for (icalproperty* p : rules) {
-      icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(p), dtstart);
+      icalrecurrencetype rule = icalproperty_get_rrule(p);
+      if (std::optional<RuleTimes> own = followPlainRule(rule, dtstart, followedTo, kMostZonedOccurrences + 2)) {
+        bool going = true;
+        for (std::size_t i = 0; i < own->times.size() && going; ++i) going = take(own->times[i]);
+        if (going && own->more) ended = false;
+        continue;
+      }
+      icalrecur_iterator* it = icalrecur_iterator_new(rule, dtstart);
       if (it == nullptr) return skip(record.label, "its repeat rule cannot be followed");
-      for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t); t = icalrecur_iterator_next(it)) {
-        t.zone = dtstart.zone;
-        std::optional<LocalTime> at = localTime(t, nullptr);
-        if (!at) continue;
-        if (format::compareDates(at->day, windowEnd) > 0 || times.size() > kMostZonedOccurrences) {
-          ended = false;
-          break;
-        }
-        times.push_back(*at);
+      for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t) && take(t); t = icalrecur_iterator_next(it)) {
       }
       icalrecur_iterator_free(it);
     }
