@@ -7,6 +7,7 @@
 #include <cctype>
 #include <initializer_list>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -195,6 +196,16 @@ std::string upperName(std::string_view line) {
   return name;
 }
 
+// upperName(line) == word, for an upper-case word, without building the name.
+bool nameIs(std::string_view line, std::string_view word) {
+  std::size_t end = line.find_first_of(";:");
+  std::string_view name = line.substr(0, end);
+  if (name.size() != word.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(name[i])) != static_cast<unsigned char>(word[i])) return false;
+  return true;
+}
+
 // Where the value of a content line begins: after the first colon outside
 // a quoted parameter value.
 std::size_t valueStart(std::string_view line) {
@@ -215,10 +226,13 @@ const char* entryWord(std::string_view component) {
 
 PreparedText prepare(std::string_view input) {
   struct Line {
-    std::string text;
-    std::size_t number;  // of its first physical line, from 1
+    std::string_view text;  // into the input, or into folded
+    std::size_t number;     // of its first physical line, from 1
   };
   std::vector<Line> lines;
+  // Lines continued on the next: the only ones copied.
+  std::deque<std::string> folded;
+  bool lastFolded = false;
   std::size_t number = 0;
   for (std::size_t at = 0; at < input.size();) {
     std::size_t end = input.find('\n', at);
@@ -227,10 +241,16 @@ PreparedText prepare(std::string_view input) {
     ++number;
     if (!physical.empty() && physical.back() == '\r') physical.remove_suffix(1);
     if (!physical.empty() && (physical.front() == ' ' || physical.front() == '\t') && !lines.empty()) {
-      lines.back().text += physical.substr(1);
+      if (!lastFolded) folded.emplace_back(lines.back().text);
+      lastFolded = true;
+      folded.back().append(physical.substr(1));
+      lines.back().text = folded.back();
       continue;
     }
-    if (!physical.empty()) lines.push_back({std::string(physical), number});
+    if (!physical.empty()) {
+      lines.push_back({physical, number});
+      lastFolded = false;
+    }
   }
 
   PreparedText prepared;
@@ -243,13 +263,15 @@ PreparedText prepare(std::string_view input) {
   std::vector<std::string_view> kept;
   for (const Line& line : lines) {
     std::size_t value = valueStart(line.text);
-    std::string name = upperName(line.text);
-    std::string argument = value == std::string_view::npos ? std::string() : upperName(line.text.substr(value));
-    if (name == "BEGIN") {
+    bool begins = nameIs(line.text, "BEGIN");
+    bool ends = !begins && nameIs(line.text, "END");
+    std::string argument =
+        value == std::string_view::npos || !(begins || ends) ? std::string() : upperName(line.text.substr(value));
+    if (begins) {
       if (argument == "VCALENDAR" || argument == "VEVENT" || argument == "VTODO" || argument == "VJOURNAL")
         prepared.looksLikeICalendar = true;
       open.push_back({argument, kept.size(), line.number});
-    } else if (name == "END") {
+    } else if (ends) {
       if (!open.empty() && open.back().component == argument) open.pop_back();
     } else if (value == std::string_view::npos || value == line.text.size()) {
       continue;  // no value
@@ -271,11 +293,12 @@ PreparedText prepare(std::string_view input) {
     }
     std::vector<std::string> closing;
     for (auto it = open.rbegin(); it != open.rend(); ++it) closing.push_back("END:" + it->component);
-    for (std::string_view line : kept) prepared.text += std::string(line) + "\r\n";
-    for (const std::string& line : closing) prepared.text += line + "\r\n";
+    for (std::string_view line : kept) prepared.text.append(line).append("\r\n");
+    for (const std::string& line : closing) prepared.text.append(line).append("\r\n");
     return prepared;
   }
-  for (std::string_view line : kept) prepared.text += std::string(line) + "\r\n";
+  prepared.text.reserve(input.size() + kept.size());
+  for (std::string_view line : kept) prepared.text.append(line).append("\r\n");
   return prepared;
 }
 
@@ -641,7 +664,8 @@ class Reader {
       int days = format::compareDates(a.day, b.day);
       return days != 0 ? days < 0 : a.minutes < b.minutes;
     };
-    std::sort(times.begin(), times.end(), before);
+    // Occurrences of one rule come in order; equal ones are alike in all.
+    if (!std::is_sorted(times.begin(), times.end(), before)) std::sort(times.begin(), times.end(), before);
     times.erase(std::unique(times.begin(), times.end(),
                             [](const LocalTime& a, const LocalTime& b) { return a.day == b.day && a.minutes == b.minutes; }),
                 times.end());
@@ -865,17 +889,18 @@ std::optional<CalendarPieces> cutIntoEntries(std::string_view text) {
     std::size_t lineStart = at;
     at = end + kLineEnd.size();
     if (ended) return std::nullopt;  // something after the calendar
-    std::string name = upperName(line);
-    std::size_t value = valueStart(line);
+    bool begins = nameIs(line, "BEGIN");
+    bool ends = !begins && nameIs(line, "END");
+    std::size_t value = begins || ends ? valueStart(line) : std::string_view::npos;
     std::string argument = value == std::string_view::npos ? std::string() : upperName(line.substr(value));
-    if (name == "BEGIN") {
+    if (begins) {
       if (open.empty() != (argument == "VCALENDAR")) return std::nullopt;
       if (open.size() == 1) {
         entryStart = lineStart;
         zone = argument == "VTIMEZONE";
       }
       open.push_back(argument);
-    } else if (name == "END") {
+    } else if (ends) {
       if (open.empty() || open.back() != argument) return std::nullopt;
       open.pop_back();
       if (open.size() == 1) {

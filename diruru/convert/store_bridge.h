@@ -43,6 +43,7 @@ class ImportTarget {
 
  private:
   void learn(const StoreRecord& record);
+  void learn(const StoreRecord& record, std::string key);
   std::string duplicateKey(const StoreRecord& record) const;
 
   std::unordered_map<std::string, std::string> labels_;  // duplicate key -> label of the first
