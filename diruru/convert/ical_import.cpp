@@ -158,7 +158,9 @@ std::optional<LocalTime> localTime(icaltimetype t, std::string* zone) {
   if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 60) return std::nullopt;
   if (t.zone != nullptr) {
     if (zone != nullptr) *zone = icaltime_is_utc(t) ? std::string("UTC") : zoneName(t.zone);
-    platform::LocalDateTime local = platform::localFromUtc(icaltime_as_timet_with_zone(t, t.zone));
+    // UTC needs no zone table: the seconds are counted directly.
+    std::time_t moment = icaltime_is_utc(t) ? static_cast<std::time_t>(utcSeconds(t)) : icaltime_as_timet_with_zone(t, t.zone);
+    platform::LocalDateTime local = platform::localFromUtc(moment);
     if (!local.valid) return std::nullopt;
     return LocalTime{Date{static_cast<std::uint16_t>(local.year), static_cast<std::uint8_t>(local.month),
                           static_cast<std::uint8_t>(local.day)},
@@ -215,6 +217,28 @@ std::size_t valueStart(std::string_view line) {
     if (line[i] == ':' && !quoted) return i + 1;
   }
   return std::string_view::npos;
+}
+
+// A UID or DTSTAMP line that libical reads without fault says nothing a
+// record keeps (both are dropped quietly), so libical is spared it: UID with
+// any value, DTSTAMP with a well-formed UTC or floating date and time.
+bool isQuietLine(std::string_view line) {
+  if (nameIs(line, "UID")) return line.size() > 4 && line[3] == ':';
+  if (!nameIs(line, "DTSTAMP") || line.size() < 8 || line[7] != ':') return false;
+  std::string_view v = line.substr(8);
+  if (v.size() == 16 && v.back() == 'Z') v.remove_suffix(1);
+  if (v.size() != 15 || v[8] != 'T') return false;
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (i != 8 && (v[i] < '0' || v[i] > '9')) return false;
+  auto number = [v](std::size_t at, std::size_t digits) {
+    int n = 0;
+    for (std::size_t i = at; i < at + digits; ++i) n = n * 10 + (v[i] - '0');
+    return n;
+  };
+  constexpr int kFirstYear = 1000, kMonths = 12, kLongestMonth = 31, kHours = 24, kMinutes = 60, kSeconds = 60;
+  return number(0, 4) >= kFirstYear && number(4, 2) >= 1 && number(4, 2) <= kMonths && number(6, 2) >= 1 &&
+         number(6, 2) <= kLongestMonth && number(9, 2) < kHours && number(11, 2) < kMinutes &&
+         number(13, 2) <= kSeconds;
 }
 
 const char* entryWord(std::string_view component) {
@@ -275,6 +299,8 @@ PreparedText prepare(std::string_view input) {
       if (!open.empty() && open.back().component == argument) open.pop_back();
     } else if (value == std::string_view::npos || value == line.text.size()) {
       continue;  // no value
+    } else if (isQuietLine(line.text)) {
+      continue;
     }
     kept.push_back(line.text);
   }

@@ -350,6 +350,7 @@ std::optional<RuleDays> followPlainRule(const icalrecurrencetype& rule, Date sta
   months.erase(std::unique(months.begin(), months.end()), months.end());
   if (months.empty()) months.push_back(start.month);
   std::vector<long> candidates, monthDays;
+  const long lastFollowed = serialOf(kLastFollowedYear, 12, 31);
   // Each period (day, week, month or year) of the rule's step in turn.
   for (long period = 0;; ++period) {
     candidates.clear();
@@ -387,7 +388,7 @@ std::optional<RuleDays> followPlainRule(const icalrecurrencetype& rule, Date sta
         break;
       }
     }
-    if (!candidates.empty() && dateOfSerial(candidates.front()).year > kLastFollowedYear) return std::nullopt;
+    if (!candidates.empty() && candidates.front() > lastFollowed) return std::nullopt;
     for (long day : candidates) {
       if (day < from) continue;
       if (day > through || result.days.size() == limit) {
@@ -425,6 +426,14 @@ std::optional<RuleTimes> followPlainRule(const icalrecurrencetype& rule, const i
     result.times.push_back(t);
   }
   return result;
+}
+
+long long utcSeconds(const icaltimetype& time) {
+  constexpr long long kSecondsPerDay = 86400;
+  constexpr long long kSecondsPerHour = 3600;
+  constexpr long long kSecondsPerMinute = 60;
+  return serialOf(time.year, time.month, time.day) * kSecondsPerDay + time.hour * kSecondsPerHour +
+         time.minute * kSecondsPerMinute + time.second;
 }
 
 std::vector<Date> expandRule(const icalrecurrencetype& rule, Date start, Date last, std::size_t limit) {

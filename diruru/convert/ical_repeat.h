@@ -51,6 +51,9 @@ struct RuleTimes {
 std::optional<RuleTimes> followPlainRule(const struct icalrecurrencetype& rule, const struct icaltimetype& start,
                                          format::Date last, std::size_t limit);
 
+// The seconds since 1970 of a UTC time, as libical counts them.
+long long utcSeconds(const struct icaltimetype& time);
+
 // The days the store generates for an appointment of this kind started on
 // start, from start up to and including last.
 std::vector<format::Date> ownOccurrences(char kind, format::Date start, format::Date last);
