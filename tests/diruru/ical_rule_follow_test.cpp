@@ -56,6 +56,13 @@ constexpr const char* kPlainRules[] = {
     "FREQ=YEARLY;BYMONTH=6",
     "FREQ=YEARLY;BYMONTH=5;BYDAY=-1MO;COUNT=4",
     "FREQ=YEARLY;BYMONTH=10;BYDAY=5SU",
+    "FREQ=YEARLY;BYMONTH=2,1;BYDAY=MO",
+    "FREQ=YEARLY;INTERVAL=3;BYMONTH=12;BYMONTHDAY=25,31;COUNT=7",
+    "FREQ=MONTHLY;BYDAY=-1SU,1SU",
+    "FREQ=MONTHLY;BYMONTHDAY=-31",
+    "FREQ=MONTHLY;BYMONTHDAY=30,-2",
+    "FREQ=DAILY;COUNT=1",
+    "FREQ=YEARLY;INTERVAL=150",
 };
 
 // Rules whose days depend on what the own follower leaves out.
@@ -155,8 +162,9 @@ TEST(IcalRuleFollow, PlainRulesGiveLibicalsDaysAndTimes) {
         }
         Reference ref = libicalTimes(rule, form, last, limit);
         if (!own) {
-          // So is a rule that has no day for centuries.
-          ASSERT_TRUE(ref.times.empty());
+          // So is a rule whose next day lies beyond any the importer asks for.
+          Reference beyond = libicalTimes(rule, form, Date{2200, 12, 31}, ref.times.size() + 1);
+          ASSERT_EQ(beyond.times.size(), ref.times.size());
           ++handedBack;
           continue;
         }
