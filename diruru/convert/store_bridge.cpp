@@ -173,10 +173,11 @@ void ImportTarget::learn(const StoreRecord& record) {
   learn(record, duplicateKey(record));
 }
 
-// The first record of a key keeps its label; a later twin's is not needed.
+// The first record of a key is kept for the report; its label is made only
+// when a twin follows.
 void ImportTarget::learn(const StoreRecord& record, std::string key) {
-  auto [place, added] = labels_.try_emplace(std::move(key));
-  if (added) place->second = recordLabel(record);
+  auto [place, added] = firsts_.try_emplace(std::move(key));
+  if (added) place->second = record;
 }
 
 Applied ImportTarget::apply(const ImportedRecord& imported) {
@@ -203,8 +204,8 @@ Applied ImportTarget::apply(const ImportedRecord& imported) {
       applied = {Outcome::Duplicate, "duplicate of " + recordLabel(record)};
     else if (known != months_.end())
       applied.words = "add (marked days joined with the month's)";
-  } else if (key = duplicateKey(record); labels_.find(key) != labels_.end()) {
-    applied = {Outcome::Duplicate, "duplicate of " + labels_.find(key)->second};
+  } else if (key = duplicateKey(record); firsts_.find(key) != firsts_.end()) {
+    applied = {Outcome::Duplicate, "duplicate of " + recordLabel(firsts_.find(key)->second)};
   }
 
   std::string line = store::nullLine();
