@@ -7,6 +7,7 @@
 #include <cctype>
 #include <initializer_list>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -157,7 +158,9 @@ std::optional<LocalTime> localTime(icaltimetype t, std::string* zone) {
   if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 60) return std::nullopt;
   if (t.zone != nullptr) {
     if (zone != nullptr) *zone = icaltime_is_utc(t) ? std::string("UTC") : zoneName(t.zone);
-    platform::LocalDateTime local = platform::localFromUtc(icaltime_as_timet_with_zone(t, t.zone));
+    // UTC needs no zone table: the seconds are counted directly.
+    std::time_t moment = icaltime_is_utc(t) ? static_cast<std::time_t>(utcSeconds(t)) : icaltime_as_timet_with_zone(t, t.zone);
+    platform::LocalDateTime local = platform::localFromUtc(moment);
     if (!local.valid) return std::nullopt;
     return LocalTime{Date{static_cast<std::uint16_t>(local.year), static_cast<std::uint8_t>(local.month),
                           static_cast<std::uint8_t>(local.day)},
@@ -195,6 +198,16 @@ std::string upperName(std::string_view line) {
   return name;
 }
 
+// upperName(line) == word, for an upper-case word, without building the name.
+bool nameIs(std::string_view line, std::string_view word) {
+  std::size_t end = line.find_first_of(";:");
+  std::string_view name = line.substr(0, end);
+  if (name.size() != word.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(name[i])) != static_cast<unsigned char>(word[i])) return false;
+  return true;
+}
+
 // Where the value of a content line begins: after the first colon outside
 // a quoted parameter value.
 std::size_t valueStart(std::string_view line) {
@@ -206,6 +219,28 @@ std::size_t valueStart(std::string_view line) {
   return std::string_view::npos;
 }
 
+// A UID or DTSTAMP line that libical reads without fault says nothing a
+// record keeps (both are dropped quietly), so libical is spared it: UID with
+// any value, DTSTAMP with a well-formed UTC or floating date and time.
+bool isQuietLine(std::string_view line) {
+  if (nameIs(line, "UID")) return line.size() > 4 && line[3] == ':';
+  if (!nameIs(line, "DTSTAMP") || line.size() < 8 || line[7] != ':') return false;
+  std::string_view v = line.substr(8);
+  if (v.size() == 16 && v.back() == 'Z') v.remove_suffix(1);
+  if (v.size() != 15 || v[8] != 'T') return false;
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (i != 8 && (v[i] < '0' || v[i] > '9')) return false;
+  auto number = [v](std::size_t at, std::size_t digits) {
+    int n = 0;
+    for (std::size_t i = at; i < at + digits; ++i) n = n * 10 + (v[i] - '0');
+    return n;
+  };
+  constexpr int kFirstYear = 1000, kMonths = 12, kLongestMonth = 31, kHours = 24, kMinutes = 60, kSeconds = 60;
+  return number(0, 4) >= kFirstYear && number(4, 2) >= 1 && number(4, 2) <= kMonths && number(6, 2) >= 1 &&
+         number(6, 2) <= kLongestMonth && number(9, 2) < kHours && number(11, 2) < kMinutes &&
+         number(13, 2) <= kSeconds;
+}
+
 const char* entryWord(std::string_view component) {
   if (component == "VEVENT") return "an event";
   if (component == "VTODO") return "a to-do";
@@ -215,10 +250,13 @@ const char* entryWord(std::string_view component) {
 
 PreparedText prepare(std::string_view input) {
   struct Line {
-    std::string text;
-    std::size_t number;  // of its first physical line, from 1
+    std::string_view text;  // into the input, or into folded
+    std::size_t number;     // of its first physical line, from 1
   };
   std::vector<Line> lines;
+  // Lines continued on the next: the only ones copied.
+  std::deque<std::string> folded;
+  bool lastFolded = false;
   std::size_t number = 0;
   for (std::size_t at = 0; at < input.size();) {
     std::size_t end = input.find('\n', at);
@@ -227,10 +265,16 @@ PreparedText prepare(std::string_view input) {
     ++number;
     if (!physical.empty() && physical.back() == '\r') physical.remove_suffix(1);
     if (!physical.empty() && (physical.front() == ' ' || physical.front() == '\t') && !lines.empty()) {
-      lines.back().text += physical.substr(1);
+      if (!lastFolded) folded.emplace_back(lines.back().text);
+      lastFolded = true;
+      folded.back().append(physical.substr(1));
+      lines.back().text = folded.back();
       continue;
     }
-    if (!physical.empty()) lines.push_back({std::string(physical), number});
+    if (!physical.empty()) {
+      lines.push_back({physical, number});
+      lastFolded = false;
+    }
   }
 
   PreparedText prepared;
@@ -243,16 +287,20 @@ PreparedText prepare(std::string_view input) {
   std::vector<std::string_view> kept;
   for (const Line& line : lines) {
     std::size_t value = valueStart(line.text);
-    std::string name = upperName(line.text);
-    std::string argument = value == std::string_view::npos ? std::string() : upperName(line.text.substr(value));
-    if (name == "BEGIN") {
+    bool begins = nameIs(line.text, "BEGIN");
+    bool ends = !begins && nameIs(line.text, "END");
+    std::string argument =
+        value == std::string_view::npos || !(begins || ends) ? std::string() : upperName(line.text.substr(value));
+    if (begins) {
       if (argument == "VCALENDAR" || argument == "VEVENT" || argument == "VTODO" || argument == "VJOURNAL")
         prepared.looksLikeICalendar = true;
       open.push_back({argument, kept.size(), line.number});
-    } else if (name == "END") {
+    } else if (ends) {
       if (!open.empty() && open.back().component == argument) open.pop_back();
     } else if (value == std::string_view::npos || value == line.text.size()) {
       continue;  // no value
+    } else if (isQuietLine(line.text)) {
+      continue;
     }
     kept.push_back(line.text);
   }
@@ -271,11 +319,12 @@ PreparedText prepare(std::string_view input) {
     }
     std::vector<std::string> closing;
     for (auto it = open.rbegin(); it != open.rend(); ++it) closing.push_back("END:" + it->component);
-    for (std::string_view line : kept) prepared.text += std::string(line) + "\r\n";
-    for (const std::string& line : closing) prepared.text += line + "\r\n";
+    for (std::string_view line : kept) prepared.text.append(line).append("\r\n");
+    for (const std::string& line : closing) prepared.text.append(line).append("\r\n");
     return prepared;
   }
-  for (std::string_view line : kept) prepared.text += std::string(line) + "\r\n";
+  prepared.text.reserve(input.size() + kept.size());
+  for (std::string_view line : kept) prepared.text.append(line).append("\r\n");
   return prepared;
 }
 
@@ -597,18 +646,33 @@ class Reader {
 
     std::vector<LocalTime> times{start};
     bool ended = true;
+    // Each occurrence on the zone's clock, taken to local time; false: the
+    // rule goes on past the window.
+    auto take = [&](icaltimetype t) {
+      t.zone = dtstart.zone;
+      std::optional<LocalTime> at = localTime(t, nullptr);
+      if (!at) return true;
+      if (format::compareDates(at->day, windowEnd) > 0 || times.size() > kMostZonedOccurrences) {
+        ended = false;
+        return false;
+      }
+      times.push_back(*at);
+      return true;
+    };
+    // A local day lies at most a day from the zone's.
+    Date followedTo = windowEnd;
+    format::addDays(followedTo, 2);
     for (icalproperty* p : rules) {
-      icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(p), dtstart);
+      icalrecurrencetype rule = icalproperty_get_rrule(p);
+      if (std::optional<RuleTimes> own = followPlainRule(rule, dtstart, followedTo, kMostZonedOccurrences + 2)) {
+        bool going = true;
+        for (std::size_t i = 0; i < own->times.size() && going; ++i) going = take(own->times[i]);
+        if (going && own->more) ended = false;
+        continue;
+      }
+      icalrecur_iterator* it = icalrecur_iterator_new(rule, dtstart);
       if (it == nullptr) return skip(record.label, "its repeat rule cannot be followed");
-      for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t); t = icalrecur_iterator_next(it)) {
-        t.zone = dtstart.zone;
-        std::optional<LocalTime> at = localTime(t, nullptr);
-        if (!at) continue;
-        if (format::compareDates(at->day, windowEnd) > 0 || times.size() > kMostZonedOccurrences) {
-          ended = false;
-          break;
-        }
-        times.push_back(*at);
+      for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t) && take(t); t = icalrecur_iterator_next(it)) {
       }
       icalrecur_iterator_free(it);
     }
@@ -626,7 +690,8 @@ class Reader {
       int days = format::compareDates(a.day, b.day);
       return days != 0 ? days < 0 : a.minutes < b.minutes;
     };
-    std::sort(times.begin(), times.end(), before);
+    // Occurrences of one rule come in order; equal ones are alike in all.
+    if (!std::is_sorted(times.begin(), times.end(), before)) std::sort(times.begin(), times.end(), before);
     times.erase(std::unique(times.begin(), times.end(),
                             [](const LocalTime& a, const LocalTime& b) { return a.day == b.day && a.minutes == b.minutes; }),
                 times.end());
@@ -850,17 +915,18 @@ std::optional<CalendarPieces> cutIntoEntries(std::string_view text) {
     std::size_t lineStart = at;
     at = end + kLineEnd.size();
     if (ended) return std::nullopt;  // something after the calendar
-    std::string name = upperName(line);
-    std::size_t value = valueStart(line);
+    bool begins = nameIs(line, "BEGIN");
+    bool ends = !begins && nameIs(line, "END");
+    std::size_t value = begins || ends ? valueStart(line) : std::string_view::npos;
     std::string argument = value == std::string_view::npos ? std::string() : upperName(line.substr(value));
-    if (name == "BEGIN") {
+    if (begins) {
       if (open.empty() != (argument == "VCALENDAR")) return std::nullopt;
       if (open.size() == 1) {
         entryStart = lineStart;
         zone = argument == "VTIMEZONE";
       }
       open.push_back(argument);
-    } else if (name == "END") {
+    } else if (ends) {
       if (open.empty() || open.back() != argument) return std::nullopt;
       open.pop_back();
       if (open.size() == 1) {

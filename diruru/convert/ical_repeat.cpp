@@ -1,5 +1,6 @@
 #include "convert/ical_repeat.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -144,6 +145,7 @@ bool writtenForKind(const std::string& rule, char kind, Date start) { return rul
 bool agreesDayForDay(const icalrecurrencetype& rule, char kind, Date start) {
   Date last = lastCheckedDay(start);
   std::vector<Date> own = ownOccurrences(kind, start, last);
+  if (std::optional<RuleDays> days = followPlainRule(rule, start, last, own.size() + 1)) return days->days == own;
   icalrecur_iterator* it = icalrecur_iterator_new(rule, icalDate(start));
   if (it == nullptr) return false;
   std::size_t matched = 0;
@@ -162,6 +164,116 @@ void addCandidate(std::vector<char>& candidates, char kind) {
   for (char c : candidates)
     if (c == kind) return;
   candidates.push_back(kind);
+}
+
+// Days counted from 1970-01-01, for stepping through periods without
+// normalising dates one day at a time.
+long serialOf(int year, int month, int day) {
+  int y = month <= 2 ? year - 1 : year;
+  long era = (y >= 0 ? y : y - 399) / 400;
+  long yearOfEra = y - era * 400;
+  long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+Date dateOfSerial(long serial) {
+  long z = serial + 719468;
+  long era = (z >= 0 ? z : z - 146096) / 146097;
+  long dayOfEra = z - era * 146097;
+  long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  long mp = (5 * dayOfYear + 2) / 153;
+  long day = dayOfYear - (153 * mp + 2) / 5 + 1;
+  long month = mp < 10 ? mp + 3 : mp - 9;
+  long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  return Date{static_cast<std::uint16_t>(year), static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)};
+}
+
+// 0 = Sunday, as libical's weekdays less one; 1970-01-01 was a Thursday.
+int weekdayOfSerial(long serial) { return static_cast<int>(((serial % 7) + 11) % 7); }
+
+// Beyond this year no caller looks; a rule that yields nothing before it is
+// left to libical.
+constexpr int kLastFollowedYear = 2200;
+constexpr int kMostDayPosition = 5;
+
+// The days of one month a rule's month days and weekdays pick, in order.
+void monthCandidates(const icalrecurrencetype& rule, int year, int month, Date start, std::vector<long>& out) {
+  out.clear();
+  int length = format::daysInMonth(year, month);
+  long first = serialOf(year, month, 1);
+  if (!isEmptyList(rule.by_day)) {
+    for (std::size_t i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+      int weekday = static_cast<int>(icalrecurrencetype_day_day_of_week(rule.by_day[i])) - 1;
+      int position = icalrecurrencetype_day_position(rule.by_day[i]);
+      int firstDay = 1 + (weekday - weekdayOfSerial(first) + kDaysPerWeek) % kDaysPerWeek;
+      int count = (length - firstDay) / kDaysPerWeek + 1;
+      if (position == 0) {
+        for (int n = 0; n < count; ++n) out.push_back(first + firstDay - 1 + n * kDaysPerWeek);
+      } else {
+        int n = position > 0 ? position - 1 : count + position;
+        if (n >= 0 && n < count) out.push_back(first + firstDay - 1 + n * kDaysPerWeek);
+      }
+    }
+  } else if (!isEmptyList(rule.by_month_day)) {
+    for (std::size_t i = 0; i < ICAL_BY_MONTHDAY_SIZE && rule.by_month_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+      int day = rule.by_month_day[i];
+      if (day < 0) day = length + 1 + day;
+      if (day >= 1 && day <= length) out.push_back(first + day - 1);
+    }
+  } else if (start.day <= length) {
+    out.push_back(first + start.day - 1);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+bool plainDayList(const icalrecurrencetype& rule, bool positions) {
+  for (std::size_t i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+    int position = icalrecurrencetype_day_position(rule.by_day[i]);
+    int weekday = static_cast<int>(icalrecurrencetype_day_day_of_week(rule.by_day[i]));
+    if (weekday < 1 || weekday > kDaysPerWeek) return false;
+    if (position != 0 && (!positions || position > kMostDayPosition || position < -kMostDayPosition)) return false;
+  }
+  return true;
+}
+
+bool plainMonthDays(const icalrecurrencetype& rule) {
+  for (std::size_t i = 0; i < ICAL_BY_MONTHDAY_SIZE && rule.by_month_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+    if (rule.by_month_day[i] == 0 || rule.by_month_day[i] > 31 || rule.by_month_day[i] < -31) return false;
+  return true;
+}
+
+// Whether followPlainRule knows the rule's shape.
+bool isPlainRule(const icalrecurrencetype& rule) {
+  if (!icaltime_is_null_time(rule.until) || rule.interval < 1 || rule.rscale != nullptr) return false;
+  if (!isEmptyList(rule.by_second) || !isEmptyList(rule.by_minute) || !isEmptyList(rule.by_hour) ||
+      !isEmptyList(rule.by_year_day) || !isEmptyList(rule.by_week_no) || !isEmptyList(rule.by_set_pos))
+    return false;
+  bool days = !isEmptyList(rule.by_day);
+  bool monthDays = !isEmptyList(rule.by_month_day);
+  bool months = !isEmptyList(rule.by_month);
+  if (days && monthDays) return false;
+  if (!plainMonthDays(rule)) return false;
+  switch (rule.freq) {
+    case ICAL_DAILY_RECURRENCE:
+      return !days && !monthDays && !months;
+    case ICAL_WEEKLY_RECURRENCE:
+      return !monthDays && !months && plainDayList(rule, false) &&
+             (rule.week_start == ICAL_MONDAY_WEEKDAY || rule.week_start == ICAL_NO_WEEKDAY);
+    case ICAL_MONTHLY_RECURRENCE:
+      return !months && plainDayList(rule, true);
+    case ICAL_YEARLY_RECURRENCE:
+      if (!months) return !days && !monthDays;
+      for (std::size_t i = 0; i < ICAL_BY_MONTH_SIZE && rule.by_month[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+        int month = icalrecurrencetype_month_month(rule.by_month[i]);
+        if (month < 1 || month > 12 || icalrecurrencetype_month_is_leap(rule.by_month[i])) return false;
+      }
+      return plainDayList(rule, true);
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -224,7 +336,108 @@ icalrecurrencetype repeatRule(char kind, Date start, Date end) {
   return rule;
 }
 
+std::optional<RuleDays> followPlainRule(const icalrecurrencetype& rule, Date start, Date last, std::size_t limit) {
+  if (!isPlainRule(rule)) return std::nullopt;
+  RuleDays result;
+  long from = serialOf(start.year, start.month, start.day);
+  long through = serialOf(last.year, last.month, last.day);
+  std::size_t count = rule.count > 0 ? static_cast<std::size_t>(rule.count) : 0;
+  std::size_t found = 0;
+  std::vector<int> months;
+  for (std::size_t i = 0; i < ICAL_BY_MONTH_SIZE && rule.by_month[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+    months.push_back(icalrecurrencetype_month_month(rule.by_month[i]));
+  std::sort(months.begin(), months.end());
+  months.erase(std::unique(months.begin(), months.end()), months.end());
+  if (months.empty()) months.push_back(start.month);
+  std::vector<long> candidates, monthDays;
+  const long lastFollowed = serialOf(kLastFollowedYear, 12, 31);
+  // Each period (day, week, month or year) of the rule's step in turn.
+  for (long period = 0;; ++period) {
+    candidates.clear();
+    long step = period * rule.interval;
+    switch (rule.freq) {
+      case ICAL_DAILY_RECURRENCE:
+        candidates.push_back(from + step);
+        break;
+      case ICAL_WEEKLY_RECURRENCE: {
+        // Weeks begin on Monday.
+        long monday = from - (weekdayOfSerial(from) + 6) % kDaysPerWeek + step * kDaysPerWeek;
+        if (isEmptyList(rule.by_day)) {
+          candidates.push_back(monday + (weekdayOfSerial(from) + 6) % kDaysPerWeek);
+        } else {
+          for (std::size_t i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+            int weekday = static_cast<int>(icalrecurrencetype_day_day_of_week(rule.by_day[i])) - 1;
+            candidates.push_back(monday + (weekday + 6) % kDaysPerWeek);
+          }
+          std::sort(candidates.begin(), candidates.end());
+          candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        }
+        break;
+      }
+      case ICAL_MONTHLY_RECURRENCE: {
+        long index = static_cast<long>(start.year) * 12 + (start.month - 1) + step;
+        monthCandidates(rule, static_cast<int>(index / 12), static_cast<int>(index % 12) + 1, start, candidates);
+        break;
+      }
+      default: {
+        int year = static_cast<int>(start.year + step);
+        for (int month : months) {
+          monthCandidates(rule, year, month, start, monthDays);
+          candidates.insert(candidates.end(), monthDays.begin(), monthDays.end());
+        }
+        break;
+      }
+    }
+    if (!candidates.empty() && candidates.front() > lastFollowed) return std::nullopt;
+    for (long day : candidates) {
+      if (day < from) continue;
+      if (day > through || result.days.size() == limit) {
+        result.more = true;
+        return result;
+      }
+      result.days.push_back(dateOfSerial(day));
+      if (count > 0 && ++found == count) return result;
+    }
+    // A period without candidates is judged by where the period lies.
+    if (candidates.empty()) {
+      long index = rule.freq == ICAL_MONTHLY_RECURRENCE ? (static_cast<long>(start.year) * 12 + start.month - 1 + step) / 12
+                                                        : static_cast<long>(start.year) + step;
+      if (rule.freq != ICAL_DAILY_RECURRENCE && rule.freq != ICAL_WEEKLY_RECURRENCE && index > kLastFollowedYear)
+        return std::nullopt;
+    }
+  }
+}
+
+std::optional<RuleTimes> followPlainRule(const icalrecurrencetype& rule, const icaltimetype& start, Date last,
+                                         std::size_t limit) {
+  // libical steps a zone's times through ICU, whose zone data and whose
+  // moving of times out of the hour a clock skips are not libical's own.
+  if (start.zone != nullptr && !start.is_date && start.zone != icaltimezone_get_utc_timezone()) return std::nullopt;
+  std::optional<RuleDays> days = followPlainRule(rule, dateOf(start), last, limit);
+  if (!days) return std::nullopt;
+  RuleTimes result;
+  result.more = days->more;
+  result.times.reserve(days->days.size());
+  for (Date day : days->days) {
+    icaltimetype t = start;
+    t.year = day.year;
+    t.month = day.month;
+    t.day = day.day;
+    result.times.push_back(t);
+  }
+  return result;
+}
+
+long long utcSeconds(const icaltimetype& time) {
+  constexpr long long kSecondsPerDay = 86400;
+  constexpr long long kSecondsPerHour = 3600;
+  constexpr long long kSecondsPerMinute = 60;
+  return serialOf(time.year, time.month, time.day) * kSecondsPerDay + time.hour * kSecondsPerHour +
+         time.minute * kSecondsPerMinute + time.second;
+}
+
 std::vector<Date> expandRule(const icalrecurrencetype& rule, Date start, Date last, std::size_t limit) {
+  if (std::optional<RuleDays> own = followPlainRule(rule, start, last, limit)) return std::move(own->days);
   std::vector<Date> days;
   icalrecur_iterator* it = icalrecur_iterator_new(rule, icalDate(start));
   if (it == nullptr) return days;
@@ -248,6 +461,24 @@ std::vector<Date> ownOccurrences(char kind, Date start, Date last) {
   return days;
 }
 
+namespace {
+
+// ownOccurrences(kind, days.front(), last) == days, stopping at the first
+// day the two part on.
+bool occursOnExactly(char kind, const std::vector<Date>& days, Date last) {
+  Date start = days.front();
+  std::size_t matched = 0;
+  for (Date day = store::nextOccurrence(kind, start, start); format::compareDates(day, last) <= 0;) {
+    if (matched == days.size() || !(days[matched] == day)) return false;
+    ++matched;
+    format::addDays(day, 1);
+    day = store::nextOccurrence(kind, day, start);
+  }
+  return matched == days.size();
+}
+
+}  // namespace
+
 std::optional<char> kindForDays(const std::vector<Date>& days, Date last, char preferred) {
   if (days.empty()) return std::nullopt;
   std::vector<char> candidates;
@@ -257,7 +488,7 @@ std::optional<char> kindForDays(const std::vector<Date>& days, Date last, char p
                     store::REPEAT_MONTHLY_REMINDER_BY_DAY, store::REPEAT_YEARLY_REMINDER_BY_DAY})
     addCandidate(candidates, kind);
   for (char kind : candidates)
-    if (ownOccurrences(kind, days.front(), last) == days) return kind;
+    if (occursOnExactly(kind, days, last)) return kind;
   return std::nullopt;
 }
 

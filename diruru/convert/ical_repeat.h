@@ -28,6 +28,32 @@ format::Date dateOf(const struct icaltimetype& time);
 std::vector<format::Date> expandRule(const struct icalrecurrencetype& rule, format::Date start,
                                      format::Date last, std::size_t limit = 200000);
 
+// The days a plain rule yields from start up to and including last (at most
+// limit of them), found by this program's own calendar arithmetic, day for
+// day what libical's iterator gives: daily, weekly, monthly and yearly rules
+// with INTERVAL, COUNT, weekdays (with positions in a month) and month days,
+// without UNTIL.  more: the rule goes on after them.  Nothing for any other
+// rule, which libical then follows.
+struct RuleDays {
+  std::vector<format::Date> days;
+  bool more = false;
+};
+std::optional<RuleDays> followPlainRule(const struct icalrecurrencetype& rule, format::Date start, format::Date last,
+                                        std::size_t limit);
+
+// The same for a start with a time of day: the occurrences on the start's
+// own clock.  Nothing also for a time of a zone other than UTC, whose
+// skipped and repeated hours libical handles its own way.
+struct RuleTimes {
+  std::vector<struct icaltimetype> times;
+  bool more = false;
+};
+std::optional<RuleTimes> followPlainRule(const struct icalrecurrencetype& rule, const struct icaltimetype& start,
+                                         format::Date last, std::size_t limit);
+
+// The seconds since 1970 of a UTC time, as libical counts them.
+long long utcSeconds(const struct icaltimetype& time);
+
 // The days the store generates for an appointment of this kind started on
 // start, from start up to and including last.
 std::vector<format::Date> ownOccurrences(char kind, format::Date start, format::Date last);

@@ -170,7 +170,14 @@ void ImportTarget::learn(const StoreRecord& record) {
     months_[field(fields, store::CAL_MONTH).substr(0, kMonthLength)] |= maskOf(field(fields, store::CAL_MASK));
     return;
   }
-  labels_.emplace(duplicateKey(record), recordLabel(record));
+  learn(record, duplicateKey(record));
+}
+
+// The first record of a key is kept for the report; its label is made only
+// when a twin follows.
+void ImportTarget::learn(const StoreRecord& record, std::string key) {
+  auto [place, added] = firsts_.try_emplace(std::move(key));
+  if (added) place->second = record;
 }
 
 Applied ImportTarget::apply(const ImportedRecord& imported) {
@@ -187,6 +194,7 @@ Applied ImportTarget::apply(const ImportedRecord& imported) {
   // What the report says is decided before storing, against the records
   // there and those imported before.
   Applied applied{Outcome::Added, "add"};
+  std::string key;
   if (record.type == store::TYPE_CALENDAR) {
     std::vector<std::string> fields = splitText(record.text);
     std::string month = field(fields, store::CAL_MONTH).substr(0, kMonthLength);
@@ -196,8 +204,8 @@ Applied ImportTarget::apply(const ImportedRecord& imported) {
       applied = {Outcome::Duplicate, "duplicate of " + recordLabel(record)};
     else if (known != months_.end())
       applied.words = "add (marked days joined with the month's)";
-  } else if (auto known = labels_.find(duplicateKey(record)); known != labels_.end()) {
-    applied = {Outcome::Duplicate, "duplicate of " + known->second};
+  } else if (key = duplicateKey(record); firsts_.find(key) != firsts_.end()) {
+    applied = {Outcome::Duplicate, "duplicate of " + recordLabel(firsts_.find(key)->second)};
   }
 
   std::string line = store::nullLine();
@@ -205,7 +213,10 @@ Applied ImportTarget::apply(const ImportedRecord& imported) {
   if (status == store::ST_NO_MEMORY) return {Outcome::Skipped, "skipped: out of memory"};
   if (status != store::ST_OK && status != store::ST_REMARK)
     return {Outcome::Skipped, "skipped: refused as a duplicate"};
-  learn(record);
+  if (record.type == store::TYPE_CALENDAR)
+    learn(record);
+  else
+    learn(record, std::move(key));
   return applied;
 }
 

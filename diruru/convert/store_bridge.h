@@ -43,9 +43,10 @@ class ImportTarget {
 
  private:
   void learn(const StoreRecord& record);
+  void learn(const StoreRecord& record, std::string key);
   std::string duplicateKey(const StoreRecord& record) const;
 
-  std::unordered_map<std::string, std::string> labels_;  // duplicate key -> label of the first
+  std::unordered_map<std::string, StoreRecord> firsts_;  // duplicate key -> the first record of it
   std::map<std::string, std::uint32_t> months_;           // Calendar month -> its marked days
 };
 

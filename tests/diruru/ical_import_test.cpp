@@ -229,6 +229,37 @@ TEST_F(IcalImportTest, TheReportShowsNoInternalNames) {
   EXPECT_EQ(result.records[0].skipped, "it has a line that cannot be read");
 }
 
+// The entry's identity and time stamp are dropped without a word, but a
+// stamp libical cannot read still costs the entry, as any such line does.
+TEST_F(IcalImportTest, IdentityLinesAreDroppedUnlessUnreadable) {
+  struct Case {
+    const char* lines;
+    bool read;
+  };
+  const Case cases[] = {
+      {"UID:a\\qb\r\nDTSTAMP:20260101T000000Z\r\n", true},
+      {"UID;X-KIND=1:abc\r\nDTSTAMP;VALUE=DATE-TIME:20260101T000000Z\r\n", true},
+      {"DTSTAMP:20260101T235960\r\n", true},
+      {"DTSTAMP:20261399T999999Z\r\n", true},
+      {"DTSTAMP:00000000T000000Z\r\n", false},
+      {"DTSTAMP:yesterday\r\n", false},
+      {"DTSTAMP:20260101\r\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    ImportResult result = importIcs(
+        calendarOf(std::string("BEGIN:VEVENT\r\n") + c.lines + "DTSTART:20261005T100000\r\nSUMMARY:Talk\r\nEND:VEVENT\r\n"),
+        ImportContext{});
+    ASSERT_EQ(result.records.size(), 1u);
+    if (c.read) {
+      EXPECT_EQ(result.records[0].record.text, "2026-10-05\t10:00\t\t\tTalk\t\t\t\t0000");
+      EXPECT_TRUE(result.records[0].notes.empty());
+    } else {
+      EXPECT_EQ(result.records[0].skipped, "it has a line that cannot be read");
+    }
+  }
+}
+
 TEST_F(IcalImportTest, AFileCutOffKeepsTheWholeEntriesBeforeTheCut) {
   const std::string head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n";
   const std::string whole = event("DTSTART:20261005T100000\r\nSUMMARY:Talk\r\n");  // lines 4-9
