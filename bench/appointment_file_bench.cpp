@@ -18,6 +18,7 @@
 #include <string>
 #include <utility>
 
+#include "process_memory.h"
 #include "bench_folder.h"
 #include "files/data_file.h"
 #include "files/data_file_store.h"
@@ -150,20 +151,6 @@ double fileMB(const std::string& path) {
   return static_cast<double>(in.tellg()) / kMegabyte;
 }
 
-// VmHWM or VmRSS of this process in bytes.
-long statusBytes(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word) {
-    if (word == key) {
-      long kilobytes = 0;
-      status >> kilobytes;
-      return kilobytes * 1024;
-    }
-  }
-  return 0;
-}
-
 std::uint16_t windowOf(const benchmark::State& state) {
   return state.range(0) == KIND_DAILY_REPEATS ? static_cast<std::uint16_t>(state.range(1)) : kDefaultWindow;
 }
@@ -215,29 +202,15 @@ void BM_open_memory(benchmark::State& state) {
   const std::string& path = benchFile(kind, static_cast<int>(state.range(1)));
   double extraMB = 0;
   for (auto _ : state) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-      state.SkipWithError("no pipe");
+    emptyStore(windowOf(state));
+    const std::optional<long> extra = bench::peakBytesInChild([&] {
+      files::loadDataFile(path);
+    });
+    if (!extra) {
+      state.SkipWithError("no figure from the child");
       return;
     }
-    emptyStore(windowOf(state));
-    pid_t child = fork();
-    if (child == 0) {
-      close(pipeEnds[0]);
-      long before = statusBytes("VmRSS:");
-      // Reset the high-water mark to what is resident now.
-      std::ofstream("/proc/self/clear_refs") << "5";
-      files::loadDataFile(path);
-      long extra = statusBytes("VmHWM:") - before;
-      ssize_t written = write(pipeEnds[1], &extra, sizeof extra);
-      _exit(written == sizeof extra ? 0 : 1);
-    }
-    close(pipeEnds[1]);
-    long extra = 0;
-    if (read(pipeEnds[0], &extra, sizeof extra) != sizeof extra) state.SkipWithError("no figure from the child");
-    close(pipeEnds[0]);
-    waitpid(child, nullptr, 0);
-    extraMB = static_cast<double>(extra) / kMegabyte;
+    extraMB = static_cast<double>(*extra) / kMegabyte;
   }
   double size = fileMB(path);
   state.counters["peak_MB"] = extraMB;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "process_memory.h"
 #include "bench_folder.h"
 #include "files/data_file.h"
 #include "files/data_file_store.h"
@@ -130,20 +131,6 @@ long fileSize(const std::string& path) {
   return static_cast<long>(in.tellg());
 }
 
-// VmHWM or VmRSS of this process in bytes.
-long statusBytes(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word) {
-    if (word == key) {
-      long kilobytes = 0;
-      status >> kilobytes;
-      return kilobytes * 1024;
-    }
-  }
-  return 0;
-}
-
 void loadFresh(const std::string& path) {
   store::resetStore();
   startup::resetErrors();
@@ -185,30 +172,15 @@ void BM_data_file_read_memory(benchmark::State& state) {
   const std::string& path = benchFile(static_cast<int>(state.range(0)));
   double extraMB = 0;
   for (auto _ : state) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-      state.SkipWithError("no pipe");
+    store::resetStore();
+    const std::optional<long> extra = bench::peakBytesInChild([&] {
+      loadFresh(path);
+    });
+    if (!extra) {
+      state.SkipWithError("no figure from the child");
       return;
     }
-    store::resetStore();
-    pid_t child = fork();
-    if (child == 0) {
-      close(pipeEnds[0]);
-      long before = statusBytes("VmRSS:");
-      // Reset the high-water mark to what is resident now.
-      std::ofstream("/proc/self/clear_refs") << "5";
-      loadFresh(path);
-      long peak = statusBytes("VmHWM:");
-      long extra = peak - before;
-      ssize_t written = write(pipeEnds[1], &extra, sizeof extra);
-      _exit(written == sizeof extra ? 0 : 1);
-    }
-    close(pipeEnds[1]);
-    long extra = 0;
-    if (read(pipeEnds[0], &extra, sizeof extra) != sizeof extra) state.SkipWithError("no figure from the child");
-    close(pipeEnds[0]);
-    waitpid(child, nullptr, 0);
-    extraMB = static_cast<double>(extra) / kMegabyte;
+    extraMB = static_cast<double>(*extra) / kMegabyte;
   }
   double fileMB = static_cast<double>(fileSize(path)) / kMegabyte;
   state.counters["peak_MB"] = extraMB;

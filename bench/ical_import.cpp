@@ -24,6 +24,7 @@
 #include <map>
 #include <string>
 
+#include "process_memory.h"
 #include "convert/format.h"
 #include "convert/format_entries.h"
 #include "convert/ical_writer.h"
@@ -157,20 +158,6 @@ std::size_t importStreamed(const std::string& calendar) {
   return stored;
 }
 
-// VmRSS or VmHWM of this process in bytes.
-long statusBytes(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word) {
-    if (word == key) {
-      long kilobytes = 0;
-      status >> kilobytes;
-      return kilobytes * 1024;
-    }
-  }
-  return 0;
-}
-
 // The peak of one import, measured in a child whose store is empty; the
 // calendar's text itself (which the command reads whole) is counted.  It
 // runs before the other benchmarks, whose freed memory the child would
@@ -179,29 +166,16 @@ void BM_ImportMemory(benchmark::State& state) {
   int events = static_cast<int>(state.range(0));
   double peakMB = 0;
   for (auto _ : state) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-      state.SkipWithError("no pipe");
-      return;
-    }
     freshStore();
-    pid_t child = fork();
-    if (child == 0) {
-      close(pipeEnds[0]);
-      long before = statusBytes("VmRSS:");
-      std::ofstream("/proc/self/clear_refs") << "5";
+    const std::optional<long> extra = bench::peakBytesInChild([&] {
       std::string calendar = makeForeignCalendar(events);
       importStreamed(calendar);
-      long extra = statusBytes("VmHWM:") - before;
-      ssize_t written = write(pipeEnds[1], &extra, sizeof extra);
-      _exit(written == sizeof extra ? 0 : 1);
+    });
+    if (!extra) {
+      state.SkipWithError("no figure from the child");
+      return;
     }
-    close(pipeEnds[1]);
-    long extra = 0;
-    if (read(pipeEnds[0], &extra, sizeof extra) != sizeof extra) state.SkipWithError("no figure from the child");
-    close(pipeEnds[0]);
-    waitpid(child, nullptr, 0);
-    peakMB = static_cast<double>(extra) / (1024.0 * 1024.0);
+    peakMB = static_cast<double>(*extra) / (1024.0 * 1024.0);
   }
   state.counters["peak_MB"] = peakMB;
   state.counters["limit_MB"] = 150;
