@@ -111,18 +111,15 @@ bool pointInWindow(WindowHandle hwnd, Point relative) { return pointInSize(recor
 
 void waitTicks(std::uint32_t ticks) {
   const std::uint32_t start = platform::clock().ticks();
-  platform::Console* console = windowSystemConsole();
-  std::vector<platform::InputEvent> events;
   for (int rounds = 0; rounds < 1000; ++rounds) {
     const std::uint32_t passed = platform::clock().ticks() - start;
     if (passed >= ticks) return;
-    if (console == nullptr) return;
     // Up to the start of the tick that ends the wait, and one millisecond on.
     const std::int64_t dueMs = platform::ticksToMs(start + ticks);
     const std::int64_t waitMs = std::max<std::int64_t>(1, dueMs - platform::clock().monotonicMs() + 1);
-    events.clear();
-    console->waitForInput(waitMs, events);
-    for (const platform::InputEvent& e : events) detail::deliverInput(e);
+    // With a paste still waiting for room the queue is full: the flash is
+    // cut short rather than spun out.
+    if (!detail::collectInput(waitMs)) return;
   }
 }
 

@@ -62,9 +62,13 @@ bool deliverInOrder(std::vector<platform::InputEvent>::const_iterator from,
   return true;
 }
 
-void collectInput(std::int64_t timeoutMs) {
+}  // namespace
+
+namespace detail {
+
+bool collectInput(std::int64_t timeoutMs) {
   platform::Console* console = state().console;
-  if (console == nullptr) return;
+  if (console == nullptr) return false;
   // Kept between calls: taking a message allocates nothing.
   std::vector<platform::InputEvent>& events = state().inputBuffer;
   auto& held = state().heldInput;
@@ -73,13 +77,18 @@ void collectInput(std::int64_t timeoutMs) {
     held.clear();
     // Nothing more is read until what waited has gone in, and then without
     // waiting: there are messages to take.
-    if (!deliverInOrder(events.cbegin(), events.cend(), true)) return;
+    if (!deliverInOrder(events.cbegin(), events.cend(), true)) return false;
     timeoutMs = 0;
   }
   events.clear();
   console->waitForInput(timeoutMs, events);
   deliverInOrder(events.cbegin(), events.cend(), false);
+  return true;
 }
+
+}  // namespace detail
+
+namespace {
 
 bool takeHead(QueuedMessage& out) {
   auto& s = state();
@@ -105,7 +114,7 @@ int getMessage(QueuedMessage& out) {
     // Input that is already waiting joins the queue before the next message
     // is taken, so that keys and Ctrl+Break get through while a long
     // operation keeps posting itself steps.
-    collectInput(0);
+    detail::collectInput(0);
     if (s.count == 0) {
       updateScreen();
       // A window that asked for a repaint while painting is updated before
@@ -115,7 +124,7 @@ int getMessage(QueuedMessage& out) {
         // Nothing can ever arrive: end the program rather than spin.
         postMessage(kDesktop, MSG_QUIT, 0, 1);
       } else if (idle) {
-        collectInput(detail::msUntilNextTimer());
+        detail::collectInput(detail::msUntilNextTimer());
       }
     }
     if (s.count == 0 || s.breakPending) continue;

@@ -10,6 +10,9 @@ namespace mivora::rud {
 MResult sendMessage(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2);
 // Queues the message (MSG_PAINT is merged into the dirty rectangle instead).
 int postMessage(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2);
+// Queues the message after the other messages but ahead of the keys and
+// mouse messages waiting in the queue: they were typed for what comes next.
+bool postAheadOfInput(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2);
 // Appends a complete message to the queue; the keyboard and mouse handlers
 // post through here.  Above 43 queued messages, mouse buttons, moves and keys
 // are refused so that the last 20 slots stay for other messages; a full

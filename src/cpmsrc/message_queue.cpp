@@ -1,5 +1,7 @@
 // sendMessage, postMessage and the 64-slot queue.  Paint requests never enter
 // the queue; they are merged into the dirty rectangle.
+#include <array>
+
 #include "cpmsrc/messages.h"
 #include "cpmsrc/message_loop.h"
 #include "cpmsrc/paint.h"
@@ -63,6 +65,31 @@ int postMessage(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
   m.y = state().pointer.y;
   appendMessage(m);
   return 1;
+}
+
+bool postAheadOfInput(WindowHandle hwnd, MessageId msg, MParam mp1, MParam mp2) {
+  auto& s = state();
+  const int before = s.count;
+  postMessage(hwnd, msg, mp1, mp2);
+  if (s.count != before + 1) return false;
+  // The queue again: the other messages in their order, this one, then the
+  // input in its order.
+  std::array<QueuedMessage, kQueueSize> input{};
+  int inputCount = 0;
+  int kept = 0;
+  const auto slot = [&](int i) -> QueuedMessage& { return s.queue[static_cast<std::size_t>((s.head + i) % kQueueSize)]; };
+  const QueuedMessage posted = slot(before);
+  for (int i = 0; i < before; ++i) {
+    const QueuedMessage m = slot(i);
+    if (isRefusedWhenBusy(m.msg)) {
+      input[static_cast<std::size_t>(inputCount++)] = m;
+    } else {
+      slot(kept++) = m;
+    }
+  }
+  slot(kept++) = posted;
+  for (int i = 0; i < inputCount; ++i) slot(kept++) = input[static_cast<std::size_t>(i)];
+  return true;
 }
 
 bool appendMessage(const QueuedMessage& message) {

@@ -108,6 +108,11 @@ std::int64_t msUntilNextTimer();
 
 // Delivers one console event to the handlers.
 void deliverInput(const platform::InputEvent& event);
+// Takes what the console has ready, waiting at most timeoutMs (-1: until
+// something comes), and delivers it; a paste the queue cannot take yet
+// waits for room.  False when nothing was read or waited for: there is no
+// console, or input taken earlier still waits for room.
+bool collectInput(std::int64_t timeoutMs);
 
 // The z-order list.
 void zUnlink(WindowHandle hwnd);

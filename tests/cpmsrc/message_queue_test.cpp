@@ -47,6 +47,38 @@ TEST(MessageQueue, InputIsRefusedAbove43QueuedMessagesButOtherMessagesStillGetIn
   }
 }
 
+// A dialog's end goes ahead of the keys and mouse messages already queued
+// (typed while its button flashed): they belong to what follows the dialog.
+// Other messages stay before it in their order.
+TEST(MessageQueue, PostAheadOfInputPassesOnlyTheInputWaiting) {
+  RudHarness ui;
+  postMessage(kDesktop, kAppMessage, 1, 0);
+  postMessage(kDesktop, MSG_CHAR, 0, 'a');
+  postMessage(kDesktop, kAppMessage, 2, 0);
+  postMessage(kDesktop, MSG_BUTTON1DOWN, 0, 0);
+  EXPECT_TRUE(postAheadOfInput(kDesktop, MSG_QUIT, 7, 0));
+  std::vector<std::pair<MessageId, MParam>> order;
+  QueuedMessage m;
+  while (queuedMessageCount() > 0) {
+    if (getMessage(m) == 0) {
+      order.emplace_back(MSG_QUIT, m.mp1);
+    } else {
+      order.emplace_back(m.msg, m.msg == MSG_CHAR ? m.mp2 : m.mp1);
+    }
+  }
+  const std::vector<std::pair<MessageId, MParam>> expected = {
+      {kAppMessage, 1}, {kAppMessage, 2}, {MSG_QUIT, 7}, {MSG_CHAR, 'a'}, {MSG_BUTTON1DOWN, 0}};
+  EXPECT_EQ(order, expected);
+
+  // With no input waiting it is simply last.
+  postMessage(kDesktop, kAppMessage, 3, 0);
+  EXPECT_TRUE(postAheadOfInput(kDesktop, MSG_QUIT, 8, 0));
+  ASSERT_EQ(getMessage(m), 1);
+  EXPECT_EQ(m.mp1, 3);
+  EXPECT_EQ(getMessage(m), 0);
+  EXPECT_EQ(m.mp1, 8);
+}
+
 TEST(MessageQueue, TheRingHolds63AndTheNextMessageIsLostWithFatalError2048) {
   RudHarness ui;
   fillQueue(63);

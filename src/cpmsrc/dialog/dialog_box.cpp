@@ -108,7 +108,9 @@ int dialogBox(WindowHandle parent, WindowHandle owner, WindowProc proc, int /*re
 int dismissDialog(WindowHandle dialog, int result) {
   if (dialog == gLastDismissed) return 0;
   gLastDismissed = dialog;
-  postMessage(kDesktop, MSG_QUIT, static_cast<MParam>(static_cast<std::uint16_t>(result)), 0);
+  // Keys typed while the dialog was closing (a pressed button flashes for
+  // two ticks) belong to what comes after it.
+  postAheadOfInput(kDesktop, MSG_QUIT, static_cast<MParam>(static_cast<std::uint16_t>(result)), 0);
   return 1;
 }
 
