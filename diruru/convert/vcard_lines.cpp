@@ -247,53 +247,47 @@ std::string unescapeText(std::string_view value, std::string_view version) {
   return out;
 }
 
-std::vector<std::string> splitStructured(std::string_view value, std::string_view version) {
-  std::vector<std::string> parts;
+namespace {
+
+// The pieces of value between the separators, a backslash escaping the
+// character after it; the pieces as they stand.
+std::vector<std::string_view> splitAtUnescaped(std::string_view value, char separator) {
+  std::vector<std::string_view> pieces;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= value.size(); ++i) {
     if (i < value.size() && value[i] == '\\') {
       ++i;
       continue;
     }
-    if (i == value.size() || value[i] == ';') {
-      parts.push_back(unescapeText(value.substr(start, i - start), version));
+    if (i == value.size() || value[i] == separator) {
+      pieces.push_back(value.substr(start, i - start));
       start = i + 1;
     }
   }
-  return parts;
+  return pieces;
+}
+
+std::vector<std::string> unescapedPieces(std::string_view value, char separator, std::string_view version) {
+  std::vector<std::string> out;
+  for (std::string_view piece : splitAtUnescaped(value, separator)) out.push_back(unescapeText(piece, version));
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> splitStructured(std::string_view value, std::string_view version) {
+  return unescapedPieces(value, ';', version);
 }
 
 std::vector<std::string> splitList(std::string_view part, std::string_view version) {
   // 2.1 knows no lists: a comma there is text.
   if (version == "2.1") return {unescapeText(part, version)};
-  std::vector<std::string> values;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= part.size(); ++i) {
-    if (i < part.size() && part[i] == '\\') {
-      ++i;
-      continue;
-    }
-    if (i == part.size() || part[i] == ',') {
-      values.push_back(unescapeText(part.substr(start, i - start), version));
-      start = i + 1;
-    }
-  }
-  return values;
+  return unescapedPieces(part, ',', version);
 }
 
 std::vector<std::string> rawStructuredParts(std::string_view value) {
   std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= value.size(); ++i) {
-    if (i < value.size() && value[i] == '\\') {
-      ++i;
-      continue;
-    }
-    if (i == value.size() || value[i] == ';') {
-      parts.emplace_back(value.substr(start, i - start));
-      start = i + 1;
-    }
-  }
+  for (std::string_view piece : splitAtUnescaped(value, ';')) parts.emplace_back(piece);
   return parts;
 }
 
