@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 #include <future>
 
@@ -34,25 +33,10 @@
 #include "store/model_table.h"
 #include "store/record_types.h"
 #include "store/store_api.h"
+#include "support/fixed_day_clock.h"
 
 namespace mivora::app::test {
 namespace {
-
-// The link waits for bytes another thread sends: its time-outs need the
-// real monotonic clock, not the script's.
-class RealClock final : public platform::Clock {
- public:
-  std::int64_t monotonicMs() const override {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-  platform::LocalDateTime now() const override { return {2026, 6, 15, 9, 30, 0, true}; }
-  std::int64_t msSinceMidnight() const override { return kStartOfDayMs + monotonicMs() - startMs_; }
-
- private:
-  static constexpr std::int64_t kStartOfDayMs = (9 * 60 + 30) * 60 * 1000;
-  std::int64_t startMs_ = monotonicMs();
-};
 
 class TransferTest : public AppFixture {
  protected:
@@ -157,7 +141,9 @@ class TransferTest : public AppFixture {
     return sentBack;
   }
 
-  RealClock realClock_;
+  // The link waits for bytes another thread sends: its time-outs need the
+  // real monotonic clock, not the script's.
+  mivora::testing::FixedDayClock realClock_;
   platform::SerialPtyPair pty_;
   // Unpaced, so that the transfers take no longer than their bytes.
   link::testing::LoopedCtsPort port_{pty_.slavePath()};

@@ -16,25 +16,11 @@
 #include "organizer_sim.h"
 #include "platform/serial_pty.h"
 #include "platform/serial_termios.h"
+#include "support/fixed_day_clock.h"
 
 namespace mivora::link::testing {
 
-// The fixture's day, with time-outs on the real monotonic clock: the link
-// waits for bytes that another thread sends.
-class FixedDayClock final : public platform::Clock {
- public:
-  std::int64_t monotonicMs() const override {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-  platform::LocalDateTime now() const override { return {2026, 6, 15, 9, 30, 0, true}; }
-  // The day clock runs on from 09:30, so that waits counted in its ticks end.
-  std::int64_t msSinceMidnight() const override { return kStartOfDayMs + monotonicMs() - startMs_; }
-
- private:
-  static constexpr std::int64_t kStartOfDayMs = (9 * 60 + 30) * 60 * 1000;
-  std::int64_t startMs_ = monotonicMs();
-};
+using mivora::testing::FixedDayClock;
 
 // One pty pair for a test; each run() is one transfer.  With loopedCts the
 // cable loops RTS to CTS and the PC sends unpaced (fast); without it the PC
