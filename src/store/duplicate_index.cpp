@@ -82,7 +82,7 @@ bool sameText(const char* stored, std::string_view text) {
 }  // namespace
 
 bool DuplicateIndex::matches(const RecordNode& record, const Fields& fields) const {
-  if (key_.empty()) return sameText(record.text, fields.text);
+  if (key_.empty()) return sameText(record.textData(), fields.text);
   FieldReader stored(record);
   for (std::uint8_t field : key_)
     if (stored[field] != fields[field]) return false;

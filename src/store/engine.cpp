@@ -159,8 +159,9 @@ int getTypeAttribute(std::uint16_t attribute, void* out) {
 
 std::uint32_t bytesPassingFilter(TypeDescriptor& type) {
   std::uint32_t total = 0;
-  for (RecordNode* record = type.first; record != nullptr; record = record->next)
+  type.index.forEach([&](const RecordNode* record) {
     if (record->has(REC_PASSES_FILTER)) total += deviceSize(type, *record);
+  });
   return total;
 }
 
@@ -249,14 +250,14 @@ int deleteDuplicates(std::uint16_t currentOnly, std::uint32_t* out) {
   for (TypeDescriptor* type : scope(currentOnly == 0)) {
     // Handles, because removing one record may take others with it.
     std::vector<std::uint32_t> flagged;
-    for (RecordNode* record = type->first; record != nullptr; record = record->next) {
+    type->index.forEach([&](const RecordNode* record) {
       // An occurrence stands for its whole repeating appointment, which is a
       // duplicate when its definition is.  The occurrences' own flags go
       // stale when the twin repeat is removed or regenerated, and would take
       // the remaining copy (or both) with them.
       const RecordNode& decides = record->isOccurrence() ? definitionOf(*record) : *record;
-      if (decides.has(REC_DUPLICATE)) flagged.push_back(record->handle);
-    }
+      if (decides.has(REC_DUPLICATE)) flagged.push_back(store.handleOf(*record));
+    });
     std::uint32_t before = removed;
     for (std::uint32_t handle : flagged) {
       if (RecordNode* record = store.handles.find(handle)) {

@@ -55,9 +55,9 @@ int findRecord(TypeDescriptor& type, std::string* line, SearchSpec* search) {
   if (line == nullptr || search == nullptr) return ST_NO_RECORD;
   RecordNode* after = store.recordOf(*line);
   std::uint32_t counter = after != nullptr ? search->number + 1 : 0;
-  RecordNode* record = after != nullptr ? after->next : type.first;
   // A definition named by a line of the save listing is not in this list.
-  if (after != nullptr && after->type != type.id) record = type.first;
+  if (after != nullptr && after->type != type.id) after = nullptr;
+  RecordNode* record = after != nullptr ? type.index.next(after) : type.index.first();
 
   std::vector<int> fields = searchedFields(type, (search->options & SEARCH_MAIN_FIELDS) != 0);
   int table = (search->options & SEARCH_IGNORE_CASE) ? format::kCollateFoldCase : format::kCollateKeepCase;

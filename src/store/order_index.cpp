@@ -251,6 +251,28 @@ RecordNode* OrderIndex::prevCarrying(const RecordNode* node, std::uint16_t mask)
   return nullptr;
 }
 
+RecordNode* OrderIndex::next(const RecordNode* node) const {
+  const IndexChunk* chunk = node->chunk;
+  std::uint32_t at = indexInChunk(node) + 1;
+  if (at < chunk->size) return chunk->items[at];
+  return chunk->position + 1 < chunks_.size() ? chunks_[chunk->position + 1]->items[0] : nullptr;
+}
+
+RecordNode* OrderIndex::prev(const RecordNode* node) const {
+  const IndexChunk* chunk = node->chunk;
+  std::uint32_t at = indexInChunk(node);
+  if (at > 0) return chunk->items[at - 1];
+  if (chunk->position == 0) return nullptr;
+  const IndexChunk* before = chunks_[chunk->position - 1];
+  return before->items[before->size - 1];
+}
+
+RecordNode* OrderIndex::recordAt(Position pos) const {
+  if (pos.chunk == nullptr) return first();
+  if (pos.index < pos.chunk->size) return pos.chunk->items[pos.index];
+  return pos.chunk->position + 1 < chunks_.size() ? chunks_[pos.chunk->position + 1]->items[0] : nullptr;
+}
+
 RecordNode* OrderIndex::recordBefore(Position pos) const {
   if (pos.chunk == nullptr) return nullptr;
   if (pos.index > 0) return pos.chunk->items[pos.index - 1];

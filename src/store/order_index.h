@@ -1,9 +1,9 @@
 #pragma once
-// An index kept beside a type's linked list: the same records in the same
-// order, cut into chunks that count how many of their records carry the
-// visibility bits.  It answers "where does this record go", "which is the n-th
-// visible record" and "how many visible records come before this one" without
-// walking the list from its start.
+// A type's list: its records in order, cut into chunks that count how many
+// of their records carry the visibility bits.  It answers "which record comes
+// next", "where does this record go", "which is the n-th visible record" and
+// "how many visible records come before this one" without walking the list
+// from its start.
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +53,14 @@ class OrderIndex {
   void clear();
 
   std::uint32_t size() const { return count(0); }
+  // The first and last records; nullptr when there are none.
+  RecordNode* first() const { return chunks_.empty() ? nullptr : chunks_.front()->items[0]; }
+  RecordNode* last() const { return chunks_.empty() ? nullptr : chunks_.back()->items[chunks_.back()->size - 1]; }
+  // The record after (before) node, which is in the index; nullptr at the end.
+  RecordNode* next(const RecordNode* node) const;
+  RecordNode* prev(const RecordNode* node) const;
+  // The record after a position; nullptr at the end.
+  RecordNode* recordAt(Position pos) const;
   // Records that carry every bit of mask (mask is one of kCountMasks).
   std::uint32_t count(std::uint16_t mask) const;
   // Whether a comes before b in the order (both are in the index).
@@ -67,11 +75,19 @@ class OrderIndex {
   RecordNode* prevCarrying(const RecordNode* node, std::uint16_t mask) const;
 
   // Calls visit(record) for the records from start (the first when null) in
-  // order until it answers true; that record, or nullptr.  Records are
+  // order until it answers true; that record, or nullptr.  visit must not
+  // change the index.  Records are
   // fetched from memory ahead of the visit, which is what long scans
   // (find, filter) wait for.
   template <class Visit>
   RecordNode* visitFrom(const RecordNode* start, Visit visit) const;
+  // Calls visit(record) for every record in order.  visit may free the
+  // record (the index is cleared afterwards) but must not change the index.
+  template <class Visit>
+  void forEach(Visit visit) const {
+    for (IndexChunk* chunk : chunks_)
+      for (std::uint32_t i = 0; i < chunk->size; ++i) visit(chunk->items[i]);
+  }
 
   // The place after every record r for which sortsAfter(r) is false, given
   // that sortsAfter is false for a leading run of the order and true after it.
@@ -107,7 +123,7 @@ RecordNode* OrderIndex::visitFrom(const RecordNode* start, Visit visit) const {
     const IndexChunk& chunk = *chunks_[position];
     for (; index < chunk.size; ++index) {
       if (index + kNodesAhead < chunk.size) __builtin_prefetch(chunk.items[index + kNodesAhead]);
-      if (index + kTextsAhead < chunk.size) __builtin_prefetch(chunk.items[index + kTextsAhead]->text);
+      if (index + kTextsAhead < chunk.size) __builtin_prefetch(chunk.items[index + kTextsAhead]->textData());
       if (visit(chunk.items[index])) return chunk.items[index];
     }
   }

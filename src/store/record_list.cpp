@@ -35,13 +35,14 @@ int sign(int v) { return (v > 0) - (v < 0); }
 template <class Accept>
 RecordNode* searchEqualKeys(const TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh,
                             const RecordNode* skip, Accept accept) {
-  for (RecordNode* r = neighbour; r != nullptr; r = r->prev) {
+  for (RecordNode* r = neighbour; r != nullptr; r = type.index.prev(r)) {
     if (r == skip) continue;
     Fields existing = recordFields(*r);
     if (!keysEqual(type, existing, fresh)) break;
     if (accept(*r, existing)) return r;
   }
-  for (RecordNode* r = neighbour != nullptr ? neighbour->next : type.first; r != nullptr; r = r->next) {
+  for (RecordNode* r = neighbour != nullptr ? type.index.next(neighbour) : type.index.first(); r != nullptr;
+       r = type.index.next(r)) {
     if (r == skip) continue;
     Fields existing = recordFields(*r);
     if (!keysEqual(type, existing, fresh)) break;
@@ -94,14 +95,13 @@ bool outOfOrder(const TypeDescriptor& type, const RecordNode* a, const RecordNod
 }
 
 std::uint32_t inversionsAround(const TypeDescriptor& type, const RecordNode* record) {
-  return (outOfOrder(type, record->prev, record) ? 1u : 0u) + (outOfOrder(type, record, record->next) ? 1u : 0u);
+  return (outOfOrder(type, type.index.prev(record), record) ? 1u : 0u) +
+         (outOfOrder(type, record, type.index.next(record)) ? 1u : 0u);
 }
 
-void linkBetween(TypeDescriptor& type, RecordNode* after, RecordNode* record) {
-  record->prev = after;
-  record->next = after != nullptr ? after->next : type.first;
-  (record->prev != nullptr ? record->prev->next : type.first) = record;
-  (record->next != nullptr ? record->next->prev : type.last) = record;
+// The record that follows after (the first when after is null).
+RecordNode* successorOf(const TypeDescriptor& type, const RecordNode* after) {
+  return after != nullptr ? type.index.next(after) : type.index.first();
 }
 
 }  // namespace
@@ -145,17 +145,30 @@ int compareSortKeys(std::span<const std::uint8_t> keys, FieldReader& a, const Fi
   return 0;
 }
 
+namespace {
+
+std::size_t nodeSize(TypeId type) { return type == TypeId::Repeating ? sizeof(DefinitionNode) : sizeof(KeyedNode); }
+
+// A record's text first lives in the node's own block, right after the
+// node: records are many, and one block each halves what the allocator
+// keeps beside them.  A changed text gets a block of its own.
+char* textInNode(KeyedNode& record) { return reinterpret_cast<char*>(&record) + nodeSize(record.type); }
+
+}  // namespace
+
 RecordNode* newRecord(TypeId type, std::string_view text) {
+  static_assert(sizeof(KeyedNode) % alignof(KeyedNode) == 0 && sizeof(DefinitionNode) % alignof(KeyedNode) == 0);
   // Definitions of the repeating store carry their occurrences' links.
-  bool definition = type == TypeId::Repeating;
-  void* block = allocateMemory(definition ? sizeof(DefinitionNode) : sizeof(KeyedNode));
+  void* block = allocateMemory(nodeSize(type) + textBlockSize(text.size()));
   if (block == nullptr) return nullptr;
-  RecordNode* record = definition ? new (block) DefinitionNode : new (block) KeyedNode;
+  KeyedNode* record = type == TypeId::Repeating ? new (block) DefinitionNode : new (block) KeyedNode;
   record->type = type;
-  record->text = allocateText(text);
-  if (record->text != nullptr) record->handle = recordStore().handles.acquire(record);
-  if (record->text == nullptr || record->handle == kNullHandle) {
-    freeRecord(record);
+  record->text = textInNode(*record);
+  std::memcpy(record->text, text.data(), text.size());
+  record->text[text.size()] = '\0';
+  record->handle = recordStore().handles.acquire(record);
+  if (record->handle == kNullHandle) {
+    freeMemory(record);
     return nullptr;
   }
   return record;
@@ -174,66 +187,57 @@ void freeRecord(RecordNode* record) {
     for (std::uint32_t i = 0; i < definition.occurrenceTotal; ++i) handles.release(definition.occurrences[i].handle);
     freeOccurrenceBlock(definition.occurrences);
   }
-  freeMemory(record->text);
+  KeyedNode& node = keyed(*record);
+  if (node.text != textInNode(node)) freeMemory(node.text);
   freeMemory(record);
 }
 
 void linkAt(TypeDescriptor& type, OrderIndex::Position position, RecordNode* record, const Fields* fresh) {
-  RecordNode* after = type.index.recordBefore(position);
   // In a list in order the bisection's place keeps it in order.
   bool ordered = type.inversions == 0;
-  if (!ordered && outOfOrder(type, after, after != nullptr ? after->next : type.first)) --type.inversions;
+  if (!ordered && outOfOrder(type, type.index.recordBefore(position), type.index.recordAt(position)))
+    --type.inversions;
   type.index.insertAt(position, record);
-  linkBetween(type, after, record);
   if (!ordered) type.inversions += inversionsAround(type, record);
   type.duplicates.insert(record, type.index, fresh);
 }
 
 void linkAfter(TypeDescriptor& type, RecordNode* after, RecordNode* record) {
-  if (outOfOrder(type, after, after != nullptr ? after->next : type.first)) --type.inversions;
+  if (outOfOrder(type, after, successorOf(type, after))) --type.inversions;
   type.index.insertAfter(after, record);
-  linkBetween(type, after, record);
   type.inversions += inversionsAround(type, record);
   type.duplicates.insert(record, type.index);
 }
 
 void linkBefore(TypeDescriptor& type, RecordNode* before, RecordNode* record) {
-  linkAfter(type, before != nullptr ? before->prev : type.last, record);
+  linkAfter(type, before != nullptr ? type.index.prev(before) : type.index.last(), record);
 }
 
 void unlink(TypeDescriptor& type, RecordNode* record) {
   // Taking a record out of a list in order leaves it in order.
   if (type.inversions != 0) {
     type.inversions -= inversionsAround(type, record);
-    if (outOfOrder(type, record->prev, record->next)) ++type.inversions;
+    if (outOfOrder(type, type.index.prev(record), type.index.next(record))) ++type.inversions;
   }
   type.duplicates.erase(record);
   type.index.erase(record);
-  (record->prev != nullptr ? record->prev->next : type.first) = record->next;
-  (record->next != nullptr ? record->next->prev : type.last) = record->prev;
-  record->next = record->prev = nullptr;
 }
 
 void relinkInOrder(TypeDescriptor& type, const std::vector<RecordNode*>& records) {
   type.index.reorder(records);
   type.duplicates.clear();
-  type.first = type.last = nullptr;
-  RecordNode* previous = nullptr;
-  for (RecordNode* record : records) {
-    record->prev = previous;
-    record->next = nullptr;
-    (previous != nullptr ? previous->next : type.first) = record;
-    previous = record;
-    type.duplicates.append(record);
-  }
-  type.last = previous;
+  for (RecordNode* record : records) type.duplicates.append(record);
   recountInversions(type);
 }
 
 void recountInversions(TypeDescriptor& type) {
   type.inversions = 0;
-  for (RecordNode* record = type.first; record != nullptr && record->next != nullptr; record = record->next)
-    if (outOfOrder(type, record, record->next)) ++type.inversions;
+  const RecordNode* previous = nullptr;
+  type.index.visitFrom(nullptr, [&](const RecordNode* record) {
+    if (outOfOrder(type, previous, record)) ++type.inversions;
+    previous = record;
+    return false;
+  });
 }
 
 InsertionPoint findInsertionPoint(const TypeDescriptor& type, const Fields& fresh) {
@@ -312,7 +316,8 @@ int insertSorted(TypeDescriptor& type, RecordNode* record, const Fields& fresh) 
   if (admission != Admission::New) record->flags |= REC_DUPLICATE;
   linkAt(type, point.position, record, &fresh);
   computeFilterBit(type, *record);
-  lastInserted[static_cast<int>(type.id)] = record->handle;
+  // An occurrence without a handle leaves the hint as it was.
+  if (record->handle != kNullHandle) lastInserted[static_cast<int>(type.id)] = record->handle;
   return ST_OK;
 }
 
@@ -355,23 +360,9 @@ bool isVisible(const TypeDescriptor& type, const RecordNode& record) {
   return !typeHidden(type) && record.has(visibleMask(type));
 }
 
-namespace {
-// Hidden records usually come a few at a time: the links are followed this
-// far before the order index skips the rest of a hidden run.
-constexpr int kLinksBeforeIndex = 16;
-}  // namespace
-
 int commonNextVisible(const TypeDescriptor& type, RecordNode*& record) {
   if (typeHidden(type)) return ST_END_OF_LIST;
-  std::uint16_t mask = visibleMask(type);
-  RecordNode* next = record != nullptr ? record->next : type.first;
-  for (int steps = 1; next != nullptr && !next->has(mask); ++steps) {
-    if (steps == kLinksBeforeIndex) {
-      next = type.index.nextCarrying(next, mask);
-      break;
-    }
-    next = next->next;
-  }
+  RecordNode* next = type.index.nextCarrying(record, visibleMask(type));
   if (next == nullptr) return ST_END_OF_LIST;
   record = next;
   return ST_OK;
@@ -379,15 +370,7 @@ int commonNextVisible(const TypeDescriptor& type, RecordNode*& record) {
 
 int commonPrevVisible(const TypeDescriptor& type, RecordNode*& record) {
   if (typeHidden(type)) return ST_END_OF_LIST;
-  std::uint16_t mask = visibleMask(type);
-  RecordNode* prev = record != nullptr ? record->prev : type.last;
-  for (int steps = 1; prev != nullptr && !prev->has(mask); ++steps) {
-    if (steps == kLinksBeforeIndex) {
-      prev = type.index.prevCarrying(prev, mask);
-      break;
-    }
-    prev = prev->prev;
-  }
+  RecordNode* prev = type.index.prevCarrying(record, visibleMask(type));
   if (prev == nullptr) return ST_END_OF_LIST;
   record = prev;
   return ST_OK;
@@ -426,7 +409,7 @@ RecordNode* commonRemove(TypeDescriptor& type, RecordNode* record) {
     successor = record;
     if (type.methods.nextVisible(type, successor) != ST_OK) successor = nullptr;
   }
-  RecordNode* neighbour = record->prev;
+  RecordNode* neighbour = type.index.prev(record);
   unlink(type, record);
   if (!record->has(REC_DUPLICATE)) {
     Fields removed = recordFields(*record);
@@ -477,8 +460,9 @@ bool rewriteText(TypeDescriptor& type, RecordNode& record, std::string_view text
   std::uint32_t oldSize = deviceSize(type, record);
   type.inversions -= inversionsAround(type, &record);
   type.duplicates.erase(&record);
-  freeMemory(record.text);
-  record.text = block;
+  KeyedNode& node = keyed(record);
+  if (node.text != textInNode(node)) freeMemory(node.text);
+  node.text = block;
   type.duplicates.insert(&record, type.index);
   type.inversions += inversionsAround(type, &record);
   std::uint32_t newSize = deviceSize(type, record);

@@ -14,28 +14,34 @@ struct IndexChunk;
 
 inline constexpr std::size_t kDateLength = 10;  // YYYY-MM-DD
 
+// Records are linked in their type's order by the order index alone: a node
+// keeps no neighbours of its own, as records are many (a two-month window of
+// daily repeats alone makes millions of occurrences).
 struct RecordNode {
-  RecordNode* next = nullptr;
-  RecordNode* prev = nullptr;
-  // The record text, NUL-terminated.  A repeat occurrence shares the text of
-  // its definition (whose date field is empty) and keeps its own date.
-  char* text = nullptr;
   IndexChunk* chunk = nullptr;  // where the order index keeps the node
-  std::uint32_t handle = 0;
+  // A repeat occurrence gets its handle only once a line names it (see
+  // RecordStore::handleOf): most are never shown one by one, and a handle
+  // costs a slot of the handle table.
+  mutable std::uint32_t handle = 0;
   std::uint16_t flags = 0;
   TypeId type = TypeId::Telephone;
 
+  // The record text, NUL-terminated.  A repeat occurrence shares the text of
+  // its definition (whose date field is empty) and keeps its own date.
   // Nodes are many: the length is not kept, the text ends at its NUL.
-  std::string_view textView() const { return text; }
+  inline const char* textData() const;
+  std::string_view textView() const { return textData(); }
   bool isOccurrence() const { return (flags & REC_OWN_BLOCK) != 0; }
   bool has(std::uint16_t bits) const { return (flags & bits) == bits; }
 };
 
-// Every record but a repeat occurrence: the duplicate index keeps it in the
-// group of the records it duplicates or is duplicated by, in list order (the
-// group's first record's prevTwin is its last).  Occurrences are found
-// through their definitions instead, so that they cost no links of their own.
+// Every record but a repeat occurrence: it owns its text, and the duplicate
+// index keeps it in the group of the records it duplicates or is duplicated
+// by, in list order (the group's first record's prevTwin is its last).
+// Occurrences are found through their definitions instead, so that they cost
+// no links of their own.
 struct KeyedNode : RecordNode {
+  char* text = nullptr;
   RecordNode* prevTwin = nullptr;
   RecordNode* nextTwin = nullptr;
 };
@@ -58,8 +64,9 @@ struct DefinitionNode : KeyedNode {
 
 // One day of a repeating appointment, in the Schedule list: everything but
 // its date and flags comes from its definition.  Occurrences are many, so
-// they keep no more: the definition is found through the block they share,
-// and the date's text is kept once for all the occurrences on that day.
+// they keep no more: the definition, and with it the text, is found through
+// the block they share, and the date's text is kept once for all the
+// occurrences on that day.
 struct OccurrenceNode : RecordNode {
   std::uint32_t day = 0;    // its own date as packDay gives it
   std::uint32_t index = 0;  // its place in its definition's block
@@ -101,6 +108,10 @@ inline DefinitionNode& definitionOf(const RecordNode& occurrence) {
   return *reinterpret_cast<const OccurrenceBlockHead*>(first)[-1].definition;
 }
 
+inline const char* RecordNode::textData() const {
+  return isOccurrence() ? definitionOf(*this).text : keyed(*this).text;
+}
+
 // The record's fields; a repeat occurrence's field 0 is its own date.
 Fields recordFields(const RecordNode& record);
 
@@ -110,7 +121,7 @@ Fields recordFields(const RecordNode& record);
 class FieldReader {
  public:
   explicit FieldReader(const RecordNode& record)
-      : rest_(record.text), date_(record.isOccurrence() ? asOccurrence(record).dateText().data() : nullptr) {}
+      : rest_(record.textData()), date_(record.isOccurrence() ? asOccurrence(record).dateText().data() : nullptr) {}
 
   // Field i as recordFields gives it; empty beyond the last one.
   std::string_view operator[](int i) {

@@ -53,12 +53,7 @@ void RecordStore::reset() {
 }
 
 void RecordStore::discardAll(TypeDescriptor& type) {
-  for (RecordNode* record = type.first; record != nullptr;) {
-    RecordNode* next = record->next;
-    freeRecord(record);
-    record = next;
-  }
-  type.first = type.last = nullptr;
+  type.index.forEach(freeRecord);
   type.index.clear();
   type.duplicates.clear();
   type.inversions = 0;
@@ -77,7 +72,12 @@ RecordNode* RecordStore::recordOf(std::string_view line) {
 void RecordStore::writeLine(const TypeDescriptor& type, const RecordNode* record, std::string& line) {
   line.clear();
   if (record != nullptr && !bareLines) type.methods.formatSummary(type, *record, recordFields(*record), line);
-  appendHandle(line, record != nullptr ? record->handle : kNullHandle);
+  appendHandle(line, record != nullptr ? handleOf(*record) : kNullHandle);
+}
+
+std::uint32_t RecordStore::handleOf(const RecordNode& record) {
+  if (record.handle == kNullHandle) record.handle = handles.acquire(const_cast<RecordNode*>(&record));
+  return record.handle;
 }
 
 RecordStore& recordStore() {

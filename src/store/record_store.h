@@ -43,6 +43,10 @@ class RecordStore {
   // The record a line names, when it belongs to the current type (or, for
   // Schedule, to its repeating store); nullptr otherwise.
   RecordNode* recordOf(std::string_view line);
+  // The record's handle, given to an occurrence when it first needs one;
+  // the null handle (after entering the low-memory state) when no slot can
+  // be had.
+  std::uint32_t handleOf(const RecordNode& record);
   // Rewrites line as the record's summary and handle (the null handle alone for null).
   void writeLine(const TypeDescriptor& type, const RecordNode* record, std::string& line);
 

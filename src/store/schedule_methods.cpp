@@ -99,7 +99,7 @@ int savePrev(const TypeDescriptor& schedule, RecordNode*& record) {
 RecordNode* firstOnOrAfter(const TypeDescriptor& schedule, std::string_view day) {
   RecordNode* before = schedule.index.recordBefore(schedule.index.upperBound(
       [day](const RecordNode* r) { return compareKeyField(FieldReader(*r)[SCHED_DATE], day) >= 0; }));
-  return before != nullptr ? before->next : schedule.first;
+  return before != nullptr ? schedule.index.next(before) : schedule.index.first();
 }
 
 RecordNode* lastOnOrBefore(const TypeDescriptor& schedule, std::string_view day) {
@@ -237,8 +237,8 @@ std::uint32_t appointmentSize(const RecordNode& record) {
 
 std::uint32_t countSelectedDefinitions(const TypeDescriptor& schedule) {
   std::uint32_t count = 0;
-  for (RecordNode* definition = repeatingType().first; definition != nullptr; definition = definition->next) {
-    if (!definition->has(REC_SELECTED)) continue;
+  repeatingType().index.forEach([&](const RecordNode* definition) {
+    if (!definition->has(REC_SELECTED)) return;
     const DefinitionNode& repeat = asDefinition(*definition);
     for (std::uint32_t i = 0; i < repeat.occurrenceTotal; ++i) {
       if (isVisible(schedule, repeat.occurrences[i])) {
@@ -246,7 +246,7 @@ std::uint32_t countSelectedDefinitions(const TypeDescriptor& schedule) {
         break;
       }
     }
-  }
+  });
   return count;
 }
 

@@ -117,15 +117,9 @@ bool allocateOccurrences(DefinitionNode& definition, const Occurrences& plan, Oc
     OccurrenceNode* occurrence = &out.nodes[out.count];
     occurrence->type = TypeId::Schedule;
     occurrence->flags = REC_OWN_BLOCK;
-    occurrence->text = definition.text;
     occurrence->day = packDay(day.year, day.month, day.day);
     if (!keepDayText(occurrence->day)) {
       memoryExhausted();
-      freeBlock(out);
-      return false;
-    }
-    occurrence->handle = recordStore().handles.acquire(occurrence);
-    if (occurrence->handle == kNullHandle) {
       freeBlock(out);
       return false;
     }
@@ -435,8 +429,7 @@ int regenerateOccurrences() {
   std::vector<DefinitionNode*> definitions;
   std::vector<OccurrenceBlock> fresh;
   try {
-    for (RecordNode* definition = repeating.first; definition != nullptr; definition = definition->next)
-      definitions.push_back(&asDefinition(*definition));
+    repeating.index.forEach([&](RecordNode* definition) { definitions.push_back(&asDefinition(*definition)); });
     fresh.resize(definitions.size());
   } catch (const std::bad_alloc&) {
     return ST_NO_MEMORY;
@@ -464,8 +457,9 @@ int removeOldAppointments() {
   TypeDescriptor& schedule = scheduleType();
   std::vector<std::uint32_t> old;
   for (TypeDescriptor* type : {&schedule, &repeatingType()})
-    for (RecordNode* record = type->first; record != nullptr; record = record->next)
+    type->index.forEach([&](const RecordNode* record) {
       if (record->has(REC_OLD) && !record->isOccurrence()) old.push_back(record->handle);
+    });
   for (std::uint32_t handle : old)
     if (RecordNode* record = store.handles.find(handle)) removeAppointment(schedule, record);
   schedule.modified = 1;

@@ -82,9 +82,7 @@ struct TypeDescriptor {
   TypeMethods methods{};
   std::vector<std::uint8_t> sortKeys;
   std::vector<FieldDef> fields;
-  RecordNode* first = nullptr;
-  RecordNode* last = nullptr;
-  OrderIndex index;
+  OrderIndex index;  // the records in list order
   DuplicateIndex duplicates;
   // Neighbours out of sort-key order (an empty record placed by type op 50);
   // while there are any, the duplicate test walks the list as it stands.

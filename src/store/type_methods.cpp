@@ -132,8 +132,10 @@ int updateMemo(TypeDescriptor& type, RecordNode* record, std::string& line, std:
 int updateToDo(TypeDescriptor& type, RecordNode* record, std::string& line, std::string_view text) {
   if (record == nullptr) return replaceRecord(type, nullptr, line, text);
   Fields fresh = splitFields(text);
-  Fields before = recordFields(record->prev != nullptr ? *record->prev : *record);
-  Fields after = recordFields(record->next != nullptr ? *record->next : *record);
+  const RecordNode* previous = type.index.prev(record);
+  const RecordNode* next = type.index.next(record);
+  Fields before = recordFields(previous != nullptr ? *previous : *record);
+  Fields after = recordFields(next != nullptr ? *next : *record);
   if (compareSortKeys(type.sortKeys, before, fresh) <= 0 && compareSortKeys(type.sortKeys, fresh, after) <= 0)
     return updateInPlace(type, record, line, text);
   return replaceRecord(type, record, line, text);
@@ -259,7 +261,7 @@ int resortRecords(TypeDescriptor& type) {
   std::vector<RecordNode*> records;
   try {
     records.reserve(type.recordCount);
-    for (RecordNode* r = type.first; r != nullptr; r = r->next) records.push_back(r);
+    type.index.forEach([&](RecordNode* r) { records.push_back(r); });
     std::stable_sort(records.begin(), records.end(), [&](const RecordNode* a, const RecordNode* b) {
       return compareSortKeys(type.sortKeys, recordFields(*a), recordFields(*b)) < 0;
     });
@@ -274,7 +276,7 @@ int resortRecords(TypeDescriptor& type) {
       duplicate = !DuplicateIndex::isFirst(record);
     } else {
       Fields fresh = recordFields(*record);
-      for (RecordNode* r = record->prev; r != nullptr && !duplicate; r = r->prev) {
+      for (RecordNode* r = type.index.prev(record); r != nullptr && !duplicate; r = type.index.prev(r)) {
         Fields existing = recordFields(*r);
         if (!keysEqual(type, existing, fresh)) break;
         duplicate = type.methods.equals(existing, fresh);
@@ -341,8 +343,8 @@ int calendarTypeOp(TypeDescriptor& type, int op, std::intptr_t arg, void* out) {
   int status = ST_UNKNOWN_OP;
   if (commonTypeOp<calendarSize>(type, op, arg, out, status)) return status;
   if (op == TOP_REMOVE_OLD) {
-    for (RecordNode* record = type.first; record != nullptr;) {
-      RecordNode* next = record->next;
+    for (RecordNode* record = type.index.first(); record != nullptr;) {
+      RecordNode* next = type.index.next(record);
       if (record->has(REC_OLD)) {
         type.methods.remove(type, record);
         type.modified = 1;

@@ -144,8 +144,9 @@ TEST_F(DuplicateIndexTest, GroupsListTheirRecordsInListOrderThroughGrowthAndRemo
     if (step % 100 != 99) continue;
     for (const std::string& text : texts) {
       std::vector<const RecordNode*> expected;
-      for (const RecordNode* r = memo.first; r != nullptr; r = r->next)
+      memo.index.forEach([&](const RecordNode* r) {
         if (r->textView() == text) expected.push_back(r);
+      });
       std::vector<const RecordNode*> grouped;
       for (const RecordNode* r = memo.duplicates.group(splitFields(text)); r != nullptr; r = DuplicateIndex::nextOf(r))
         grouped.push_back(r);

@@ -21,6 +21,15 @@ TEST(OrderIndex, AgreesWithAPlainSequence) {
   std::size_t unused = 0;
 
   auto check = [&] {
+    ASSERT_EQ(index.first(), reference.empty() ? nullptr : reference.front());
+    ASSERT_EQ(index.last(), reference.empty() ? nullptr : reference.back());
+    for (std::size_t i = 0; i < reference.size(); i += 1 + random() % 7) {
+      ASSERT_EQ(index.next(reference[i]), i + 1 < reference.size() ? reference[i + 1] : nullptr);
+      ASSERT_EQ(index.prev(reference[i]), i > 0 ? reference[i - 1] : nullptr);
+    }
+    std::vector<RecordNode*> walked;
+    index.forEach([&](RecordNode* r) { walked.push_back(r); });
+    ASSERT_EQ(walked, reference);
     for (std::uint16_t mask : kCountMasks) {
       std::vector<RecordNode*> carrying;
       for (RecordNode* r : reference)

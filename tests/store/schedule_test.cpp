@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cpmsrc/string_ids.h"
+#include "store/record_store.h"
 #include "store/store_fixture.h"
 
 namespace mivora::store::testing {
@@ -326,6 +327,35 @@ TEST_F(ScheduleTest, RegenerateFollowsTodayAndTheWindow) {
   EXPECT_EQ(flagsOf(line) & REC_MARKED, REC_MARKED);  // the attributes are handed on
   EXPECT_EQ(countRecords(COUNT_OCCURRENCES), 4u);
   EXPECT_EQ(byteCount(0), 4u * (21 + 6 + 2));
+}
+
+// Occurrences get their handles as lines first name them: a line names the
+// same occurrence each time it is asked for, and nothing once the repeat's
+// occurrences have been made again.
+TEST_F(ScheduleTest, AnOccurrenceLineNamesItUntilTheOccurrencesAreMadeAgain) {
+  add(appointment("", "", "", "", "Daily", "", "b", "2026-06-01"));
+  std::vector<std::string> lines(4);
+  for (std::uint32_t i = 0; i < lines.size(); ++i) ASSERT_EQ(getLineAt(lines[i], i), ST_OK);
+  for (std::uint32_t i = 0; i < lines.size(); ++i) {
+    std::string again;
+    ASSERT_EQ(getLineAt(again, i), ST_OK);
+    EXPECT_EQ(again, lines[i]);
+    for (std::uint32_t j = 0; j < i; ++j) EXPECT_NE(handleOfLine(lines[i]), handleOfLine(lines[j]));
+  }
+  std::string text;
+  ASSERT_EQ(getRecord(lines[2], &text), ST_OK);
+  EXPECT_EQ(text.substr(0, 10), "2026-06-17");
+  std::string line = lines[2];
+  ASSERT_EQ(nextRecord(line, &text), ST_OK);  // the walk goes on from it
+  EXPECT_EQ(line, lines[3]);
+
+  ASSERT_EQ(regenerateRepeats(), ST_OK);
+  EXPECT_NE(getRecord(lines[2], &text), ST_OK);
+  std::string renewed;
+  ASSERT_EQ(getLineAt(renewed, 2), ST_OK);
+  EXPECT_NE(handleOfLine(renewed), handleOfLine(lines[2]));
+  ASSERT_EQ(getRecord(renewed, &text), ST_OK);
+  EXPECT_EQ(text.substr(0, 10), "2026-06-17");
 }
 
 TEST_F(ScheduleTest, NoMemoryLeavesTheOldAppointment) {
