@@ -28,6 +28,7 @@ constexpr int kFreeFields = 6;
 constexpr int kPhoneFirstFree = 3;
 constexpr int kCardFirstFree = 9;
 constexpr char kCr = '\r';
+constexpr std::string_view kTelScheme = "tel:";
 
 enum CardField : int {
   CARD_POSITION = 3,
@@ -70,6 +71,27 @@ constexpr std::array<NumberKind, 2> kNumberKinds = {{
     {kMobileLabel, "TEL;TYPE=CELL", "TEL;TYPE=WORK,CELL"},
     {kFaxLabel, "TEL;TYPE=FAX", "TEL;TYPE=WORK,FAX"},
 }};
+constexpr std::string_view kCardFaxProperty = "TEL;TYPE=WORK,FAX";
+constexpr std::string_view kCardMobileFaxProperty = "TEL;TYPE=WORK,FAX,CELL";
+
+// One line of a number field as it goes out: the kind its last word marks
+// (none: a plain number) and the number without that word.  Only the last
+// word counts, so that "555 (fax) (mobile)" is a mobile number whose own text
+// ends in "(fax)"; the importer lays lines out by this same reading, so that
+// what it stores is written and read back unchanged.
+struct NumberLine {
+  const NumberKind* kind = nullptr;
+  std::string_view number;
+  bool fax() const { return kind != nullptr && kind->label == kFaxLabel; }
+  bool mobile() const { return kind != nullptr && kind->label == kMobileLabel; }
+};
+
+NumberLine readNumberLine(std::string_view line) {
+  for (const NumberKind& kind : kNumberKinds)
+    if (line.size() > kind.label.size() && line.ends_with(kind.label))
+      return {&kind, line.substr(0, line.size() - kind.label.size())};
+  return {nullptr, line};
+}
 
 // Properties that say nothing a record could keep, and are dropped quietly.
 constexpr std::array<std::string_view, 6> kIgnored = {"PRODID", "REV", "UID", "X-ABLABEL", "KIND", "SOURCE"};
@@ -143,14 +165,20 @@ void putName(std::string& out, const std::string& name) {
 
 // A number line with its kind's word after it goes out as that kind.
 void putNumbers(std::string& out, std::string_view property, const std::string& numbers, bool work = false) {
-  for (std::string number : linesOf(numbers)) {
-    std::string_view as = property;
-    for (const NumberKind& kind : kNumberKinds) {
-      if (number.size() <= kind.label.size() || !number.ends_with(kind.label)) continue;
-      number.resize(number.size() - kind.label.size());
-      as = work ? kind.workProperty : kind.property;
-    }
-    put(out, as, escapeText(number));
+  for (const std::string& line : linesOf(numbers)) {
+    NumberLine read = readNumberLine(line);
+    std::string_view as = read.kind == nullptr ? property : work ? read.kind->workProperty : read.kind->property;
+    put(out, as, escapeText(read.number));
+  }
+}
+
+// Every line of a business card's Fax field is a fax: a mobile word adds
+// CELL, a fax word adds nothing, and neither moves the number to the Number
+// field when it comes back.
+void putCardFaxes(std::string& out, const std::string& faxes) {
+  for (const std::string& line : linesOf(faxes)) {
+    NumberLine read = readNumberLine(line);
+    put(out, read.mobile() ? kCardMobileFaxProperty : kCardFaxProperty, escapeText(read.number));
   }
 }
 
@@ -171,7 +199,7 @@ void exportRecord(std::string& out, const StoreRecord& record, const FieldNamer&
     put(out, "ORG", escapeText(employer) + (department.empty() ? "" : ";" + escapeText(department)));
     if (std::string position = field(fields, CARD_POSITION); !position.empty()) put(out, "TITLE", escapeText(position));
     putNumbers(out, "TEL;TYPE=WORK,VOICE", field(fields, store::CARD_NUMBER), true);
-    putNumbers(out, "TEL;TYPE=WORK,FAX", field(fields, CARD_FAX));
+    putCardFaxes(out, field(fields, CARD_FAX));
     putAddress(out, "ADR;TYPE=WORK", field(fields, CARD_PO_BOX), field(fields, CARD_ADDRESS));
     if (std::string telex = field(fields, CARD_TELEX); !telex.empty()) put(out, kTelexProperty, escapeText(telex));
   } else {
@@ -235,14 +263,20 @@ std::string nameOf(const VcardCard& card) {
   return {};
 }
 
+// One line of a TEL value, with the TEL's kind.
+struct CardNumber {
+  std::string number;
+  bool fax = false;
+  bool mobile = false;
+};
+
 // What one card gives, before it becomes a record text.
 struct CardValues {
   std::string name;
   std::string employer;
   std::string department;
   std::string position;
-  std::string numbers;  // lines
-  std::string faxes;    // lines
+  std::vector<CardNumber> numbers;  // one a line, in the card's order
   std::string poBox;
   std::string address;
   std::string telex;
@@ -261,19 +295,63 @@ std::string addressOf(const VcardProperty& property, const VcardCard& card, std:
   return joinNonEmpty({parts[ADR_EXTENDED], parts[ADR_STREET], town, parts[ADR_COUNTRY]}, "\n");
 }
 
-// 4.0 writes numbers as "tel:" URIs.
-std::string telValue(const VcardProperty& property, const VcardCard& card) {
+bool startsWithTelScheme(std::string_view line) {
+  return line.size() >= kTelScheme.size() &&
+         std::equal(kTelScheme.begin(), kTelScheme.end(), line.begin(),
+                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+// The numbers of a TEL, one a line as the record keeps them.  4.0 writes
+// numbers as "tel:" URIs, and programs write that form in 3.0 cards too,
+// without VALUE=uri.  A line break or a TAB becomes what the store makes of
+// it here, before the line's last word is read.
+void addNumbers(std::vector<CardNumber>& numbers, const VcardProperty& property, const VcardCard& card) {
   std::string value = unescapeText(property.value, card.version);
-  // Programs write the URI form in 3.0 cards too, without VALUE=uri.
-  constexpr std::string_view kScheme = "tel:";
-  if (value.size() >= kScheme.size() && std::equal(kScheme.begin(), kScheme.end(), value.begin(), [](char a, char b) {
-        return a == std::tolower(static_cast<unsigned char>(b));
-      }))
-    value.erase(0, kScheme.size());
-  // A mobile number keeps its kind as a word after it, the one place a
-  // record has for it, so that it goes out as a mobile number again.
-  if (hasType(property, "CELL") || hasType(property, "MOBILE")) value += kMobileLabel;
-  return value;
+  std::replace(value.begin(), value.end(), '\t', ' ');
+  std::replace(value.begin(), value.end(), kCr, '\n');
+  bool fax = hasType(property, "FAX");
+  bool mobile = hasType(property, "CELL") || hasType(property, "MOBILE");
+  for (std::string line : linesOf(value)) {
+    // Every scheme goes, so that no number goes out as one.
+    while (startsWithTelScheme(line)) line.erase(0, kTelScheme.size());
+    if (!line.empty()) numbers.push_back({std::move(line), fax, mobile});
+  }
+}
+
+// A fax as a line of a business card's Fax field.  A mobile fax keeps its
+// kind as a word after it; a number that itself ends in such a word gets the
+// fax word after it, which is what the word is read as going out.
+std::string cardFaxLine(const std::string& number, bool mobile) {
+  if (mobile) return number + std::string(kMobileLabel);
+  return readNumberLine(number).kind != nullptr ? number + std::string(kFaxLabel) : number;
+}
+
+// The Number and Fax lines of a record, each where and as it goes out again:
+// a line is the kind its last word marks, so a plain number whose own text
+// ends in " (fax)" is stored as the fax it will be written as.
+struct NumberFields {
+  std::string numbers;
+  std::string faxes;
+};
+
+NumberFields numberFieldsOf(const std::vector<CardNumber>& numbers, bool card) {
+  NumberFields fields;
+  for (const CardNumber& number : numbers) {
+    // A mobile number keeps its kind as a word after it, the one place a
+    // record has for it, so that it goes out as a mobile number again.
+    std::string line = number.mobile ? number.number + std::string(kMobileLabel) : number.number;
+    if (!number.fax) {
+      NumberLine read = readNumberLine(line);
+      if (!read.fax())
+        fields.numbers = appendLine(fields.numbers, line);
+      else
+        fields.faxes = appendLine(fields.faxes, card ? cardFaxLine(std::string(read.number), false) : line);
+    } else {
+      fields.faxes =
+          appendLine(fields.faxes, card ? cardFaxLine(number.number, number.mobile) : line + std::string(kFaxLabel));
+    }
+  }
+  return fields;
 }
 
 CardValues valuesOf(const VcardCard& card) {
@@ -295,11 +373,7 @@ CardValues valuesOf(const VcardCard& card) {
     } else if (name == "TITLE") {
       values.position = unescapeText(property.value, card.version);
     } else if (name == "TEL") {
-      std::string number = telValue(property, card);
-      if (hasType(property, "FAX"))
-        values.faxes = appendLine(values.faxes, number);
-      else
-        values.numbers = appendLine(values.numbers, number);
+      addNumbers(values.numbers, property, card);
     } else if (name == "ADR" && !addressTaken) {
       addressTaken = true;
       std::string adrLabel = parameter(property, "LABEL");
@@ -346,26 +420,25 @@ ImportedRecord recordOf(CardValues values, std::uint16_t type, const FieldNamer&
   ImportedRecord imported;
   imported.record.type = type;
   bool card = type == store::TYPE_BUSINESS_CARD;
+  NumberFields numbers = numberFieldsOf(values.numbers, card);
   std::vector<std::string> outside(static_cast<std::size_t>(fieldCountOf(type)));
   auto set = [&outside](int index, const std::string& value) { outside[static_cast<std::size_t>(index)] = value; };
   std::vector<std::string> lost = values.notKept;
   if (card) {
     set(store::CARD_EMPLOYER, values.employer);
     set(store::CARD_NAME, values.name);
-    set(store::CARD_NUMBER, values.numbers);
+    set(store::CARD_NUMBER, numbers.numbers);
     set(CARD_POSITION, values.position);
     set(CARD_DEPARTMENT, values.department);
     set(CARD_PO_BOX, values.poBox);
     set(CARD_ADDRESS, values.address);
     set(CARD_TELEX, values.telex);
-    set(CARD_FAX, values.faxes);
+    set(CARD_FAX, numbers.faxes);
   } else {
     set(store::PHONE_NAME, values.name);
     // A telephone entry has one number field: faxes are further lines of
     // it, marked as such so that they go out as faxes again.
-    std::string faxes;
-    for (const std::string& fax : linesOf(values.faxes)) faxes = appendLine(faxes, fax + std::string(kFaxLabel));
-    set(store::PHONE_NUMBER, appendLine(values.numbers, faxes));
+    set(store::PHONE_NUMBER, appendLine(numbers.numbers, numbers.faxes));
     std::string address = values.address;
     if (!values.poBox.empty()) address = appendLine("PO Box " + values.poBox, address);
     set(kPhoneAddress, address);

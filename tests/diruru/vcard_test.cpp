@@ -194,6 +194,68 @@ TEST_F(VcardTest, AMobileNumberGoesOutAsOneAndComesBackTheSame) {
   EXPECT_EQ(back.records[0].record.text, in.records[0].record.text);
 }
 
+// A number line goes out as the kind its last word marks.  A number whose
+// own text ends in such a word, a TEL of several lines or one still in URI
+// form is stored where and as it will go out, so that writing it and reading
+// it back changes nothing: before, such a line moved on the way (a plain
+// number ending in "(fax)" came back after the other numbers, or in a
+// business card's Fax field) and the second export differed from the first.
+TEST_F(VcardTest, NumbersAreStoredAsTheyGoOutAgain) {
+  struct Case {
+    const char* name;
+    std::string tels;  // the TEL lines of a card (with an ORG: a business card)
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"a number of two lines whose first ends in (fax), after an unreadable line",
+       "\xC1\xB1:Yuki Chen\r\nTEL;VALUE=uri;TY-PE=voice:tel (fax)\\nSpringfield\":;;1 Main St;Springfield;;;\r\n",
+       fields({"", "Springfield\":;;1 Main St;Springfield;;;\rtel (fax)"})},
+      {"a plain number ending in (fax) is a fax after the others", "TEL:555-1 (fax)\r\nTEL:555-2\r\n",
+       fields({"", "555-2\r555-1 (fax)"})},
+      {"a TAB before (fax) is the space the store makes of it", "TEL:555-1\t(fax)\r\nTEL:555-2\r\n",
+       fields({"", "555-2\r555-1 (fax)"})},
+      {"a mobile number ending in (fax) stays a mobile number", "TEL;TYPE=CELL:555-1 (fax)\r\nTEL:555-2\r\n",
+       fields({"", "555-1 (fax) (mobile)\r555-2"})},
+      {"a mobile fax", "TEL;TYPE=FAX,CELL:555-1\r\nTEL:555-2\r\n", fields({"", "555-2\r555-1 (mobile) (fax)"})},
+      {"every line of a mobile number is one", "TEL;TYPE=CELL:555-1\\n555-2\r\n",
+       fields({"", "555-1 (mobile)\r555-2 (mobile)"})},
+      {"tel: before every line, twice", "TEL:tel:tel:555-1\\nTEL:555-2\r\nTEL:tel:\r\n",
+       fields({"", "555-1\r555-2"})},
+      {"a card's plain number ending in (fax) is a fax", "ORG:Q\r\nTEL:555-1 (fax)\r\nTEL:555-2\r\n",
+       fields({"Q", "", "555-2", "", "", "", "", "", "555-1"})},
+      {"a card's mobile fax stays a fax", "ORG:Q\r\nTEL;TYPE=FAX,CELL:555-1\r\nTEL:555-2\r\n",
+       fields({"Q", "", "555-2", "", "", "", "", "", "555-1 (mobile)"})},
+      {"a card's fax ending in (fax) keeps it", "ORG:Q\r\nTEL;TYPE=FAX:555-1 (fax)\r\n",
+       fields({"Q", "", "", "", "", "", "", "", "555-1 (fax) (fax)"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportResult in = importVcard("BEGIN:VCARD\r\nVERSION:4.0\r\n" + c.tels + "END:VCARD\r\n", {});
+    ASSERT_EQ(in.records.size(), 1U);
+    EXPECT_EQ(in.records[0].record.text, c.text);
+    ExportSource source;
+    source.records = {in.records[0].record};
+    std::string out = exportVcard(source).output;
+    ImportResult back = importVcard(out, {});
+    ASSERT_EQ(back.records.size(), 1U);
+    EXPECT_EQ(back.records[0].record.text, c.text) << out;
+  }
+}
+
+// What the user typed: only the last word is a kind, and every line of a
+// business card's Fax field goes out as a fax.
+TEST_F(VcardTest, NumberLinesGoOutAsTheKindTheirLastWordMarks) {
+  ExportSource source;
+  source.records = {{store::TYPE_TELEPHONE, fields({"A", "555-1 (fax) (mobile)\r555-2 (mobile) (fax)\r (fax)"})},
+                    {store::TYPE_BUSINESS_CARD, fields({"Q", "B", "555-3 (fax)", "", "", "", "", "",
+                                                        "555-4\r555-5 (mobile)\r555-6 (fax)"})}};
+  std::string out = exportVcard(source).output;
+  for (const char* line : {"TEL;TYPE=CELL:555-1 (fax)\r\nTEL;TYPE=FAX:555-2 (mobile)\r\nTEL;TYPE=VOICE: (fax)\r\n",
+                           "TEL;TYPE=WORK,FAX:555-3\r\nTEL;TYPE=WORK,FAX:555-4\r\nTEL;TYPE=WORK,FAX,CELL:555-5\r\n"
+                           "TEL;TYPE=WORK,FAX:555-6\r\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
 TEST_F(VcardTest, LongLinesAreFoldedBetweenCharacters) {
   ExportSource source;
   source.records = {{store::TYPE_TELEPHONE, fields({"Name", "", std::string(70, 'a') + "\x82\x82\x82\x82"})}};
