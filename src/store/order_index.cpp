@@ -86,8 +86,10 @@ void OrderIndex::insertAt(Position pos, RecordNode* node) {
 
 std::uint32_t OrderIndex::indexInChunk(const RecordNode* node) const {
   const IndexChunk& chunk = *node->chunk;
-  if (chunk.items[chunk.size - 1] == node) return chunk.size - 1;
-  return static_cast<std::uint32_t>(std::find(chunk.items, chunk.items + chunk.size, node) - chunk.items);
+  for (std::uint32_t guess : {lastIndex_, lastIndex_ + 1, lastIndex_ - 1, chunk.size - 1})
+    if (guess < chunk.size && chunk.items[guess] == node) return lastIndex_ = guess;
+  lastIndex_ = static_cast<std::uint32_t>(std::find(chunk.items, chunk.items + chunk.size, node) - chunk.items);
+  return lastIndex_;
 }
 
 void OrderIndex::insertAfter(RecordNode* after, RecordNode* node) {
@@ -225,7 +227,7 @@ RecordNode* OrderIndex::nextCarrying(const RecordNode* node, std::uint16_t mask)
     const IndexChunk* chunk = chunks_[position];
     if (chunk->counts[c] == 0) continue;
     for (std::uint32_t i = from; i < chunk->size; ++i)
-      if (chunk->items[i]->has(mask)) return chunk->items[i];
+      if (chunk->items[i]->has(mask)) return handOut(chunk, i);
   }
   return nullptr;
 }
@@ -244,7 +246,7 @@ RecordNode* OrderIndex::prevCarrying(const RecordNode* node, std::uint16_t mask)
     if (from < 0) from = chunk->size;
     if (chunk->counts[c] != 0) {
       for (std::int64_t i = from - 1; i >= 0; --i)
-        if (chunk->items[i]->has(mask)) return chunk->items[i];
+        if (chunk->items[i]->has(mask)) return handOut(chunk, static_cast<std::uint32_t>(i));
     }
     from = -1;
   }
@@ -254,17 +256,17 @@ RecordNode* OrderIndex::prevCarrying(const RecordNode* node, std::uint16_t mask)
 RecordNode* OrderIndex::next(const RecordNode* node) const {
   const IndexChunk* chunk = node->chunk;
   std::uint32_t at = indexInChunk(node) + 1;
-  if (at < chunk->size) return chunk->items[at];
-  return chunk->position + 1 < chunks_.size() ? chunks_[chunk->position + 1]->items[0] : nullptr;
+  if (at < chunk->size) return handOut(chunk, at);
+  return chunk->position + 1 < chunks_.size() ? handOut(chunks_[chunk->position + 1], 0) : nullptr;
 }
 
 RecordNode* OrderIndex::prev(const RecordNode* node) const {
   const IndexChunk* chunk = node->chunk;
   std::uint32_t at = indexInChunk(node);
-  if (at > 0) return chunk->items[at - 1];
+  if (at > 0) return handOut(chunk, at - 1);
   if (chunk->position == 0) return nullptr;
   const IndexChunk* before = chunks_[chunk->position - 1];
-  return before->items[before->size - 1];
+  return handOut(before, before->size - 1);
 }
 
 RecordNode* OrderIndex::recordAt(Position pos) const {

@@ -104,13 +104,23 @@ class OrderIndex {
  private:
   static int classOf(std::uint16_t mask);
   static void countIn(IndexChunk& chunk, const RecordNode* node, int delta);
+  // Where node stands in its chunk.  Nodes keep no place of their own (every
+  // insertion would shift them), so it is looked for: first where the last
+  // answer pointed and beside it, as walks ask for the record they were just
+  // given, then over the chunk.
   std::uint32_t indexInChunk(const RecordNode* node) const;
+  // Notes the place of a record handed out, for the next indexInChunk.
+  RecordNode* handOut(const IndexChunk* chunk, std::uint32_t index) const {
+    lastIndex_ = index;
+    return chunk->items[index];
+  }
   // Splits a full chunk before an insertion at index at; answers the new upper chunk.
   IndexChunk* splitChunk(IndexChunk* chunk, std::uint32_t at);
   void removeChunk(IndexChunk* chunk);
   void renumberFrom(std::uint32_t position);
 
   std::vector<IndexChunk*> chunks_;
+  mutable std::uint32_t lastIndex_ = 0;  // a guess only: always checked against the chunk
 };
 
 template <class Visit>
