@@ -76,9 +76,8 @@ class OrderIndex {
 
   // Calls visit(record) for the records from start (the first when null) in
   // order until it answers true; that record, or nullptr.  visit must not
-  // change the index.  Records are
-  // fetched from memory ahead of the visit, which is what long scans
-  // (find, filter) wait for.
+  // change the index.  Records are fetched from memory ahead of the visit,
+  // which is what long scans (find, filter) wait for.
   template <class Visit>
   RecordNode* visitFrom(const RecordNode* start, Visit visit) const;
   // Calls visit(record) for every record in order.  visit may free the
