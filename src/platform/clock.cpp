@@ -16,9 +16,16 @@ class SystemClock final : public Clock {
 
   LocalDateTime now() const override {
     std::time_t t = std::time(nullptr);
-    std::tm local{};
-    if (t == static_cast<std::time_t>(-1) || localtime_r(&t, &local) == nullptr) return {};
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, true};
+    if (t == static_cast<std::time_t>(-1)) return {};
+    // A file being read asks for today once per record: the conversion to
+    // local time is made once a second.
+    if (t != convertedAt_ || !converted_.valid) {
+      std::tm local{};
+      if (localtime_r(&t, &local) == nullptr) return {};
+      converted_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, true};
+      convertedAt_ = t;
+    }
+    return converted_;
   }
 
   std::int64_t msSinceMidnight() const override {
@@ -27,6 +34,10 @@ class SystemClock final : public Clock {
     if (clock_gettime(CLOCK_REALTIME, &ts) != 0 || localtime_r(&ts.tv_sec, &local) == nullptr) return 0;
     return ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 + ts.tv_nsec / 1000000;
   }
+
+ private:
+  mutable std::time_t convertedAt_ = 0;
+  mutable LocalDateTime converted_{};
 };
 
 SystemClock systemClock;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::size_t kFirstTableSize = 16;
 
-// Eight bytes at a time: every record stored is hashed (twice), and its
+// Eight bytes at a time: every record stored is hashed, and its
 // deciding fields are most of its text.  Only the table's layout depends on
 // the hash; which records are twins does not.
 std::uint64_t mixBytes(std::uint64_t hash, std::string_view bytes) {
@@ -98,9 +98,9 @@ std::size_t DuplicateIndex::slotFor(const Fields& fields, std::uint32_t hash) co
   return slot;
 }
 
-RecordNode* DuplicateIndex::group(const Fields& fresh) const {
+RecordNode* DuplicateIndex::group(const Fields& fresh, std::uint32_t hash) const {
   if (used_ == 0) return nullptr;
-  return slots_[slotFor(fresh, hashOf(fresh))];
+  return slots_[slotFor(fresh, hash)];
 }
 
 bool DuplicateIndex::reserveOneMore() {
@@ -126,7 +126,8 @@ bool DuplicateIndex::reserveOneMore() {
   return true;
 }
 
-RecordNode* DuplicateIndex::joinOrFound(RecordNode* record, const Fields* fresh, std::size_t& slot) {
+RecordNode* DuplicateIndex::joinOrFound(RecordNode* record, const Fields* fresh, const std::uint32_t* knownHash,
+                                        std::size_t& slot) {
   prevTwin(record) = nextTwin(record) = nullptr;
   if (!usable_ || !reserveOneMore()) {
     usable_ = false;
@@ -137,7 +138,7 @@ RecordNode* DuplicateIndex::joinOrFound(RecordNode* record, const Fields* fresh,
     split = recordFields(*record);
     fresh = &split;
   }
-  std::uint32_t hash = hashOf(*fresh);
+  std::uint32_t hash = knownHash != nullptr ? *knownHash : hashOf(*fresh);
   slot = slotFor(*fresh, hash);
   RecordNode* first = slots_[slot];
   if (first == nullptr) {
@@ -149,10 +150,11 @@ RecordNode* DuplicateIndex::joinOrFound(RecordNode* record, const Fields* fresh,
   return first;
 }
 
-void DuplicateIndex::insert(RecordNode* record, const OrderIndex& order, const Fields* fresh) {
+void DuplicateIndex::insert(RecordNode* record, const OrderIndex& order, const Fields* fresh,
+                            const std::uint32_t* hash) {
   if (record->isOccurrence()) return;
   std::size_t slot = 0;
-  RecordNode* first = joinOrFound(record, fresh, slot);
+  RecordNode* first = joinOrFound(record, fresh, hash, slot);
   if (first == nullptr) return;
   // The member the record follows: most records join at the end.
   RecordNode* last = prevTwin(first);
@@ -176,7 +178,7 @@ void DuplicateIndex::insert(RecordNode* record, const OrderIndex& order, const F
 void DuplicateIndex::append(RecordNode* record) {
   if (record->isOccurrence()) return;
   std::size_t slot = 0;
-  RecordNode* first = joinOrFound(record, nullptr, slot);
+  RecordNode* first = joinOrFound(record, nullptr, nullptr, slot);
   if (first == nullptr) return;
   RecordNode* last = prevTwin(first);
   nextTwin(last) = record;

@@ -26,13 +26,18 @@ class DuplicateIndex {
   // The deciding fields, by number; empty: the whole text decides.
   void setKey(std::span<const std::uint8_t> fields) { key_ = fields; }
 
+  // What the deciding fields hash to.  A caller that looks a record's group
+  // up and then inserts it hashes it once and hands the hash to both.
+  std::uint32_t hashOf(const Fields& fields) const;
   // The first record (in list order) of the group fresh would join; nullptr
   // when no stored record has fresh's deciding fields.
-  RecordNode* group(const Fields& fresh) const;
+  RecordNode* group(const Fields& fresh) const { return group(fresh, hashOf(fresh)); }
+  RecordNode* group(const Fields& fresh, std::uint32_t hash) const;
   // Adds a linked record to its group, at its place in the list (an
   // occurrence is left out).  fresh: the record's fields when the caller has
-  // split them already.
-  void insert(RecordNode* record, const OrderIndex& order, const Fields* fresh = nullptr);
+  // split them already; hash: what they hash to, when known.
+  void insert(RecordNode* record, const OrderIndex& order, const Fields* fresh = nullptr,
+              const std::uint32_t* hash = nullptr);
   // Adds a record known to come after every member of its group.
   void append(RecordNode* record);
   void erase(RecordNode* record);
@@ -52,7 +57,6 @@ class DuplicateIndex {
  private:
   template <class FieldSource>
   std::uint32_t keyHash(FieldSource& fields) const;
-  std::uint32_t hashOf(const Fields& fields) const;
   std::uint32_t hashOf(const RecordNode& record) const;
   // Whether a stored record has these deciding fields.
   bool matches(const RecordNode& record, const Fields& fields) const;
@@ -62,7 +66,7 @@ class DuplicateIndex {
   bool reserveOneMore();
   void emptySlot(std::size_t slot);
   // Adds a record as the first of a new group, or returns the group's first.
-  RecordNode* joinOrFound(RecordNode* record, const Fields* fresh, std::size_t& slot);
+  RecordNode* joinOrFound(RecordNode* record, const Fields* fresh, const std::uint32_t* hash, std::size_t& slot);
 
   std::span<const std::uint8_t> key_;
   std::vector<RecordNode*> slots_;  // first records of groups; a power of two in size

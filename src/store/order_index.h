@@ -172,6 +172,8 @@ template <class SortsAfter>
 OrderIndex::Position OrderIndex::upperBoundAfter(const RecordNode* hint, SortsAfter sortsAfter) const {
   IndexChunk* chunk = hint->chunk;
   std::uint32_t first = indexInChunk(hint) + 1;
+  // Records stored in order mostly go right after the one stored before.
+  if (first < chunk->size && sortsAfter(chunk->items[first])) return {chunk, first};
   if (first == chunk->size || !sortsAfter(chunk->items[chunk->size - 1])) {
     // The place is in the first later chunk whose last record sorts after:
     // galloping finds the span, bisection the chunk.

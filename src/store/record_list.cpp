@@ -63,10 +63,12 @@ RecordNode* searchEqualKeys(const TypeDescriptor& type, RecordNode* neighbour, c
 // (twins are linked, and relinked, in that order).
 template <class Accept>
 RecordNode* searchGroup(const TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh,
-                        const RecordNode* skip, Accept accept) {
+                        const RecordNode* skip, const std::uint32_t* freshHash, Accept accept) {
   std::optional<Fields> definitionKey = occurrenceKey(type, fresh);
   const DuplicateIndex& groups = definitionKey ? repeatingType().duplicates : type.duplicates;
-  RecordNode* first = groups.group(definitionKey ? *definitionKey : fresh);
+  RecordNode* first = definitionKey            ? groups.group(*definitionKey)
+                      : freshHash != nullptr ? groups.group(fresh, *freshHash)
+                                               : groups.group(fresh);
   if (first == nullptr) return nullptr;
   std::string_view day = fresh[SCHED_DATE];
   auto member = [&](RecordNode* r) { return definitionKey ? linkedOccurrenceOn(asDefinition(*r), day) : r; };
@@ -192,14 +194,15 @@ void freeRecord(RecordNode* record) {
   freeMemory(record);
 }
 
-void linkAt(TypeDescriptor& type, OrderIndex::Position position, RecordNode* record, const Fields* fresh) {
+void linkAt(TypeDescriptor& type, OrderIndex::Position position, RecordNode* record, const Fields* fresh,
+            const std::uint32_t* freshHash) {
   // In a list in order the bisection's place keeps it in order.
   bool ordered = type.inversions == 0;
   if (!ordered && outOfOrder(type, type.index.recordBefore(position), type.index.recordAt(position)))
     --type.inversions;
   type.index.insertAt(position, record);
   if (!ordered) type.inversions += inversionsAround(type, record);
-  type.duplicates.insert(record, type.index, fresh);
+  type.duplicates.insert(record, type.index, fresh, freshHash);
 }
 
 void linkAfter(TypeDescriptor& type, RecordNode* after, RecordNode* record) {
@@ -262,29 +265,31 @@ InsertionPoint findInsertionPoint(const TypeDescriptor& type, const Fields& fres
 }
 
 RecordNode* findDuplicate(const TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh,
-                          const RecordNode* skip) {
-  if (duplicateGroupsAnswer(type)) return searchGroup(type, neighbour, fresh, skip, [](const RecordNode&) { return true; });
+                          const RecordNode* skip, const std::uint32_t* freshHash) {
+  if (duplicateGroupsAnswer(type))
+    return searchGroup(type, neighbour, fresh, skip, freshHash, [](const RecordNode&) { return true; });
   return searchEqualKeys(type, neighbour, fresh, skip, [&](const RecordNode&, const Fields& existing) {
     return type.methods.equals(existing, fresh);
   });
 }
 
 RecordNode* findSelectedTwin(const TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh,
-                             const RecordNode* skip) {
+                             const RecordNode* skip, const std::uint32_t* freshHash) {
   if (duplicateGroupsAnswer(type))
-    return searchGroup(type, neighbour, fresh, skip, [](const RecordNode& r) { return r.has(REC_SELECTED); });
+    return searchGroup(type, neighbour, fresh, skip, freshHash,
+                       [](const RecordNode& r) { return r.has(REC_SELECTED); });
   return searchEqualKeys(type, neighbour, fresh, skip, [&](const RecordNode& r, const Fields& existing) {
     return r.has(REC_SELECTED) && type.methods.equals(existing, fresh);
   });
 }
 
 Admission admit(TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh, const RecordNode* skip,
-                RecordNode** duplicate) {
-  RecordNode* found = findDuplicate(type, neighbour, fresh, skip);
+                RecordNode** duplicate, const std::uint32_t* freshHash) {
+  RecordNode* found = findDuplicate(type, neighbour, fresh, skip, freshHash);
   if (duplicate != nullptr) *duplicate = found;
   if (found == nullptr) return Admission::New;
   if (!recordStore().deselectTwins) return Admission::Duplicate;
-  RecordNode* twin = findSelectedTwin(type, neighbour, fresh, skip);
+  RecordNode* twin = findSelectedTwin(type, neighbour, fresh, skip, freshHash);
   if (twin == nullptr) return Admission::FlaggedNew;
   type.methods.setFlags(type, twin, REC_SELECTED, 0);
   return Admission::Duplicate;
@@ -310,11 +315,15 @@ const RecordNode* lastInsertedIn(const TypeDescriptor& type) {
 
 int insertSorted(TypeDescriptor& type, RecordNode* record, const Fields& fresh) {
   InsertionPoint point = findInsertionPoint(type, fresh, lastInsertedIn(type));
-  Admission admission = admit(type, point.neighbour, fresh, nullptr);
+  // The duplicate test and the duplicate index hash the fields alike: once.
+  // (An occurrence is found through its definition and kept in no group.)
+  std::uint32_t hash = record->isOccurrence() ? 0 : type.duplicates.hashOf(fresh);
+  const std::uint32_t* freshHash = record->isOccurrence() ? nullptr : &hash;
+  Admission admission = admit(type, point.neighbour, fresh, nullptr, nullptr, freshHash);
   if (admission == Admission::Duplicate && !recordStore().acceptDuplicates) return ST_DUPLICATE;
   record->flags = static_cast<std::uint16_t>(record->flags & ~REC_DUPLICATE);
   if (admission != Admission::New) record->flags |= REC_DUPLICATE;
-  linkAt(type, point.position, record, &fresh);
+  linkAt(type, point.position, record, &fresh, freshHash);
   computeFilterBit(type, *record);
   // An occurrence without a handle leaves the hint as it was.
   if (record->handle != kNullHandle) lastInserted[static_cast<int>(type.id)] = record->handle;

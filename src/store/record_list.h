@@ -28,8 +28,10 @@ RecordNode* newRecord(TypeId type, std::string_view text);
 // Releases the handle, the text (unless shared) and the node.
 void freeRecord(RecordNode* record);
 
-// fresh: the record's fields when the caller has split them already.
-void linkAt(TypeDescriptor& type, OrderIndex::Position position, RecordNode* record, const Fields* fresh = nullptr);
+// fresh: the record's fields when the caller has split them already;
+// freshHash: what they hash to in the type's duplicate index, when known.
+void linkAt(TypeDescriptor& type, OrderIndex::Position position, RecordNode* record, const Fields* fresh = nullptr,
+            const std::uint32_t* freshHash = nullptr);
 void linkAfter(TypeDescriptor& type, RecordNode* after, RecordNode* record);
 void linkBefore(TypeDescriptor& type, RecordNode* before, RecordNode* record);
 void unlink(TypeDescriptor& type, RecordNode* record);
@@ -53,11 +55,12 @@ InsertionPoint findInsertionPoint(const TypeDescriptor& type, const Fields& fres
 
 // Visits the records whose sort keys equal fresh's: from neighbour backwards,
 // then from the neighbour's successor forwards, leaving out skip.  Answers the
-// first that duplicates fresh (and, for twins, is selected).
+// first that duplicates fresh (and, for twins, is selected).  freshHash:
+// what fresh hashes to in the type's duplicate index, when known.
 RecordNode* findDuplicate(const TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh,
-                          const RecordNode* skip = nullptr);
+                          const RecordNode* skip = nullptr, const std::uint32_t* freshHash = nullptr);
 RecordNode* findSelectedTwin(const TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh,
-                             const RecordNode* skip = nullptr);
+                             const RecordNode* skip = nullptr, const std::uint32_t* freshHash = nullptr);
 
 // Whether the duplicate groups give the walk's answers: the list is in
 // sort-key order and every record is in its group.
@@ -68,7 +71,7 @@ enum class Admission { New, FlaggedNew, Duplicate };
 // Decides it the way insertion does: a selected twin is deselected when twins
 // are being deselected.  duplicate receives the record that fresh duplicates.
 Admission admit(TypeDescriptor& type, RecordNode* neighbour, const Fields& fresh, const RecordNode* skip,
-                RecordNode** duplicate = nullptr);
+                RecordNode** duplicate = nullptr, const std::uint32_t* freshHash = nullptr);
 
 // The insertSorted slot shared by every type.
 int commonInsertSorted(TypeDescriptor& type, RecordNode* record);

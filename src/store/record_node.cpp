@@ -45,9 +45,7 @@ std::map<std::uint32_t, std::array<char, kDateLength>>& otherDays() {
 }
 
 void writeDayText(std::uint32_t day, char* out) {
-  format::Date date{static_cast<std::uint16_t>(day >> 16), static_cast<std::uint8_t>(day >> 8 & 0xFF),
-                    static_cast<std::uint8_t>(day & 0xFF)};
-  std::memcpy(out, format::formatIsoDate(date).data(), kDateLength);
+  std::memcpy(out, format::formatIsoDate(unpackDay(day)).data(), kDateLength);
 }
 
 }  // namespace

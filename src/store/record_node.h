@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "format/date.h"
 #include "store/record_fields.h"
 #include "store/record_types.h"
 
@@ -78,6 +79,10 @@ struct OccurrenceNode : RecordNode {
 // A date as a number that sorts as the date does: year << 16 | month << 8 | day.
 constexpr std::uint32_t packDay(std::uint16_t year, std::uint8_t month, std::uint8_t day) {
   return static_cast<std::uint32_t>(year) << 16 | static_cast<std::uint32_t>(month) << 8 | day;
+}
+constexpr format::Date unpackDay(std::uint32_t day) {
+  return {static_cast<std::uint16_t>(day >> 16), static_cast<std::uint8_t>(day >> 8 & 0xFF),
+          static_cast<std::uint8_t>(day & 0xFF)};
 }
 // Makes the text of a packed date ready for dateText; false when memory is short.
 bool keepDayText(std::uint32_t day);

@@ -36,6 +36,9 @@ std::optional<Fields> occurrenceKey(const TypeDescriptor& type, const Fields& fr
 // The definition's occurrence on day when it is in the Schedule list.
 RecordNode* linkedOccurrenceOn(DefinitionNode& definition, std::string_view day);
 
+// The device size of a single appointment or definition stored with these
+// fields (as type op 14 gives it).
+std::uint32_t storedAppointmentSize(const Fields& fields);
 // Slot 5: stores an appointment, replacing old (a single appointment, an
 // occurrence or a definition: the whole repeating appointment goes).
 int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& line, std::string_view text);

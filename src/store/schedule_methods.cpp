@@ -224,15 +224,20 @@ int validateAppointment(const TypeDescriptor&, std::string_view text, std::uint1
 
 // --- typeOp --------------------------------------------------------------------
 
-std::uint32_t appointmentSize(const RecordNode& record) {
-  if (record.isOccurrence() && definitionOf(record).native) return 0;
-  FieldReader f(record);
-  std::uint32_t size = record.isOccurrence() ? kOccurrenceBase : kBase;
+template <class FieldSource>
+std::uint32_t sizeOfFields(FieldSource& f, std::uint32_t base) {
+  std::uint32_t size = base;
   size += static_cast<std::uint32_t>(f[SCHED_DESCRIPTION].size());
   if (!f[SCHED_START].empty()) size += kTimeBytes;
   if (!f[SCHED_STOP].empty()) size += kTimeBytes;
   if (!f[SCHED_ALARM].empty()) size += kAlarmBytes;
   return size + kEndBytes;
+}
+
+std::uint32_t appointmentSize(const RecordNode& record) {
+  if (record.isOccurrence() && definitionOf(record).native) return 0;
+  FieldReader f(record);
+  return sizeOfFields(f, record.isOccurrence() ? kOccurrenceBase : kBase);
 }
 
 std::uint32_t countSelectedDefinitions(const TypeDescriptor& schedule) {
@@ -323,5 +328,7 @@ constexpr TypeMethods kSchedule = {scheduleSummary,     commonGetText,      comm
 }  // namespace
 
 const TypeMethods& scheduleMethods() { return kSchedule; }
+
+std::uint32_t storedAppointmentSize(const Fields& fields) { return sizeOfFields(fields, kBase); }
 
 }  // namespace mivora::store

@@ -2,6 +2,7 @@
 // repeating ones as a definition in the repeating store plus one occurrence
 // record per day in the window around today.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -128,21 +129,31 @@ bool allocateOccurrences(DefinitionNode& definition, const Occurrences& plan, Oc
   return true;
 }
 
-// The definition whose occurrences were linked last.  Definitions mostly come
-// in order (a file lists them so), and then the next one's occurrence on a
-// day goes right after this one's: the place is looked for from there.
-std::uint32_t lastLinkedDefinition = kNullHandle;
+// The occurrence linked last on each day (days share the entries of a small
+// table).  Definitions mostly come in list order (a file lists them so), and
+// then the next one's occurrence on a day goes right after it: the place is
+// looked for from there.  An entry is only a hint, checked before use.
+struct LinkedOn {
+  std::uint32_t day = 0;
+  std::uint32_t definition = kNullHandle;
+  std::uint32_t index = 0;
+};
+constexpr std::size_t kHintDays = 1024;
+std::array<LinkedOn, kHintDays> linkedOn{};
 
-// Where the search for occurrence's place starts: the last linked
-// definition's occurrence on the same day, else the occurrence before it.
-const RecordNode* placeHint(const DefinitionNode* previous, std::uint32_t& passed, std::uint32_t i,
-                            const DefinitionNode& definition) {
+// Where the search for occurrence i's place starts: the occurrence linked
+// last on its day, else the definition's occurrence before it.
+const RecordNode* placeHint(const DefinitionNode& definition, std::uint32_t i) {
   const OccurrenceNode& occurrence = definition.occurrences[i];
-  if (previous != nullptr) {
-    // Both lists of dates ascend: passed only moves forwards.
-    while (passed < previous->occurrenceTotal && previous->occurrences[passed].day < occurrence.day) ++passed;
-    if (passed < previous->occurrenceTotal && previous->occurrences[passed].day == occurrence.day)
-      return &previous->occurrences[passed];
+  const LinkedOn& entry = linkedOn[occurrence.day % kHintDays];
+  if (entry.day == occurrence.day) {
+    const RecordNode* owner = recordStore().handles.find(entry.definition);
+    if (owner != nullptr && isDefinition(*owner)) {
+      const DefinitionNode& linked = asDefinition(*owner);
+      if (entry.index < linked.occurrenceTotal && linked.occurrences[entry.index].day == occurrence.day &&
+          linked.occurrences[entry.index].chunk != nullptr)
+        return &linked.occurrences[entry.index];
+    }
   }
   return i > 0 ? &definition.occurrences[i - 1] : nullptr;
 }
@@ -162,33 +173,27 @@ void linkOccurrences(DefinitionNode& definition, OccurrenceBlock& occurrences, s
   definition.occurrenceTotal = occurrences.count;
   occurrences = {};
   // The fields every occurrence shares, split once; each has its own date.
-  Fields shared = recordFields(definition);
-  PastTest past(shared[SCHED_START]);
+  Fields fields = recordFields(definition);
+  PastTest past(fields[SCHED_START]);
   // Occurrences duplicate only those of the definition's twins: without
   // twins there is nothing to look for.
   bool unique = duplicateGroupsAnswer(schedule) && DuplicateIndex::isAlone(&definition);
   std::uint32_t size = 0;  // every occurrence of a definition has the same
-  RecordNode* last = store.handles.find(lastLinkedDefinition);
-  const DefinitionNode* previous =
-      last != nullptr && last != &definition && isDefinition(*last) ? &asDefinition(*last) : nullptr;
-  std::uint32_t passed = 0;
   for (std::uint32_t i = 0; i < definition.occurrenceTotal; ++i) {
     OccurrenceNode& occurrence = definition.occurrences[i];
     occurrence.flags |= attributes;
-    std::string_view date = occurrence.dateText();
-    if (past.inPast(format::parseIsoDate(date))) occurrence.flags |= REC_PAST;
-    Fields fields = shared;
-    fields.field[SCHED_DATE] = date;
+    if (past.inPast(unpackDay(occurrence.day))) occurrence.flags |= REC_PAST;
+    fields.field[SCHED_DATE] = occurrence.dateText();
     if (unique)
-      insertUnique(schedule, &occurrence, fields, placeHint(previous, passed, i, definition));
+      insertUnique(schedule, &occurrence, fields, placeHint(definition, i));
     else
       insertSorted(schedule, &occurrence, fields);
+    linkedOn[occurrence.day % kHintDays] = {occurrence.day, definition.handle, i};
     if (i == 0) size = deviceSize(schedule, occurrence);
     countIn(schedule, occurrence, size);
     ++schedule.occurrenceCount;
   }
   if (definition.native) schedule.totalBytes += definitionSize(definition);
-  if (definition.occurrenceTotal > 0) lastLinkedDefinition = definition.handle;
   store.acceptDuplicates = accept;
   store.deselectTwins = twins;
 }
@@ -244,12 +249,18 @@ std::string definitionText(std::string_view text) {
   return tab == std::string_view::npos ? std::string(1, kFieldSeparator) : std::string(text.substr(tab));
 }
 
+// Whether the record's reminder kind is one the selected model cannot repeat.
+bool kindUnsupported(const Fields& fields) {
+  char code = repeatCode(fields);
+  return isReminderKind(code) && !modelRepeatsNatively(selectedModelIndex(), code);
+}
+
 // Replaces a reminder kind the selected model cannot repeat by its plain
 // kind.  fields are text's; the change is one character in place, so they
 // stay text's.
 void replaceUnsupportedKind(std::string& text, const Fields& fields) {
+  if (!kindUnsupported(fields)) return;
   char code = repeatCode(fields);
-  if (!isReminderKind(code) || modelRepeatsNatively(selectedModelIndex(), code)) return;
   text[static_cast<std::size_t>(fields[SCHED_REPEAT_CODE].data() - text.data())] = plainKindFor(code);
   startup::setPending(strings::ERR_MODEL_INCOMPATIBLE, strings::getString(strings::STR_CHECK_MODEL));
 }
@@ -301,14 +312,21 @@ std::string_view dateTextOf(const RecordNode& record) {
 
 int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& line, std::string_view text) {
   RecordStore& store = recordStore();
-  std::string adjusted(text);
+  // A text is stored as it comes, unless its kind must be changed first.
+  std::string changed;
+  std::string_view adjusted = text;
   Fields fields = splitFields(adjusted);
-  replaceUnsupportedKind(adjusted, fields);
+  if (kindUnsupported(fields)) {
+    changed.assign(text);
+    fields = splitFields(changed);
+    replaceUnsupportedKind(changed, fields);
+    adjusted = changed;
+  }
   Appointment appointment = readAppointment(fields);
   TypeDescriptor& target = appointment.repeating ? repeatingType() : schedule;
   // A single appointment is stored as it stands: its fields are split once.
   std::string definition = appointment.repeating ? definitionText(adjusted) : std::string();
-  std::string_view stored = appointment.repeating ? std::string_view(definition) : std::string_view(adjusted);
+  std::string_view stored = appointment.repeating ? std::string_view(definition) : adjusted;
   Fields storedFields = appointment.repeating ? splitFields(stored) : fields;
 
   // A change into a duplicate is refused before the old appointment goes.
@@ -349,7 +367,7 @@ int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& lin
     store.writeLine(schedule, nullptr, line);
     return status;
   }
-  countIn(target, *record);
+  countIn(target, *record, storedAppointmentSize(storedFields));
   if (appointment.repeating) {
     asDefinition(*record).native = modelRepeatsNatively(selectedModelIndex(), appointment.code);
     linkOccurrences(asDefinition(*record), occurrences, 0);
