@@ -24,7 +24,16 @@ constexpr std::string_view kRecordsWord = "records";
 }  // namespace
 
 bool replacesReminderKind(std::string_view scheduleText) {
-  char code = store::repeatCode(store::splitFields(scheduleText));
+  // Every appointment read is asked about: only its repeat-code field is
+  // looked for, the text is not split.
+  std::size_t at = 0;
+  for (int field = 0; field < store::SCHED_REPEAT_CODE; ++field) {
+    at = scheduleText.find(store::kFieldSeparator, at);
+    if (at == std::string_view::npos) return false;
+    ++at;
+  }
+  if (at == scheduleText.size() || scheduleText[at] == store::kFieldSeparator) return false;
+  char code = scheduleText[at];
   return store::isReminderKind(code) && !store::modelRepeatsNatively(store::selectedModelIndex(), code);
 }
 

@@ -81,6 +81,7 @@ void OrderIndex::insertAt(Position pos, RecordNode* node) {
   chunk.items[pos.index] = node;
   ++chunk.size;
   node->chunk = &chunk;
+  lastIndex_ = pos.index;  // records are mostly stored after the one stored before
   countIn(chunk, node, +1);
 }
 

@@ -3,6 +3,7 @@
 // repeat's definition is a larger node that owns its occurrences; an
 // occurrence is a smaller one that keeps only its date of its own.
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "format/date.h"
@@ -139,8 +140,7 @@ class FieldReader {
 
  private:
   void splitNext() {
-    const char* end = rest_;
-    while (*end != '\0' && *end != kFieldSeparator) ++end;
+    const char* end = strchrnul(rest_, kFieldSeparator);
     begin_[split_] = rest_;
     length_[split_] = static_cast<std::size_t>(end - rest_);
     ++split_;

@@ -13,6 +13,7 @@
 
 #include "cpmsrc/string_ids.h"
 #include "cpmsrc/strings.h"
+#include "files/data_file.h"
 #include "files/free_file.h"
 #include "store/model_table.h"
 #include "store/store_fixture.h"
@@ -444,6 +445,31 @@ TEST_F(DataFileStoreTest, FreeFileRecordsHandTheirFileOnAndAFailedCopyFailsTheSa
   EXPECT_FALSE(saveDataFile(dir_.file("free2.DXA"), "", options).saved);
   EXPECT_EQ(startup::takePending(true), rud::ERR_OPERATION_CANCELED);
   EXPECT_FALSE(std::filesystem::exists(dir_.file("free2.DXA")));
+}
+
+// A load counts the reminder kinds it had to change for the selected model,
+// and only those: model A repeats j, k and l itself, not m or n.
+TEST_F(DataFileStoreTest, TheLoadCountsTheReminderKindsItChanges) {
+  settings::optSet(settings::OPT_MODEL, static_cast<std::uint16_t>(store::modelIndexForKey('A')));
+  const std::vector<std::string> texts = {
+      fields({"", "", "", "09:00", "Rent", "", "m", "2026-05-01", "0000"}),          // changed
+      fields({"", "", "", "09:00", "Bins", "", "j", "2026-05-04", "0000"}),          // kept
+      fields({"", "18:00", "19:30", "", "Choir", "", "c", "2026-05-06", "0000"}),    // not a reminder
+      fields({"2026-06-20", "09:00", "10:00", "", "Dentist", "", "", "", "0000"}),  // single
+      fields({"2026-06-21", "", "", "", "Short"}),                                   // no repeat fields
+      fields({"2026-06-22", "", "", "", "Odd", "", "", "m", "0000"}),               // "m" in another field
+      fields({"", "", "", "08:00", "Birthday", "", "n", "2026-05-02", "0000"}),      // changed
+  };
+  std::string path = dir_.file("reminders.DXA");
+  {
+    auto file = DataFile::create(path, "Reminders");
+    ASSERT_TRUE(file);
+    for (const std::string& text : texts) file->writeRecordLine(text, 0x03, 0);
+    file->close();
+  }
+  LoadResult result = loadDataFile(path);
+  EXPECT_EQ(result.stored, texts.size());
+  EXPECT_EQ(result.replaced, 2u);
 }
 
 TEST_F(DataFileStoreTest, SavingUnderANewNameTakesTheFreeFilesAlong) {
