@@ -252,13 +252,14 @@ InsertionPoint findInsertionPoint(const TypeDescriptor& type, const Fields& fres
   return {position, type.index.recordBefore(position)};
 }
 
-InsertionPoint findInsertionPoint(const TypeDescriptor& type, const Fields& fresh, const RecordNode* hint) {
+InsertionPoint findInsertionPoint(const TypeDescriptor& type, const Fields& fresh, const RecordNode* hint,
+                                  bool hintChecked) {
   auto sortsAfter = [&](const RecordNode* existing) {
     FieldReader stored(*existing);
     return compareSortKeys(type.sortKeys, stored, fresh) > 0;
   };
   // Only a list in order has one place a bisection finds wherever it starts.
-  if (hint == nullptr || hint->chunk == nullptr || type.inversions != 0 || sortsAfter(hint))
+  if (hint == nullptr || hint->chunk == nullptr || type.inversions != 0 || (!hintChecked && sortsAfter(hint)))
     return findInsertionPoint(type, fresh);
   OrderIndex::Position position = type.index.upperBoundAfter(hint, sortsAfter);
   return {position, type.index.recordBefore(position)};
@@ -334,8 +335,9 @@ void insertUnique(TypeDescriptor& type, RecordNode* record, const Fields& fresh)
   insertUnique(type, record, fresh, nullptr);
 }
 
-void insertUnique(TypeDescriptor& type, RecordNode* record, const Fields& fresh, const RecordNode* hint) {
-  InsertionPoint point = findInsertionPoint(type, fresh, hint);
+void insertUnique(TypeDescriptor& type, RecordNode* record, const Fields& fresh, const RecordNode* hint,
+                  bool hintChecked) {
+  InsertionPoint point = findInsertionPoint(type, fresh, hint, hintChecked);
   record->flags = static_cast<std::uint16_t>(record->flags & ~REC_DUPLICATE);
   linkAt(type, point.position, record, &fresh);
   computeFilterBit(type, *record);

@@ -50,8 +50,10 @@ struct InsertionPoint {
 InsertionPoint findInsertionPoint(const TypeDescriptor& type, const Fields& fresh);
 // The same, looked for from hint, a record of the type that sorts before the
 // new one or with equal keys (nullptr, or a record that sorts after it, or a
-// list out of order: the whole list is searched).
-InsertionPoint findInsertionPoint(const TypeDescriptor& type, const Fields& fresh, const RecordNode* hint);
+// list out of order: the whole list is searched).  hintChecked: the caller
+// knows that hint does not sort after the new one.
+InsertionPoint findInsertionPoint(const TypeDescriptor& type, const Fields& fresh, const RecordNode* hint,
+                                  bool hintChecked = false);
 
 // Visits the records whose sort keys equal fresh's: from neighbour backwards,
 // then from the neighbour's successor forwards, leaving out skip.  Answers the
@@ -81,7 +83,8 @@ int insertSorted(TypeDescriptor& type, RecordNode* record, const Fields& fresh);
 // search would find none): linked at its sorted place, not a duplicate.
 void insertUnique(TypeDescriptor& type, RecordNode* record, const Fields& fresh);
 // The same with the place looked for from hint (see findInsertionPoint).
-void insertUnique(TypeDescriptor& type, RecordNode* record, const Fields& fresh, const RecordNode* hint);
+void insertUnique(TypeDescriptor& type, RecordNode* record, const Fields& fresh, const RecordNode* hint,
+                  bool hintChecked = false);
 
 // Sets or clears the filter bit from the type's criteria.
 void computeFilterBit(TypeDescriptor& type, RecordNode& record);

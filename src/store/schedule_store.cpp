@@ -142,8 +142,12 @@ constexpr std::size_t kHintDays = 1024;
 std::array<LinkedOn, kHintDays> linkedOn{};
 
 // Where the search for occurrence i's place starts: the occurrence linked
-// last on its day, else the definition's occurrence before it.
-const RecordNode* placeHint(const DefinitionNode& definition, std::uint32_t i) {
+// last on its day, else the definition's occurrence before it.  checked: the
+// hint is known not to sort after the occurrence.  The occurrence before
+// lies on an earlier day; another definition's occurrence on the same day
+// sorts before when that definition does, as it does when the repeating
+// list is in order and ends with this definition (as when a file is read).
+const RecordNode* placeHint(const DefinitionNode& definition, std::uint32_t i, bool lastOfList, bool& checked) {
   const OccurrenceNode& occurrence = definition.occurrences[i];
   const LinkedOn& entry = linkedOn[occurrence.day % kHintDays];
   if (entry.day == occurrence.day) {
@@ -151,10 +155,13 @@ const RecordNode* placeHint(const DefinitionNode& definition, std::uint32_t i) {
     if (owner != nullptr && isDefinition(*owner)) {
       const DefinitionNode& linked = asDefinition(*owner);
       if (entry.index < linked.occurrenceTotal && linked.occurrences[entry.index].day == occurrence.day &&
-          linked.occurrences[entry.index].chunk != nullptr)
+          linked.occurrences[entry.index].chunk != nullptr) {
+        checked = lastOfList && &linked != &definition;
         return &linked.occurrences[entry.index];
+      }
     }
   }
+  checked = i > 0;
   return i > 0 ? &definition.occurrences[i - 1] : nullptr;
 }
 
@@ -178,16 +185,21 @@ void linkOccurrences(DefinitionNode& definition, OccurrenceBlock& occurrences, s
   // Occurrences duplicate only those of the definition's twins: without
   // twins there is nothing to look for.
   bool unique = duplicateGroupsAnswer(schedule) && DuplicateIndex::isAlone(&definition);
+  TypeDescriptor& repeating = repeatingType();
+  bool lastOfList = repeating.inversions == 0 && repeating.index.last() == &definition;
   std::uint32_t size = 0;  // every occurrence of a definition has the same
   for (std::uint32_t i = 0; i < definition.occurrenceTotal; ++i) {
     OccurrenceNode& occurrence = definition.occurrences[i];
     occurrence.flags |= attributes;
     if (past.inPast(unpackDay(occurrence.day))) occurrence.flags |= REC_PAST;
     fields.field[SCHED_DATE] = occurrence.dateText();
-    if (unique)
-      insertUnique(schedule, &occurrence, fields, placeHint(definition, i));
-    else
+    if (unique) {
+      bool checked = false;
+      const RecordNode* hint = placeHint(definition, i, lastOfList, checked);
+      insertUnique(schedule, &occurrence, fields, hint, checked);
+    } else {
       insertSorted(schedule, &occurrence, fields);
+    }
     linkedOn[occurrence.day % kHintDays] = {occurrence.day, definition.handle, i};
     if (i == 0) size = deviceSize(schedule, occurrence);
     countIn(schedule, occurrence, size);
