@@ -141,6 +141,14 @@ struct LinkedOn {
 constexpr std::size_t kHintDays = 1024;
 std::array<LinkedOn, kHintDays> linkedOn{};
 
+// The entry of a day: days of a window (up to almost three years) never share one.
+LinkedOn& linkedOnDay(std::uint32_t day) {
+  constexpr std::uint32_t kDaysOfMonth = 31;
+  constexpr std::uint32_t kDaysOfYear = 12 * kDaysOfMonth;
+  format::Date date = unpackDay(day);
+  return linkedOn[(date.year * kDaysOfYear + (date.month - 1u) * kDaysOfMonth + (date.day - 1u)) % kHintDays];
+}
+
 // Where the search for occurrence i's place starts: the occurrence linked
 // last on its day, else the definition's occurrence before it.  checked: the
 // hint is known not to sort after the occurrence.  The occurrence before
@@ -149,7 +157,7 @@ std::array<LinkedOn, kHintDays> linkedOn{};
 // list is in order and ends with this definition (as when a file is read).
 const RecordNode* placeHint(const DefinitionNode& definition, std::uint32_t i, bool lastOfList, bool& checked) {
   const OccurrenceNode& occurrence = definition.occurrences[i];
-  const LinkedOn& entry = linkedOn[occurrence.day % kHintDays];
+  const LinkedOn& entry = linkedOnDay(occurrence.day);
   if (entry.day == occurrence.day) {
     const RecordNode* owner = recordStore().handles.find(entry.definition);
     if (owner != nullptr && isDefinition(*owner)) {
@@ -200,7 +208,7 @@ void linkOccurrences(DefinitionNode& definition, OccurrenceBlock& occurrences, s
     } else {
       insertSorted(schedule, &occurrence, fields);
     }
-    linkedOn[occurrence.day % kHintDays] = {occurrence.day, definition.handle, i};
+    linkedOnDay(occurrence.day) = {occurrence.day, definition.handle, i};
     if (i == 0) size = deviceSize(schedule, occurrence);
     countIn(schedule, occurrence, size);
     ++schedule.occurrenceCount;
