@@ -275,11 +275,10 @@ bool kindUnsupported(const Fields& fields) {
   return isReminderKind(code) && !modelRepeatsNatively(selectedModelIndex(), code);
 }
 
-// Replaces a reminder kind the selected model cannot repeat by its plain
-// kind.  fields are text's; the change is one character in place, so they
-// stay text's.
+// Replaces a reminder kind the selected model cannot repeat (kindUnsupported)
+// by its plain kind.  fields are text's; the change is one character in
+// place, so they stay text's.
 void replaceUnsupportedKind(std::string& text, const Fields& fields) {
-  if (!kindUnsupported(fields)) return;
   char code = repeatCode(fields);
   text[static_cast<std::size_t>(fields[SCHED_REPEAT_CODE].data() - text.data())] = plainKindFor(code);
   startup::setPending(strings::ERR_MODEL_INCOMPATIBLE, strings::getString(strings::STR_CHECK_MODEL));
