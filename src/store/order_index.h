@@ -61,6 +61,11 @@ class OrderIndex {
   RecordNode* prev(const RecordNode* node) const;
   // The record after a position; nullptr at the end.
   RecordNode* recordAt(Position pos) const;
+  // Where in its chunk the record stored or handed out last stands; a
+  // caller that keeps it can say where a record it names will likely stand
+  // (expectAt) before it is looked for.  Both are guesses, always checked.
+  std::uint32_t lastPlace() const { return lastIndex_; }
+  void expectAt(std::uint32_t index) const { lastIndex_ = index; }
   // Records that carry every bit of mask (mask is one of kCountMasks).
   std::uint32_t count(std::uint16_t mask) const;
   // Whether a comes before b in the order (both are in the index).

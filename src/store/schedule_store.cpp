@@ -64,9 +64,10 @@ struct Occurrences {
 };
 
 bool planOccurrences(const Appointment& appointment, Occurrences& plan) {
-  Date first = today();
+  const Date now = today();
+  Date first = now;
   if (format::compareDates(appointment.start, first) > 0) first = appointment.start;
-  Date last = today();
+  Date last = now;
   format::addMonths(last, settings::optGet(settings::OPT_REPEAT_MONTHS));
   if (format::compareDates(appointment.end, last) < 0) last = appointment.end;
   Date from = first;
@@ -77,7 +78,10 @@ bool planOccurrences(const Appointment& appointment, Occurrences& plan) {
   if (format::compareDates(first, from) < 0 || format::compareDates(first, last) > 0)
     first = last = appointment.start;
   plan.windowStart = first;
+  // Room for a weekly repeat over the usual window at once.
+  constexpr std::size_t kUsualDays = 16;
   try {
+    plan.days.reserve(kUsualDays);
     for (Date day = first; format::compareDates(day, last) <= 0;) {
       plan.days.push_back(day);
       Date next = day;
@@ -137,6 +141,7 @@ struct LinkedOn {
   std::uint32_t day = 0;
   std::uint32_t definition = kNullHandle;
   std::uint32_t index = 0;
+  std::uint32_t place = 0;  // where it stood in its index chunk when linked
 };
 constexpr std::size_t kHintDays = 1024;
 std::array<LinkedOn, kHintDays> linkedOn{};
@@ -165,6 +170,7 @@ const RecordNode* placeHint(const DefinitionNode& definition, std::uint32_t i, b
       if (entry.index < linked.occurrenceTotal && linked.occurrences[entry.index].day == occurrence.day &&
           linked.occurrences[entry.index].chunk != nullptr) {
         checked = lastOfList && &linked != &definition;
+        scheduleType().index.expectAt(entry.place);
         return &linked.occurrences[entry.index];
       }
     }
@@ -208,7 +214,7 @@ void linkOccurrences(DefinitionNode& definition, OccurrenceBlock& occurrences, s
     } else {
       insertSorted(schedule, &occurrence, fields);
     }
-    linkedOnDay(occurrence.day) = {occurrence.day, definition.handle, i};
+    linkedOnDay(occurrence.day) = {occurrence.day, definition.handle, i, schedule.index.lastPlace()};
     if (i == 0) size = deviceSize(schedule, occurrence);
     countIn(schedule, occurrence, size);
     ++schedule.occurrenceCount;
