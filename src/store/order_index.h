@@ -113,6 +113,13 @@ class OrderIndex {
   // answer pointed and beside it, as walks ask for the record they were just
   // given, then over the chunk.
   std::uint32_t indexInChunk(const RecordNode* node) const;
+  // Bisections for upperBound: the first chunk from lo to hi whose last
+  // record sorts after (hi's is known to), and the first record from first
+  // on in a chunk whose last record sorts after.
+  template <class SortsAfter>
+  std::uint32_t firstChunkSortingAfter(std::uint32_t lo, std::uint32_t hi, SortsAfter& sortsAfter) const;
+  template <class SortsAfter>
+  static Position placeInChunk(IndexChunk* chunk, std::uint32_t first, SortsAfter& sortsAfter);
   // Notes the place of a record handed out, for the next indexInChunk.
   RecordNode* handOut(const IndexChunk* chunk, std::uint32_t index) const {
     lastIndex_ = index;
@@ -150,27 +157,8 @@ OrderIndex::Position OrderIndex::upperBound(SortsAfter sortsAfter) const {
   IndexChunk* last = chunks_.back();
   // Appending in sorted order costs one comparison.
   if (!sortsAfter(last->items[last->size - 1])) return {last, last->size};
-  std::uint32_t lo = 0;
   std::uint32_t hi = static_cast<std::uint32_t>(chunks_.size()) - 1;
-  while (lo < hi) {  // the first chunk whose last record sorts after
-    std::uint32_t mid = (lo + hi) / 2;
-    IndexChunk* chunk = chunks_[mid];
-    if (sortsAfter(chunk->items[chunk->size - 1]))
-      hi = mid;
-    else
-      lo = mid + 1;
-  }
-  IndexChunk* chunk = chunks_[lo];
-  std::uint32_t first = 0;
-  std::uint32_t end = chunk->size - 1;  // the last record is known to sort after
-  while (first < end) {
-    std::uint32_t mid = (first + end) / 2;
-    if (sortsAfter(chunk->items[mid]))
-      end = mid;
-    else
-      first = mid + 1;
-  }
-  return {chunk, first};
+  return placeInChunk(chunks_[firstChunkSortingAfter(0, hi, sortsAfter)], 0, sortsAfter);
 }
 
 template <class SortsAfter>
@@ -195,17 +183,27 @@ OrderIndex::Position OrderIndex::upperBoundAfter(const RecordNode* hint, SortsAf
     if (lo >= count) return {last, last->size};
     std::uint32_t hi = probe < count ? probe : count - 1;
     if (probe >= count && !sortsAfter(last->items[last->size - 1])) return {last, last->size};
-    while (lo < hi) {
-      std::uint32_t mid = (lo + hi) / 2;
-      IndexChunk* candidate = chunks_[mid];
-      if (sortsAfter(candidate->items[candidate->size - 1]))
-        hi = mid;
-      else
-        lo = mid + 1;
-    }
-    chunk = chunks_[lo];
+    chunk = chunks_[firstChunkSortingAfter(lo, hi, sortsAfter)];
     first = 0;
   }
+  return placeInChunk(chunk, first, sortsAfter);
+}
+
+template <class SortsAfter>
+std::uint32_t OrderIndex::firstChunkSortingAfter(std::uint32_t lo, std::uint32_t hi, SortsAfter& sortsAfter) const {
+  while (lo < hi) {
+    std::uint32_t mid = (lo + hi) / 2;
+    const IndexChunk* chunk = chunks_[mid];
+    if (sortsAfter(chunk->items[chunk->size - 1]))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
+
+template <class SortsAfter>
+OrderIndex::Position OrderIndex::placeInChunk(IndexChunk* chunk, std::uint32_t first, SortsAfter& sortsAfter) {
   std::uint32_t end = chunk->size - 1;  // the last record is known to sort after
   while (first < end) {
     std::uint32_t mid = (first + end) / 2;
