@@ -27,6 +27,7 @@
 #include "../link/looped_cts_port.h"
 #include "organizer_line.h"
 #include "organizer_sim.h"
+#include "support/pty_organizer.h"
 #include "platform/serial_pty.h"
 #include "platform/serial_termios.h"
 #include "settings/options.h"
@@ -52,11 +53,8 @@ class TransferTest : public AppFixture {
 
   // Starts a transmit of the store as the Transmit dialog's OK leaves it,
   // and runs the progress dialog while the simulator receives.
-  bool transmitToOrganizer(rnsim::SimOptions options = {}) {
-    options.role = rnsim::OrganizerRole::Receive;
-    options.baud = 0;
-    options.startWaitMs = 5000;
-    options.replyTimeoutMs = 5000;
+  bool transmitToOrganizer(rnsim::SimOptions adjusted = {}) {
+    rnsim::SimOptions options = mivora::testing::ptyOrganizer(rnsim::OrganizerRole::Receive, adjusted);
     platform::setClock(&realClock_);
     rnsim::OrganizerLine line(pty_, options.baud);
     auto organizer = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, {}); });
@@ -94,11 +92,7 @@ class TransferTest : public AppFixture {
 
   // Receives what organizer sends with the choices of the Receive dialog.
   bool receiveFromOrganizer(const rnsim::OrganizerData& organizer, const link::ReceivePolicy& policy) {
-    rnsim::SimOptions options;
-    options.role = rnsim::OrganizerRole::Send;
-    options.baud = 0;
-    options.startWaitMs = 5000;
-    options.replyTimeoutMs = 5000;
+    rnsim::SimOptions options = mivora::testing::ptyOrganizer(rnsim::OrganizerRole::Send);
     platform::setClock(&realClock_);
     rnsim::OrganizerLine line(pty_, options.baud);
     auto sender = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, organizer); });
@@ -123,11 +117,7 @@ class TransferTest : public AppFixture {
     hooks.highlightNote = [](const std::vector<std::string>&) {};
     hooks.completionNote = [&note](const std::vector<std::string>& lines) { note = lines; };
     hooks.progressDialog = [&](link::TransferState& state) {
-      rnsim::SimOptions options;
-      options.role = state.transmit ? rnsim::OrganizerRole::Receive : rnsim::OrganizerRole::Send;
-      options.baud = 0;
-      options.startWaitMs = 5000;
-      options.replyTimeoutMs = 5000;
+      rnsim::SimOptions options = mivora::testing::ptyOrganizer(mivora::testing::roleFacing(state.transmit));
       rnsim::OrganizerLine line(pty_, options.baud);
       auto sim = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, organizer); });
       const bool clean = progress(state);
@@ -423,11 +413,7 @@ TEST_F(TransferTest, DiskFileTransferSendsAFileAndReceivesIntoANewOneWithItsComm
   const rnsim::OrganizerData fromMemory = report_.received;
   newFileCommand(appState().mainClient);
 
-  rnsim::SimOptions options;
-  options.role = rnsim::OrganizerRole::Receive;
-  options.baud = 0;
-  options.startWaitMs = 5000;
-  options.replyTimeoutMs = 5000;
+  rnsim::SimOptions options = mivora::testing::ptyOrganizer(rnsim::OrganizerRole::Receive);
   platform::setClock(&realClock_);
   {
     rnsim::OrganizerLine line(pty_, options.baud);

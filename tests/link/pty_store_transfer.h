@@ -17,6 +17,7 @@
 #include "platform/serial_pty.h"
 #include "platform/serial_termios.h"
 #include "support/fixed_day_clock.h"
+#include "support/pty_organizer.h"
 
 namespace mivora::link::testing {
 
@@ -47,11 +48,7 @@ class PtyStoreLink {
   // adjust, when given, changes the organizer's options (faults, behaviour).
   LinkResult run(bool sending, int model, TransferState& state, rnsim::OrganizerData& data,
                  const std::function<void(rnsim::SimOptions&)>& adjust = {}) {
-    rnsim::SimOptions options;
-    options.role = sending ? rnsim::OrganizerRole::Receive : rnsim::OrganizerRole::Send;
-    options.baud = 0;
-    options.startWaitMs = 5000;
-    options.replyTimeoutMs = 5000;
+    rnsim::SimOptions options = mivora::testing::ptyOrganizer(mivora::testing::roleFacing(sending));
     options.helloIntervalMs = 100;
     if (adjust) adjust(options);
     rnsim::OrganizerLine line(pty_, options.baud);

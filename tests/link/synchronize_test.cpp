@@ -14,6 +14,7 @@
 #include "link/transfer_progress.h"
 #include "organizer_line.h"
 #include "organizer_sim.h"
+#include "support/pty_organizer.h"
 #include "platform/paths.h"
 #include "platform/serial_pty.h"
 #include "platform/serial_termios.h"
@@ -39,11 +40,9 @@ class SynchronizeTest : public DeviceStoreTest {
 
   // The progress dialog without its screen: one transfer with the store's
   // callbacks while the simulator plays the organizer.
-  bool progress(TransferState& state, rnsim::SimOptions options) {
-    options.role = state.transmit ? rnsim::OrganizerRole::Receive : rnsim::OrganizerRole::Send;
-    options.baud = 0;
-    options.startWaitMs = 5000;
-    options.replyTimeoutMs = 5000;
+  bool progress(TransferState& state, rnsim::SimOptions adjusted) {
+    rnsim::SimOptions options =
+        mivora::testing::ptyOrganizer(mivora::testing::roleFacing(state.transmit), adjusted);
     rnsim::OrganizerLine line(pty_, options.baud);
     auto organizer = std::async(std::launch::async, [&] { return rnsim::runOrganizer(line, options, organizer_); });
     DeviceRecordCodec codec;
