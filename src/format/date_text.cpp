@@ -85,6 +85,7 @@ int numberAt(std::string_view text, std::size_t pos) {
 }
 
 Date parseIsoDate(std::string_view stored) {
+  if (Date plain; readPlainIsoDate(stored, plain)) return plain;
   return makeDate(numberAt(stored, 0), numberAt(stored, kStoredMonthAt), numberAt(stored, kStoredDayAt));
 }
 

@@ -35,6 +35,20 @@ int numberAt(std::string_view text, std::size_t pos);
 
 // Stored dates: numbers at positions 0, 5 and 8.
 Date parseIsoDate(std::string_view stored);
+// The date of a text that is exactly YYYY-MM-DD (as every date a record
+// stores is); false for any other text.  Such texts sort as their dates do.
+inline bool readPlainIsoDate(std::string_view text, Date& date) {
+  constexpr std::size_t kLength = 10;
+  auto digit = [&](std::size_t i) { return static_cast<unsigned>(text[i] - '0'); };
+  if (text.size() != kLength || text[4] != '-' || text[7] != '-') return false;
+  constexpr std::size_t kDigitsAt[] = {0, 1, 2, 3, 5, 6, 8, 9};
+  for (std::size_t i : kDigitsAt)
+    if (digit(i) > 9) return false;
+  date.year = static_cast<std::uint16_t>(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3));
+  date.month = static_cast<std::uint8_t>(digit(5) * 10 + digit(6));
+  date.day = static_cast<std::uint8_t>(digit(8) * 10 + digit(9));
+  return true;
+}
 std::string formatIsoDate(Date date);
 
 // Display dates.  The stored form is empty or TAB-led for "no date".

@@ -114,13 +114,20 @@ bool isHooked(int id) {
 // Options 50 and 51 follow the port chosen in the current image.
 int selectedPort() { return store().current[optionSlot(OPT_COM_PORT, 0).offset]; }
 
+// An option's slot; only the port settings depend on the port chosen (the
+// store asks for other options once per record it reads).
+OptionSlot slotOf(int id) {
+  bool perPort = id == OPT_PORT_ADDRESS || id == OPT_PORT_IRQ;
+  return optionSlot(id, perPort ? selectedPort() : 0);
+}
+
 }  // namespace
 
 bool isTextOption(int id) { return optionSlot(id, 1).width == OptionWidth::Text; }
 
 std::uint16_t optGet(int id, bool fromDefaults) {
   const Image& image = fromDefaults ? store().defaults : store().current;
-  OptionSlot slot = optionSlot(id, selectedPort());
+  OptionSlot slot = slotOf(id);
   switch (slot.width) {
     case OptionWidth::Byte:
       return image[slot.offset];
@@ -135,7 +142,7 @@ std::uint16_t optGet(int id, bool fromDefaults) {
 
 std::string optGetText(int id, bool fromDefaults) {
   const Image& image = fromDefaults ? store().defaults : store().current;
-  OptionSlot slot = optionSlot(id, selectedPort());
+  OptionSlot slot = slotOf(id);
   return slot.width == OptionWidth::Text ? getText(image, slot) : std::string();
 }
 
@@ -143,7 +150,7 @@ std::uint16_t optSet(int id, std::uint16_t value) {
   if (id < 0 || id >= kOptionCount) return value;
   OptionStore& s = store();
   if (id == OPT_BODY_LENGTH) value = kBodySize;
-  OptionSlot slot = optionSlot(id, selectedPort());
+  OptionSlot slot = slotOf(id);
   if (slot.width == OptionWidth::Byte) putByte(s.current, slot.offset, static_cast<std::uint8_t>(value));
   if (slot.width == OptionWidth::Word) putWord(s.current, slot.offset, value);
   s.changed = true;
@@ -154,7 +161,7 @@ std::uint16_t optSet(int id, std::uint16_t value) {
 void optSetText(int id, std::string_view text) {
   if (id < 0 || id >= kOptionCount) return;
   OptionStore& s = store();
-  OptionSlot slot = optionSlot(id, selectedPort());
+  OptionSlot slot = slotOf(id);
   if (slot.width == OptionWidth::Text) putText(s.current, slot, text);
   s.changed = true;
 }

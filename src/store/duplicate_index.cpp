@@ -26,8 +26,10 @@ std::uint64_t mixBytes(std::uint64_t hash, std::string_view bytes) {
     hash ^= hash >> 29;
   }
   if (left > 0) {
+    // Gathered byte by byte: most deciding fields are shorter than a word,
+    // and a copy of a varying length is a library call.
     std::uint64_t word = 0;
-    std::memcpy(&word, at, left);
+    for (std::size_t i = 0; i < left; ++i) word |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
     hash = (hash ^ word) * kMultiplier;
     hash ^= hash >> 29;
   }

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "format/char_tables.h"
+#include "format/date_text.h"
 #include "store/engine.h"
 #include "store/field_match.h"
 #include "store/schedule_internal.h"
@@ -121,6 +122,14 @@ int compareKeyField(std::string_view a, std::string_view b) {
   // Bytes that are equal fold equal: the folding starts where they differ
   // (keys such as dates mostly share their first characters).
   std::size_t i = 0;
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  for (; i + kWord <= n; i += kWord) {
+    std::uint64_t wordA;
+    std::uint64_t wordB;
+    std::memcpy(&wordA, a.data() + i, kWord);
+    std::memcpy(&wordB, b.data() + i, kWord);
+    if (wordA != wordB) break;
+  }
   while (i < n && a[i] == b[i]) ++i;
   if (i == n) return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
   for (; i < n; ++i) {
@@ -139,9 +148,63 @@ int compareSortKeys(std::span<const std::uint8_t> keys, const Fields& a, const F
   return 0;
 }
 
-int compareSortKeys(std::span<const std::uint8_t> keys, FieldReader& a, const Fields& b) {
+namespace {
+
+// Compares the stored field that begins at `at` with a fresh one.  When they
+// are equal, the stored field ends where the fresh one does: *next is then
+// where the following field begins (null after the last), found without a
+// search for the field's end.
+int compareStoredField(const char* at, std::string_view fresh, const char** next) {
+  std::size_t i = 0;
+  while (i < fresh.size() && at[i] == fresh[i] && at[i] != '\0') ++i;
+  if (i == fresh.size() && (at[i] == kFieldSeparator || at[i] == '\0')) {
+    *next = at[i] == kFieldSeparator ? at + i + 1 : nullptr;
+    return 0;
+  }
+  const char* end = strchrnul(at + i, kFieldSeparator);
+  return compareKeyField({at, static_cast<std::size_t>(end - at)}, fresh);
+}
+
+// An occurrence's date against a fresh date field.  Plain dates compare as
+// their packed days (texts of such dates sort as the dates do), without the
+// occurrence's date text.
+int compareOccurrenceDate(const OccurrenceNode& occurrence, std::string_view fresh) {
+  constexpr std::uint32_t kLastPlainDay = packDay(9999, 99, 99);
+  format::Date date;
+  if (occurrence.day <= kLastPlainDay && (occurrence.day >> 8 & 0xFF) <= 99 && (occurrence.day & 0xFF) <= 99 &&
+      format::readPlainIsoDate(fresh, date)) {
+    std::uint32_t day = packDay(date.year, date.month, date.day);
+    return (occurrence.day > day) - (occurrence.day < day);
+  }
+  return compareKeyField(occurrence.dateText(), fresh);
+}
+
+const char* fieldAfter(const char* at) {
+  const char* tab = std::strchr(at, kFieldSeparator);
+  return tab != nullptr ? tab + 1 : nullptr;
+}
+
+}  // namespace
+
+int compareSortKeys(std::span<const std::uint8_t> keys, const RecordNode& a, const Fields& b) {
+  // Keys come in field order: one pass over the stored text reads them, and
+  // keeps no field it has passed (placing a record compares it with many).
+  const char* at = a.textData();  // where field `field` begins; null past the last
+  int field = 0;
   for (std::uint8_t key : keys) {
-    int d = compareKeyField(a[key], b[key]);
+    if (key < field) return compareSortKeys(keys, recordFields(a), b);
+    for (; field < key && at != nullptr; ++field) at = fieldAfter(at);
+    field = key + 1;
+    int d = 0;
+    if (key == 0 && a.isOccurrence()) {
+      // An occurrence's own date stands for the empty date of its shared text.
+      d = compareOccurrenceDate(asOccurrence(a), b[key]);
+      if (at != nullptr) at = fieldAfter(at);
+    } else if (at != nullptr) {
+      d = compareStoredField(at, b[key], &at);
+    } else {
+      d = b[key].empty() ? 0 : -1;
+    }
     if (d != 0) return d;
   }
   return 0;
@@ -245,19 +308,13 @@ void recountInversions(TypeDescriptor& type) {
 
 InsertionPoint findInsertionPoint(const TypeDescriptor& type, const Fields& fresh) {
   OrderIndex::Position position = type.index.upperBound(
-      [&](const RecordNode* existing) {
-        FieldReader stored(*existing);
-        return compareSortKeys(type.sortKeys, stored, fresh) > 0;
-      });
+      [&](const RecordNode* existing) { return compareSortKeys(type.sortKeys, *existing, fresh) > 0; });
   return {position, type.index.recordBefore(position)};
 }
 
 InsertionPoint findInsertionPoint(const TypeDescriptor& type, const Fields& fresh, const RecordNode* hint,
                                   bool hintChecked) {
-  auto sortsAfter = [&](const RecordNode* existing) {
-    FieldReader stored(*existing);
-    return compareSortKeys(type.sortKeys, stored, fresh) > 0;
-  };
+  auto sortsAfter = [&](const RecordNode* existing) { return compareSortKeys(type.sortKeys, *existing, fresh) > 0; };
   // Only a list in order has one place a bisection finds wherever it starts.
   if (hint == nullptr || hint->chunk == nullptr || type.inversions != 0 || (!hintChecked && sortsAfter(hint)))
     return findInsertionPoint(type, fresh);

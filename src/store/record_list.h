@@ -17,7 +17,7 @@ namespace mivora::store {
 int compareKeyField(std::string_view a, std::string_view b);
 int compareSortKeys(std::span<const std::uint8_t> keys, const Fields& a, const Fields& b);
 // The same with a stored record's fields, read only as far as they decide.
-int compareSortKeys(std::span<const std::uint8_t> keys, FieldReader& a, const Fields& b);
+int compareSortKeys(std::span<const std::uint8_t> keys, const RecordNode& a, const Fields& b);
 inline bool keysEqual(const TypeDescriptor& type, const Fields& a, const Fields& b) {
   return compareSortKeys(type.sortKeys, a, b) == 0;
 }

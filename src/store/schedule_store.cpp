@@ -40,21 +40,27 @@ Date today() {
 
 // An occurrence lies in the past when its day is over, or it is today and
 // has no start time or started already.  The clock is read once for all the
-// occurrences of an appointment.
+// occurrences of an appointment, the time of day only when one falls today.
 class PastTest {
  public:
-  explicit PastTest(std::string_view start)
-      : today_(today()),
-        started_(start.empty() ||
-                 format::timeTextToHhmm(start) < format::timeTextToHhmm(format::formatCurrentTime())) {}
-  bool inPast(Date day) const {
+  explicit PastTest(std::string_view start) : today_(today()), start_(start) {}
+  bool inPast(Date day) {
     int order = format::compareDates(day, today_);
-    return order != 0 ? order < 0 : started_;
+    return order != 0 ? order < 0 : started();
   }
 
  private:
+  bool started() {
+    if (startedKnown_) return started_;
+    started_ = start_.empty() || format::timeTextToHhmm(start_) < format::timeTextToHhmm(format::formatCurrentTime());
+    startedKnown_ = true;
+    return started_;
+  }
+
   Date today_;
-  bool started_;
+  std::string_view start_;  // the appointment's start time, as stored
+  bool startedKnown_ = false;
+  bool started_ = false;
 };
 
 // The days of a repeating appointment inside the window around today.
@@ -182,8 +188,10 @@ const RecordNode* placeHint(const DefinitionNode& definition, std::uint32_t i, b
 std::uint32_t definitionSize(const RecordNode& definition) { return deviceSize(repeatingType(), definition); }
 
 // Links a definition's new occurrences into the Schedule list, with
-// duplicates accepted and no twins deselected, and counts them.
-void linkOccurrences(DefinitionNode& definition, OccurrenceBlock& occurrences, std::uint16_t attributes) {
+// duplicates accepted and no twins deselected, and counts them.  shared: the
+// definition's fields, which every occurrence shares but for its own date.
+void linkOccurrences(DefinitionNode& definition, const Fields& shared, OccurrenceBlock& occurrences,
+                     std::uint16_t attributes) {
   TypeDescriptor& schedule = scheduleType();
   RecordStore& store = recordStore();
   bool accept = store.acceptDuplicates;
@@ -193,8 +201,7 @@ void linkOccurrences(DefinitionNode& definition, OccurrenceBlock& occurrences, s
   definition.occurrences = occurrences.nodes;
   definition.occurrenceTotal = occurrences.count;
   occurrences = {};
-  // The fields every occurrence shares, split once; each has its own date.
-  Fields fields = recordFields(definition);
+  Fields fields = shared;
   PastTest past(fields[SCHED_START]);
   // Occurrences duplicate only those of the definition's twins: without
   // twins there is nothing to look for.
@@ -395,7 +402,7 @@ int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& lin
   countIn(target, *record, storedAppointmentSize(storedFields));
   if (appointment.repeating) {
     asDefinition(*record).native = modelRepeatsNatively(selectedModelIndex(), appointment.code);
-    linkOccurrences(asDefinition(*record), occurrences, 0);
+    linkOccurrences(asDefinition(*record), storedFields, occurrences, 0);
   }
   store.writeLine(schedule, record, line);
 
@@ -489,8 +496,9 @@ int regenerateOccurrences() {
   for (std::size_t i = 0; i < definitions.size(); ++i) {
     DefinitionNode& definition = *definitions[i];
     dropOccurrences(definition);
-    definition.native = modelRepeatsNatively(selectedModelIndex(), repeatCode(recordFields(definition)));
-    linkOccurrences(definition, fresh[i], definition.flags & kInheritedAttributes);
+    Fields fields = recordFields(definition);
+    definition.native = modelRepeatsNatively(selectedModelIndex(), repeatCode(fields));
+    linkOccurrences(definition, fields, fresh[i], definition.flags & kInheritedAttributes);
   }
   return ST_OK;
 }

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "store/record_fields.h"
+#include "store/record_list.h"
+#include "store/record_node.h"
 #include "store/store_fixture.h"
 
 namespace mivora::store::testing {
@@ -132,6 +135,69 @@ TEST_F(RecordOrderTest, InsertBeforeTheFirstToDo) {
   selectType(TYPE_TELEPHONE);
   std::string line = nullLine();
   EXPECT_EQ(insertEmptyBefore(line), ST_UNKNOWN_OP);
+}
+
+int signOf(int value) { return (value > 0) - (value < 0); }
+
+// A stored record is compared with fresh fields while its text is read once,
+// field by field, and an occurrence by its packed day where it can: every
+// answer must be the one its split fields give.
+TEST_F(RecordOrderTest, StoredRecordsCompareAsTheirFieldsDo) {
+  const std::vector<std::string> texts = {
+      "",
+      "2026-06-15",
+      "2026-06-15\t07:00\t08:00\t\tTalk\t\t\t\t0000",
+      "2026-06-15\t07:00\t08:00\t\tTalk",
+      "2026-06-15\t07:00\t08:00\t07:00\tTalk\t\tc\t2026-01-01\t0000",
+      "2026-06-15\t07:00\t08:0",
+      "2026-06-15\t07:00\t08:00x",
+      "2026-06-16\t07:00",
+      "2026-6-15\t07:00",
+      "2026-06-15x\t07:00",
+      "abcd-ef-gh\tSmith",
+      "\tsmith\tSMITH",
+      "\tSmith\tsmith",
+      std::string("2026-06-15\t07:\0\t08:00", 20),
+  };
+  const std::vector<std::vector<std::uint8_t>> keyLists = {{0, 1, 2, 5, 6, 7}, {1, 2, 5, 6, 7}, {2, 0}, {0}, {14}};
+  for (const std::string& storedText : texts) {
+    RecordNode* stored = newRecord(TypeId::Schedule, storedText);
+    ASSERT_NE(stored, nullptr);
+    for (const std::string& freshText : texts)
+      for (const std::vector<std::uint8_t>& keys : keyLists) {
+        Fields fresh = splitFields(freshText);
+        EXPECT_EQ(signOf(compareSortKeys(keys, *stored, fresh)),
+                  signOf(compareSortKeys(keys, splitFields(stored->textView()), fresh)))
+            << "stored '" << storedText << "' fresh '" << freshText << "' keys " << keys.size();
+      }
+    freeRecord(stored);
+  }
+
+  // Occurrences: a usual day, the first and last of a month, and a damaged
+  // year whose text does not sort as a plain date would.
+  RecordNode* definition = newRecord(TypeId::Repeating, "\t07:00\t08:00\t\tTalk\t\tc\t2026-01-01\t0000");
+  ASSERT_NE(definition, nullptr);
+  const std::vector<std::uint32_t> days = {packDay(2026, 6, 15), packDay(2026, 6, 1), packDay(2026, 5, 31),
+                                           packDay(10000, 1, 1)};
+  DefinitionNode& owner = asDefinition(*definition);
+  owner.occurrences = allocateOccurrenceBlock(owner, static_cast<std::uint32_t>(days.size()));
+  ASSERT_NE(owner.occurrences, nullptr);
+  owner.occurrenceTotal = static_cast<std::uint32_t>(days.size());
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    OccurrenceNode& occurrence = owner.occurrences[i];
+    occurrence.type = TypeId::Schedule;
+    occurrence.flags = REC_OWN_BLOCK;
+    occurrence.day = days[i];
+    ASSERT_TRUE(keepDayText(occurrence.day));
+    for (const std::string& freshText : texts)
+      for (const std::vector<std::uint8_t>& keys : keyLists) {
+        Fields fresh = splitFields(freshText);
+        EXPECT_EQ(signOf(compareSortKeys(keys, occurrence, fresh)),
+                  signOf(compareSortKeys(keys, recordFields(occurrence), fresh)))
+            << "occurrence " << occurrence.dateText() << " fresh '" << freshText << "'";
+      }
+  }
+  freeRecord(definition);
 }
 
 }  // namespace
