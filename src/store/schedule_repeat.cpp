@@ -119,6 +119,22 @@ char plainKindFor(char reminder) {
   return reminder;
 }
 
+int fixedPeriod(char kind) {
+  switch (kind) {
+    case REPEAT_DAILY:
+    case REPEAT_TERM:
+    case REPEAT_DAILY_REMINDER:
+      return 1;
+    case REPEAT_WEEKLY:
+    case REPEAT_WEEKLY_REMINDER:
+      return kDaysPerWeek;
+    case REPEAT_BIWEEKLY:
+      return kDaysPerCycle;
+    default:
+      return 0;
+  }
+}
+
 format::Date nextOccurrence(char kind, format::Date d, format::Date s) {
   switch (kind) {
     case REPEAT_DAILY:

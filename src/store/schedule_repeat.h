@@ -43,5 +43,9 @@ char plainKindFor(char reminder);
 // on s, occurs.  A kind that does not repeat occurs on s only; after s the
 // answer lies beyond every date the program uses.
 format::Date nextOccurrence(char kind, format::Date d, format::Date s);
+// The days from one occurrence of a kind to the next when they are always
+// the same (daily, weekly, every two weeks); 0 for the kinds that follow
+// the calendar.
+int fixedPeriod(char kind);
 
 }  // namespace mivora::store

@@ -86,13 +86,15 @@ bool planOccurrences(const Appointment& appointment, Occurrences& plan) {
   plan.windowStart = first;
   // Room for a weekly repeat over the usual window at once.
   constexpr std::size_t kUsualDays = 16;
+  // From a real date on, kinds of a fixed period just step on by it.
+  int period = format::isValidDate(first) ? fixedPeriod(appointment.code) : 0;
   try {
     plan.days.reserve(kUsualDays);
     for (Date day = first; format::compareDates(day, last) <= 0;) {
       plan.days.push_back(day);
       Date next = day;
-      format::addDays(next, 1);
-      next = nextOccurrence(appointment.code, next, appointment.start);
+      format::addDays(next, period != 0 ? period : 1);
+      if (period == 0) next = nextOccurrence(appointment.code, next, appointment.start);
       // Past the last date a Date holds (a damaged date read from a file)
       // the calendar wraps to year 0: the walk ends there instead of going
       // round every year again.
@@ -277,9 +279,17 @@ RecordNode* successorOutside(TypeDescriptor& schedule, RecordNode* record, const
   return nullptr;
 }
 
-std::string definitionText(std::string_view text) {
+// A repeating appointment's definition: its text without the date, so that
+// the text begins with the TAB after the empty date field.  fields are
+// text's; the definition's are the same but for the date.
+Fields definitionFields(std::string_view text, const Fields& fields) {
+  static constexpr std::string_view kNoFields(&kFieldSeparator, 1);
   std::size_t tab = text.find(kFieldSeparator);
-  return tab == std::string_view::npos ? std::string(1, kFieldSeparator) : std::string(text.substr(tab));
+  if (tab == std::string_view::npos) return splitFields(kNoFields);
+  Fields definition = fields;
+  definition.text = text.substr(tab);
+  definition.field[SCHED_DATE] = definition.text.substr(0, 0);
+  return definition;
 }
 
 // Whether the record's reminder kind is one the selected model cannot repeat.
@@ -357,9 +367,8 @@ int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& lin
   Appointment appointment = readAppointment(fields);
   TypeDescriptor& target = appointment.repeating ? repeatingType() : schedule;
   // A single appointment is stored as it stands: its fields are split once.
-  std::string definition = appointment.repeating ? definitionText(adjusted) : std::string();
-  std::string_view stored = appointment.repeating ? std::string_view(definition) : adjusted;
-  Fields storedFields = appointment.repeating ? splitFields(stored) : fields;
+  Fields storedFields = appointment.repeating ? definitionFields(adjusted, fields) : fields;
+  std::string_view stored = storedFields.text;
 
   // A change into a duplicate is refused before the old appointment goes.
   RecordNode* oldDefinition = old == nullptr         ? nullptr

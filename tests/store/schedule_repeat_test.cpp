@@ -4,7 +4,9 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
+#include "format/date.h"
 #include "format/date_text.h"
 
 namespace mivora::store {
@@ -54,6 +56,30 @@ INSTANTIATE_TEST_SUITE_P(
                       NextCase{"YearlyByDayThirdMonday", 'h', "2026-06-15", "2026-06-16", "2027-06-21"},
                       NextCase{"YearlyReminder2FifthFriday", 'o', "2026-05-29", "2026-06-01", "2030-05-31"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// Occurrences of the fixed-period kinds are planned by stepping on by the
+// period: from every occurrence over years of starts (month ends, leap days,
+// year ends), the next one the calendar gives is exactly a period on.
+TEST(RepeatKinds, FixedPeriodsStepAsTheCalendarDoes) {
+  for (char kind = REPEAT_DAILY; kind <= REPEAT_YEARLY_REMINDER_BY_DAY; ++kind) {
+    int period = fixedPeriod(kind);
+    bool fixed = std::string_view("bcdijm").find(kind) != std::string_view::npos;
+    EXPECT_EQ(period != 0, fixed) << kind;
+    if (!fixed) continue;
+    for (format::Date start = format::parseIsoDate("2023-12-20"); start.year < 2025; format::addDays(start, 5)) {
+      format::Date day = nextOccurrence(kind, start, start);
+      for (int step = 0; step < 60; ++step) {
+        format::Date stepped = day;
+        format::addDays(stepped, period);
+        format::Date after = day;
+        format::addDays(after, 1);
+        ASSERT_EQ(format::formatIsoDate(nextOccurrence(kind, after, start)), format::formatIsoDate(stepped))
+            << kind << " from " << format::formatIsoDate(day);
+        day = stepped;
+      }
+    }
+  }
+}
 
 TEST(RepeatKinds, RemindersBecomePlainKinds) {
   const char* reminders = "ijklmno";
