@@ -26,6 +26,35 @@ void OrderIndex::renumberFrom(std::uint32_t position) {
   for (std::uint32_t i = position; i < chunks_.size(); ++i) chunks_[i]->position = i;
 }
 
+bool OrderIndex::spillTail(Position& pos) {
+  IndexChunk& chunk = *pos.chunk;
+  if (chunk.position + 1 >= chunks_.size()) return false;
+  IndexChunk& next = *chunks_[chunk.position + 1];
+  std::uint32_t tail = chunk.size - pos.index;
+  std::uint32_t room = kChunkCapacity - next.size;
+  // Insertions mostly go near the end of a chunk (after the record stored
+  // before): moving the records after the place, and enough before it to
+  // share the next chunk's room, keeps both chunks well filled, where a
+  // split would move half of them and leave two half-empty chunks.
+  // A next chunk with little room would be spilled into again and again.
+  constexpr std::uint32_t kLeastRoom = kChunkCapacity / 8;
+  std::uint32_t moved = std::max(tail, room / 2);
+  if (room < kLeastRoom || moved > kChunkCapacity / 2 || moved + 1 > room) return false;
+  std::uint32_t from = chunk.size - moved;
+  std::copy_backward(next.items, next.items + next.size, next.items + next.size + moved);
+  std::copy_n(chunk.items + from, moved, next.items);
+  for (std::uint32_t i = 0; i < moved; ++i) {
+    RecordNode* node = next.items[i];
+    node->chunk = &next;
+    countIn(chunk, node, -1);
+    countIn(next, node, +1);
+  }
+  next.size += moved;
+  chunk.size = from;
+  if (pos.index > from || (pos.index == from && tail == 0)) pos = {&next, pos.index - from};
+  return true;
+}
+
 IndexChunk* OrderIndex::splitChunk(IndexChunk* chunk, std::uint32_t at) {
   auto* upper = new IndexChunk;
   // Records read from a file in order all go after the last one: a full last
@@ -69,7 +98,7 @@ void OrderIndex::insertAt(Position pos, RecordNode* node) {
     renumberFrom(pos.chunk->position);
     pos = {fresh, 0};
   }
-  if (pos.chunk->size == kChunkCapacity) {
+  if (pos.chunk->size == kChunkCapacity && !spillTail(pos)) {
     IndexChunk* upper = splitChunk(pos.chunk, pos.index);
     if (pos.index > pos.chunk->size || (pos.index == pos.chunk->size && upper->size == 0)) {
       pos.index -= pos.chunk->size;

@@ -125,6 +125,10 @@ class OrderIndex {
     lastIndex_ = index;
     return chunk->items[index];
   }
+  // Makes room in a full chunk for an insertion at pos by moving the records
+  // from pos on to the front of the next chunk, when they are few and fit
+  // there (pos may then move to that front); false when they do not.
+  bool spillTail(Position& pos);
   // Splits a full chunk before an insertion at index at; answers the new upper chunk.
   IndexChunk* splitChunk(IndexChunk* chunk, std::uint32_t at);
   void removeChunk(IndexChunk* chunk);
@@ -167,6 +171,10 @@ OrderIndex::Position OrderIndex::upperBoundAfter(const RecordNode* hint, SortsAf
   std::uint32_t first = indexInChunk(hint) + 1;
   // Records stored in order mostly go right after the one stored before.
   if (first < chunk->size && sortsAfter(chunk->items[first])) return {chunk, first};
+  // The same when the hint ends its chunk and the next chunk's first record follows.
+  if (first == chunk->size && chunk->position + 1 < chunks_.size() &&
+      sortsAfter(chunks_[chunk->position + 1]->items[0]))
+    return {chunks_[chunk->position + 1], 0};
   if (first == chunk->size || !sortsAfter(chunk->items[chunk->size - 1])) {
     // The place is in the first later chunk whose last record sorts after:
     // galloping finds the span, bisection the chunk.

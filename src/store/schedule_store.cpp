@@ -63,9 +63,16 @@ class PastTest {
   bool started_ = false;
 };
 
+// The days are planned in one buffer for every appointment, which keeps its
+// room: a load plans thousands of repeats, one after the other.
+std::vector<Date>& plannedDays() {
+  static std::vector<Date> days;
+  return days;
+}
+
 // The days of a repeating appointment inside the window around today.
 struct Occurrences {
-  std::vector<Date> days;
+  std::vector<Date>& days = plannedDays();
   Date windowStart;
 };
 
@@ -89,6 +96,7 @@ bool planOccurrences(const Appointment& appointment, Occurrences& plan) {
   // From a real date on, kinds of a fixed period just step on by it.
   int period = format::isValidDate(first) ? fixedPeriod(appointment.code) : 0;
   try {
+    plan.days.clear();
     plan.days.reserve(kUsualDays);
     for (Date day = first; format::compareDates(day, last) <= 0;) {
       plan.days.push_back(day);

@@ -79,6 +79,38 @@ TEST(OrderIndex, AgreesWithAPlainSequence) {
   check();
 }
 
+// Runs of insertions at many places at once, each after the record
+// inserted there before (as a file's repeats fill their days): full chunks
+// pass records on to the next one or split, and the order stays the same as
+// a plain sequence's.
+TEST(OrderIndex, RunsOfInsertionsAtManyPlacesKeepTheirOrder) {
+  constexpr std::size_t kPlaces = 40;
+  std::deque<RecordNode> nodes(12000);
+  std::vector<RecordNode*> reference;
+  OrderIndex index;
+  std::vector<RecordNode*> lastAt(kPlaces, nullptr);
+  for (std::size_t i = 0; i < kPlaces; ++i) {
+    index.insertAfter(reference.empty() ? nullptr : reference.back(), &nodes[i]);
+    reference.push_back(&nodes[i]);
+    lastAt[i] = &nodes[i];
+  }
+  std::mt19937 random(5);
+  for (std::size_t used = kPlaces; used < nodes.size(); ++used) {
+    std::size_t place = random() % kPlaces;
+    RecordNode* node = &nodes[used];
+    index.insertAfter(lastAt[place], node);
+    reference.insert(std::find(reference.begin(), reference.end(), lastAt[place]) + 1, node);
+    lastAt[place] = node;
+  }
+  std::vector<RecordNode*> walked;
+  index.forEach([&](RecordNode* r) { walked.push_back(r); });
+  ASSERT_EQ(walked, reference);
+  for (std::size_t i = 0; i < reference.size(); i += 13) {
+    ASSERT_EQ(index.next(reference[i]), i + 1 < reference.size() ? reference[i + 1] : nullptr);
+    ASSERT_EQ(index.prev(reference[i]), i > 0 ? reference[i - 1] : nullptr);
+  }
+}
+
 TEST(OrderIndex, UpperBoundFindsThePlaceAfterEqualKeys) {
   std::deque<RecordNode> nodes(1000);
   OrderIndex index;
