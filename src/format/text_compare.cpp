@@ -35,9 +35,11 @@ std::optional<std::size_t> findText(std::string_view text, std::string_view patt
 }
 
 void trimFieldEnds(std::string& text) {
-  std::size_t out = 0;
+  // Everything before the first CR stays as it is (most texts have none).
+  std::size_t out = text.find(kCarriageReturn);
+  if (out == std::string::npos) return;
   std::size_t pendingCrs = 0;  // CRs read but not yet known to lie inside a field
-  for (char ch : text) {
+  for (char ch : std::string_view(text).substr(out)) {
     if (ch == kCarriageReturn) {
       ++pendingCrs;
       continue;
