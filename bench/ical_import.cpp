@@ -14,6 +14,7 @@
 //                          (calcurse -D DIR -i FILE), 100,000 at most 3 s
 //   ical/import_memory/N   the peak memory of that import, in a child that
 //                          starts with an empty store: 100,000 at most 150 MB
+//   ical/import_zoned/N    N events on a zone's clock (one in ten repeating)
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,8 +86,10 @@ const std::string& ownCalendar() {
   return text;
 }
 
-// The same kind of calendar as other programs write it, of events events.
-std::string makeForeignCalendar(int events) {
+// The same kind of calendar as other programs write it, of events events:
+// times in UTC, or (zoned) on the clock of a zone with daylight saving, as
+// calendars exported from a zone mostly are.
+std::string makeForeignCalendar(int events, bool zoned = false) {
   static const char* const kRules[] = {"FREQ=DAILY;COUNT=30", "FREQ=WEEKLY", "FREQ=WEEKLY;INTERVAL=2;COUNT=20",
                                        "FREQ=MONTHLY",        "FREQ=YEARLY", "FREQ=MONTHLY;BYDAY=2TU",
                                        "FREQ=WEEKLY;COUNT=12"};
@@ -97,11 +100,17 @@ std::string makeForeignCalendar(int events) {
     char hour[8];
     std::snprintf(hour, sizeof hour, "%02d", 8 + i % 10);
     out += "BEGIN:VEVENT\r\nUID:event-" + std::to_string(i) + "@example.com\r\nDTSTAMP:20260101T000000Z\r\n";
-    out += "DTSTART:" + compact + "T" + hour + "0000Z\r\nDTEND:" + compact + "T" + hour + "3000Z\r\n";
+    if (zoned)
+      out += "DTSTART;TZID=America/New_York:" + compact + "T" + hour + "0000\r\nDTEND;TZID=America/New_York:" +
+             compact + "T" + hour + "3000\r\n";
+    else
+      out += "DTSTART:" + compact + "T" + hour + "0000Z\r\nDTEND:" + compact + "T" + hour + "3000Z\r\n";
     out += "SUMMARY:Meeting " + std::to_string(i) + "\r\n";
     if (i % kRepeatEvery == 0) {
       out += std::string("RRULE:") + kRules[(i / kRepeatEvery) % std::size(kRules)] + "\r\n";
-      if ((i / kRepeatEvery) % 7 == 6) out += "EXDATE:" + compact + "T" + hour + "0000Z\r\n";
+      if ((i / kRepeatEvery) % 7 == 6)
+        out += zoned ? "EXDATE;TZID=America/New_York:" + compact + "T" + hour + "0000\r\n"
+                     : "EXDATE:" + compact + "T" + hour + "0000Z\r\n";
     }
     if (i % 4 == 0) out += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Meeting\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n";
     out += "END:VEVENT\r\n";
@@ -211,6 +220,21 @@ void BM_ReadOwn(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(importIcs(calendar, ImportContext{}));
 }
 BENCHMARK(BM_ReadOwn)->Name("ical/read_own")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Zoned repeats are followed by the program's own arithmetic unless one of
+// their times falls into an hour the zone's clock skips.
+void BM_ImportZoned(benchmark::State& state) {
+  static const std::string calendar = makeForeignCalendar(static_cast<int>(state.range(0)), true);
+  std::size_t stored = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    freshStore();
+    state.ResumeTiming();
+    stored = importStreamed(calendar);
+  }
+  state.counters["records_stored"] = static_cast<double>(stored);
+}
+BENCHMARK(BM_ImportZoned)->Name("ical/import_zoned")->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ImportOwn(benchmark::State& state) { importWhole(state, ownCalendar()); }
 BENCHMARK(BM_ImportOwn)->Name("ical/import_own")->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -408,13 +408,28 @@ std::optional<RuleDays> followPlainRule(const icalrecurrencetype& rule, Date sta
   }
 }
 
+namespace {
+
+// Whether a zone's clock reads t at some moment (false inside an hour it
+// skips): the moment libical takes t for reads t again.
+bool onZoneClock(const icaltimetype& t, icaltimezone* zone) {
+  icaltimetype back = icaltime_from_timet_with_zone(icaltime_as_timet_with_zone(t, zone), 0, zone);
+  return back.year == t.year && back.month == t.month && back.day == t.day && back.hour == t.hour &&
+         back.minute == t.minute && back.second == t.second;
+}
+
+}  // namespace
+
 std::optional<RuleTimes> followPlainRule(const icalrecurrencetype& rule, const icaltimetype& start, Date last,
                                          std::size_t limit) {
-  // libical steps a zone's times through ICU, whose zone data and whose
-  // moving of times out of the hour a clock skips are not libical's own.
-  if (start.zone != nullptr && !start.is_date && start.zone != icaltimezone_get_utc_timezone()) return std::nullopt;
   std::optional<RuleDays> days = followPlainRule(rule, dateOf(start), last, limit);
   if (!days) return std::nullopt;
+  // A zone's times are the zone's clock readings.  libical's iterator moves
+  // one that falls into an hour the clock skips (through ICU, whose idea of
+  // the zone's changes is not always libical's): such a rule is left to it.
+  icaltimezone* zone = start.is_date || start.zone == icaltimezone_get_utc_timezone()
+                           ? nullptr
+                           : const_cast<icaltimezone*>(start.zone);
   RuleTimes result;
   result.more = days->more;
   result.times.reserve(days->days.size());
@@ -423,6 +438,7 @@ std::optional<RuleTimes> followPlainRule(const icalrecurrencetype& rule, const i
     t.year = day.year;
     t.month = day.month;
     t.day = day.day;
+    if (zone != nullptr && !onZoneClock(t, zone)) return std::nullopt;
     result.times.push_back(t);
   }
   return result;

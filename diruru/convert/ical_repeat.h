@@ -42,8 +42,9 @@ std::optional<RuleDays> followPlainRule(const struct icalrecurrencetype& rule, f
                                         std::size_t limit);
 
 // The same for a start with a time of day: the occurrences on the start's
-// own clock.  Nothing also for a time of a zone other than UTC, whose
-// skipped and repeated hours libical handles its own way.
+// own clock.  Nothing also for a time of a zone other than UTC when one of
+// them falls into an hour the zone's clock skips (by libical's zone data),
+// which libical's iterator moves its own way.
 struct RuleTimes {
   std::vector<struct icaltimetype> times;
   bool more = false;

@@ -121,7 +121,8 @@ std::vector<Date> starts() {
 }
 
 // The start as a date, a floating time, a UTC time and a time of a zone
-// with daylight saving: each is stepped on its own clock.
+// with daylight saving (at an hour its clock never skips): each is stepped
+// on its own clock.
 std::vector<icaltimetype> startForms(Date d) {
   icaltimetype date = icalDate(d);
   icaltimetype floating = date;
@@ -151,15 +152,12 @@ TEST(IcalRuleFollow, PlainRulesGiveLibicalsDaysAndTimes) {
       if (format::compareDates(last, format::kLastUserDate) > 0) last = format::kLastUserDate;
       std::size_t limit = i % 4 == 0 ? 5 : 400;
       for (const icaltimetype& form : startForms(start)) {
+        // libical follows a zone's times slowly: every fourth start of each
+        // rule is enough to cover its shapes.
+        bool zoned = form.zone != nullptr && form.zone != icaltimezone_get_utc_timezone();
+        if (zoned && i % 4 != 1) continue;
         SCOPED_TRACE(std::string(text) + " from " + iso(form));
         std::optional<RuleTimes> own = followPlainRule(rule, form, last, limit);
-        bool zoned = form.zone != nullptr && form.zone != icaltimezone_get_utc_timezone();
-        if (zoned) {
-          // A zone with clock changes of its own is always handed back.
-          EXPECT_FALSE(own.has_value());
-          ++handedBack;
-          continue;
-        }
         Reference ref = libicalTimes(rule, form, last, limit);
         if (!own) {
           // So is a rule whose next day lies beyond any the importer asks for.
@@ -178,6 +176,24 @@ TEST(IcalRuleFollow, PlainRulesGiveLibicalsDaysAndTimes) {
   }
   EXPECT_GT(handedBack, 0u);
   EXPECT_GT(compared, 0u);
+}
+
+// A zone's time that its clock skips on some day is left to libical, which
+// moves it; on a day without a change the time stays as the clock reads it,
+// though libical's iterator moves it there too when another zone changes
+// its clock that day (02:30 in Berlin on the second Sunday of March).
+TEST(IcalRuleFollow, ZoneTimesInASkippedHourAreLeftToLibical) {
+  icaltimetype start = icaltime_from_string("20210307T023000");
+  start.zone = icaltimezone_get_builtin_timezone("Europe/Berlin");
+  icalrecurrencetype weekly = icalrecurrencetype_from_string("FREQ=WEEKLY");
+  // Berlin skips 02:00-03:00 on 28 March 2021.
+  EXPECT_FALSE(followPlainRule(weekly, start, Date{2021, 3, 28}, 100).has_value());
+  std::optional<RuleTimes> before = followPlainRule(weekly, start, Date{2021, 3, 27}, 100);
+  ASSERT_TRUE(before.has_value());
+  std::vector<std::string> times;
+  for (const icaltimetype& t : before->times) times.push_back(iso(t));
+  EXPECT_EQ(times, (std::vector<std::string>{"2021-03-07 02:30:00", "2021-03-14 02:30:00", "2021-03-21 02:30:00"}));
+  for (const icaltimetype& t : before->times) EXPECT_EQ(t.zone, start.zone);
 }
 
 TEST(IcalRuleFollow, OtherRulesAreLeftToLibical) {
