@@ -24,6 +24,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "process_memory.h"
 #include "convert/format.h"
@@ -124,10 +125,10 @@ const std::string& foreignCalendar() {
   return text;
 }
 
-const std::string& foreignCalendarOf(int events) {
-  static std::map<int, std::string> texts;
-  auto found = texts.find(events);
-  if (found == texts.end()) found = texts.emplace(events, makeForeignCalendar(events)).first;
+const std::string& foreignCalendarOf(int events, bool zoned = false) {
+  static std::map<std::pair<int, bool>, std::string> texts;
+  auto found = texts.find({events, zoned});
+  if (found == texts.end()) found = texts.emplace(std::pair(events, zoned), makeForeignCalendar(events, zoned)).first;
   return found->second;
 }
 
@@ -196,8 +197,8 @@ BENCHMARK(BM_ImportMemory)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-void BM_ImportEvents(benchmark::State& state) {
-  const std::string& calendar = foreignCalendarOf(static_cast<int>(state.range(0)));
+void importEvents(benchmark::State& state, bool zoned) {
+  const std::string& calendar = foreignCalendarOf(static_cast<int>(state.range(0)), zoned);
   std::size_t stored = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -208,6 +209,8 @@ void BM_ImportEvents(benchmark::State& state) {
   state.counters["records_stored"] = static_cast<double>(stored);
   state.counters["file_MB"] = static_cast<double>(calendar.size()) / (1024.0 * 1024.0);
 }
+
+void BM_ImportEvents(benchmark::State& state) { importEvents(state, false); }
 BENCHMARK(BM_ImportEvents)
     ->Name("ical/import_events")
     ->Arg(10000)
@@ -223,17 +226,7 @@ BENCHMARK(BM_ReadOwn)->Name("ical/read_own")->Unit(benchmark::kMillisecond)->Ite
 
 // Zoned repeats are followed by the program's own arithmetic unless one of
 // their times falls into an hour the zone's clock skips.
-void BM_ImportZoned(benchmark::State& state) {
-  static const std::string calendar = makeForeignCalendar(static_cast<int>(state.range(0)), true);
-  std::size_t stored = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    freshStore();
-    state.ResumeTiming();
-    stored = importStreamed(calendar);
-  }
-  state.counters["records_stored"] = static_cast<double>(stored);
-}
+void BM_ImportZoned(benchmark::State& state) { importEvents(state, true); }
 BENCHMARK(BM_ImportZoned)->Name("ical/import_zoned")->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ImportOwn(benchmark::State& state) { importWhole(state, ownCalendar()); }
