@@ -1,6 +1,7 @@
 // Appointment-only data files beside a telephone list of the same size
 // (run: ./dev.sh bench appointment).  Targets on the 2-core machine:
 //   appointment/open/appointments/100000   at most 1.5 x appointment/open/telephone/100000
+//                                          (appointment/open_side_by_side: ratio, in turns)
 //   appointment/open_memory/...            peak_MB at most 2 x file_MB + 8 (limit_MB)
 //   appointment/open/daily_repeats/2       20,000 daily repeats in the default window: at most 1 s
 //   appointment/open_memory/daily_repeats/2  at most 60 MB
@@ -12,11 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "process_memory.h"
 #include "bench_folder.h"
@@ -196,6 +200,31 @@ void BM_save(benchmark::State& state) {
   state.SetLabel(kindName(kind));
 }
 
+// The two opens the 1.5 x target compares, taken in turns so that a busy
+// moment of the machine falls on both alike: the least and the middle time
+// of each, and the ratio of the least ones.
+void BM_open_side_by_side(benchmark::State& state) {
+  const std::string* paths[] = {&benchFile(KIND_APPOINTMENTS, 100000), &benchFile(KIND_TELEPHONE, 100000)};
+  std::vector<double> times[2];
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      state.PauseTiming();
+      emptyStore(kDefaultWindow);
+      state.ResumeTiming();
+      auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(files::loadDataFile(*paths[k]).stored);
+      times[k].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  for (std::vector<double>& t : times) std::sort(t.begin(), t.end());
+  state.counters["appointments_min_ms"] = times[0].front();
+  state.counters["telephone_min_ms"] = times[1].front();
+  state.counters["appointments_median_ms"] = times[0][times[0].size() / 2];
+  state.counters["telephone_median_ms"] = times[1][times[1].size() / 2];
+  state.counters["ratio"] = times[0].front() / times[1].front();
+  state.counters["limit"] = 1.5;
+}
+
 // Peak memory of one open, measured in a child whose store is empty.
 void BM_open_memory(benchmark::State& state) {
   int kind = static_cast<int>(state.range(0));
@@ -237,6 +266,7 @@ BENCHMARK(BM_open_memory)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_open)->Name("appointment/open")->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_open_side_by_side)->Name("appointment/open_side_by_side")->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_open)->Name("appointment/open")->Apply(windows)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_save)->Name("appointment/save")->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -209,6 +209,7 @@ int importRecords(const ImportRequest& request, const Confirmation& confirm) {
   std::size_t madePlain = 0;
   std::vector<std::string> report;
   auto apply = [&](const convert::ImportedRecord& imported, std::vector<std::string>& lines) {
+    std::uint32_t replacedBefore = store::replacedKindCount();
     convert::Applied applied = target.apply(imported);
     std::string label = imported.label.empty() ? personText(convert::recordLabel(imported.record)) : imported.label;
     lines.push_back(label + ": " + applied.words);
@@ -216,8 +217,7 @@ int importRecords(const ImportRequest& request, const Confirmation& confirm) {
     switch (applied.outcome) {
       case convert::Outcome::Added:
         ++added;
-        if (imported.record.type == store::TYPE_SCHEDULE && files::replacesReminderKind(imported.record.text))
-          ++madePlain;
+        if (store::replacedKindCount() != replacedBefore) ++madePlain;
         break;
       case convert::Outcome::Duplicate:
         ++duplicates;

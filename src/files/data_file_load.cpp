@@ -23,20 +23,6 @@ constexpr std::string_view kRecordsWord = "records";
 
 }  // namespace
 
-bool replacesReminderKind(std::string_view scheduleText) {
-  // Every appointment read is asked about: only its repeat-code field is
-  // looked for, the text is not split.
-  std::size_t at = 0;
-  for (int field = 0; field < store::SCHED_REPEAT_CODE; ++field) {
-    at = scheduleText.find(store::kFieldSeparator, at);
-    if (at == std::string_view::npos) return false;
-    ++at;
-  }
-  if (at == scheduleText.size() || scheduleText[at] == store::kFieldSeparator) return false;
-  char code = scheduleText[at];
-  return store::isReminderKind(code) && !store::modelRepeatsNatively(store::selectedModelIndex(), code);
-}
-
 std::string oldDataQuestion(std::uint32_t count) {
   return strings::formatString(strings::getString(strings::STR_DELETE_OLD_RECORDS_QUESTION),
                            {std::to_string(count), count == 1 ? kRecordWord : kRecordsWord});
@@ -104,7 +90,8 @@ void DataFileLoad::storeRecord(RecordLine& record) {
       store::modelHas(store::selectedModelIndex(), store::MODEL_FREE_FILES))
     return;
   trimRecordText(record.text);
-  bool replacesKind = code == store::TYPE_SCHEDULE && replacesReminderKind(record.text);
+  // The store says whether it changed an appointment's reminder kind.
+  std::uint32_t replacedBefore = store::replacedKindCount();
   std::string line;
   switch (store::addRecord(line, record.text)) {
     case store::ST_REMARK:
@@ -112,7 +99,7 @@ void DataFileLoad::storeRecord(RecordLine& record) {
       [[fallthrough]];
     case store::ST_OK:
       ++result_.stored;
-      if (replacesKind) ++result_.replaced;
+      if (store::replacedKindCount() != replacedBefore) ++result_.replaced;
       // Also for old records: their marks would otherwise be lost on the next
       // save when they are not deleted.
       if (record.attributes != 0) store::setRecordFlags(line, record.attributes, record.attributes);

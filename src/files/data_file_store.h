@@ -93,10 +93,6 @@ class DataFileLoad {
   std::uint16_t previousType_ = 0;
 };
 
-// Whether storing a Schedule text replaces its reminder kind by a plain one
-// on the selected model.
-bool replacesReminderKind(std::string_view scheduleText);
-
 // Opens (or merges) path into the store from start to finish.
 LoadResult loadDataFile(const std::string& path, LoadOptions options = {});
 

@@ -43,7 +43,9 @@ Fields splitFields(std::string_view text) {
   std::size_t base = 0;
   for (; base + kWord <= size && found < kMaxFields; base += kWord) {
     std::uint64_t bits = tabBits(loadWord(data + base));
-    int count = std::popcount(bits);
+    // The marks stand one to a byte: a multiplication adds them up in the
+    // top byte (without a population count instruction on every machine).
+    int count = static_cast<int>(((bits >> 7) * kEveryByte) >> 56);
     for (int k = 0; k < kUnrolled; ++k) {
       // Past the last TAB the bit searched for is the top one: a slot
       // written beyond count is never read.

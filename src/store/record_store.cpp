@@ -49,6 +49,7 @@ void RecordStore::reset() {
     clearCriteria(type.filter);
   }
   handles.clear();
+  kindsReplaced = 0;
   initialise();
 }
 

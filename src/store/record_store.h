@@ -39,6 +39,8 @@ class RecordStore {
   bool duplicateGroups = true;
   // While set, lines carry only the handle: a bulk load reads no summary.
   bool bareLines = false;
+  // Appointments stored with their reminder kind changed to the plain kind.
+  std::uint32_t kindsReplaced = 0;
 
   // The record a line names, when it belongs to the current type (or, for
   // Schedule, to its repeating store); nullptr otherwise.

@@ -366,7 +366,8 @@ int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& lin
   std::string changed;
   std::string_view adjusted = text;
   Fields fields = splitFields(adjusted);
-  if (kindUnsupported(fields)) {
+  bool kindChanged = kindUnsupported(fields);
+  if (kindChanged) {
     changed.assign(text);
     fields = splitFields(changed);
     replaceUnsupportedKind(changed, fields);
@@ -417,6 +418,7 @@ int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& lin
     return status;
   }
   countIn(target, *record, storedAppointmentSize(storedFields));
+  if (kindChanged) ++store.kindsReplaced;
   if (appointment.repeating) {
     asDefinition(*record).native = modelRepeatsNatively(selectedModelIndex(), appointment.code);
     linkOccurrences(asDefinition(*record), storedFields, occurrences, 0);

@@ -41,6 +41,8 @@ constexpr std::intptr_t kMoveSortKey = 0;
 
 void resetStore() { recordStore().reset(); }
 
+std::uint32_t replacedKindCount() { return recordStore().kindsReplaced; }
+
 int freeRecords(bool currentTypeOnly) { return engineOp(OP_FREE_RECORDS, packArg(currentTypeOnly ? 1 : 0), nullptr); }
 
 int getCapacity(std::uint16_t& first, std::uint16_t& second) { return engineOp(OP_GET_CAPACITY, ptr(&second), &first); }

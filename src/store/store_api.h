@@ -33,6 +33,9 @@ int updateRecord(std::string& line, const std::string& text);
 // line answered carries only the handle (no summary): for bulk loads, which
 // need the record's name and not its summary.
 int addRecord(std::string& line, const std::string& text);
+// How many appointments have been stored with a reminder kind the selected
+// model cannot repeat changed to its plain kind, since the store was reset.
+std::uint32_t replacedKindCount();
 int deleteRecord(std::string& line, std::string* text = nullptr);
 int setRecordFlags(const std::string& line, std::uint16_t mask, std::uint16_t value);
 int getRecordSize(const std::string& line, std::uint32_t& size);

@@ -113,6 +113,32 @@ TEST_F(ImportProgramTest, AFileWithRecordsTheModelLacksIsNotSavedWithoutThem) {
   EXPECT_NE(cwd_.read("in.DXA").find("Doe, Jane"), std::string::npos);
 }
 
+// The store says which imported appointments lost a reminder kind the
+// model cannot repeat: each is counted once, and the file is kept unless
+// --force.
+TEST_F(ImportProgramTest, RemindersTheModelCannotRepeatAreCountedAndKeptBack) {
+  std::string calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n";
+  for (const char* kind : {"m", "c", "m"})
+    calendar += std::string("BEGIN:VEVENT\r\nUID:choir-") + kind + std::to_string(calendar.size()) +
+                "@example.com\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260506T180000\r\n"
+                "DTEND:20260506T193000\r\nSUMMARY:Choir " + std::to_string(calendar.size()) +
+                "\r\nRRULE:FREQ=WEEKLY\r\nX-MIVORA-REPEAT:" + kind + "\r\nEND:VEVENT\r\n";
+  calendar += "END:VCALENDAR\r\n";
+  cwd_.write("choir.ics", calendar);
+  ProgramRun kept = runDiruru({"import", "in.DXA", "--from", "ics", "--model", "F", "choir.ics"}, cwd_);
+  EXPECT_EQ(kept.status, 2);
+  EXPECT_NE(kept.out.find("3 records to add, 0 duplicates, 0 skipped.\n"
+                          "2 reminder kinds this model cannot repeat itself made plain.\n"),
+            std::string::npos)
+      << kept.out;
+  EXPECT_NE(kept.err.find("in.DXA not changed"), std::string::npos) << kept.err;
+  EXPECT_EQ(cwd_.read("in.DXA"), original_);
+
+  ProgramRun forced = runDiruru({"import", "in.DXA", "--from", "ics", "--model", "F", "--force", "choir.ics"}, cwd_);
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_NE(cwd_.read("in.DXA"), original_);
+}
+
 TEST_F(ImportProgramTest, WithoutArgumentsThePreviewComesBeforeTheQuestion) {
   ProgramRun declined = runDiruru({}, cwd_, "in.DXA\ni\ncsv\n\ncontacts.csv\nn\n");
   EXPECT_EQ(declined.status, 0) << declined.err;
