@@ -15,7 +15,6 @@ namespace mivora::store {
 
 // The facts of an appointment text that storing it needs.
 struct Appointment {
-  Fields fields;
   char code = 'a';
   bool repeating = false;
   format::Date start;  // Date, or Rpt. Start Date (open: 1901-01-01)

@@ -322,7 +322,6 @@ TypeDescriptor& repeatingType() { return recordStore().type(TypeId::Repeating); 
 
 Appointment readAppointment(const Fields& fields) {
   Appointment appointment;
-  appointment.fields = fields;
   appointment.code = repeatCode(fields);
   appointment.repeating = isRepeating(appointment.code);
   if (appointment.repeating) {
@@ -376,7 +375,9 @@ int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& lin
   Appointment appointment = readAppointment(fields);
   TypeDescriptor& target = appointment.repeating ? repeatingType() : schedule;
   // A single appointment is stored as it stands: its fields are split once.
-  Fields storedFields = appointment.repeating ? definitionFields(adjusted, fields) : fields;
+  Fields definition;
+  if (appointment.repeating) definition = definitionFields(adjusted, fields);
+  const Fields& storedFields = appointment.repeating ? definition : fields;
   std::string_view stored = storedFields.text;
 
   // A change into a duplicate is refused before the old appointment goes.
