@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "store/order_index.h"
 
@@ -50,14 +51,48 @@ RecordNode*& nextTwin(RecordNode* record) { return keyed(*record).nextTwin; }
 
 }  // namespace
 
+void DuplicateIndex::setKey(std::span<const std::uint8_t> fields) {
+  key_ = fields;
+  runs_.clear();
+  for (std::uint8_t field : fields) {
+    if (!runs_.empty() && runs_.back().last + 1 == field)
+      runs_.back().last = field;
+    else
+      runs_.push_back({field, field});
+  }
+}
+
 template <class FieldSource>
 std::uint32_t DuplicateIndex::keyHash(FieldSource& fields) const {
+  // A run of consecutive deciding fields is hashed as its fields joined by
+  // TABs (fields hold no TAB, so a run reads back one way only).  Fields
+  // split from one text lie so in it already: the run is a piece of it, and
+  // a record is hashed in a few pieces instead of a field at a time.
   std::uint64_t hash = kHashStart;
-  for (std::uint8_t field : key_) {
-    std::string_view value = fields[field];
-    hash = mixBytes(hash, value);
+  std::string gathered;
+  for (KeyRun run : runs_) {
+    std::string_view first = fields[run.first];
+    const char* end = first.data() + first.size();
+    bool inPlace = true;
+    for (int field = run.first + 1; field <= run.last && inPlace; ++field) {
+      std::string_view next = fields[field];
+      inPlace = next.data() == end + 1 && *end == kFieldSeparator;
+      end = next.data() + next.size();
+    }
+    std::string_view piece;
+    if (inPlace) {
+      piece = std::string_view(first.data(), static_cast<std::size_t>(end - first.data()));
+    } else {
+      gathered.assign(first);
+      for (int field = run.first + 1; field <= run.last; ++field) {
+        gathered += kFieldSeparator;
+        gathered += fields[field];
+      }
+      piece = gathered;
+    }
+    hash = mixBytes(hash, piece);
     // The length keeps "ab","c" apart from "a","bc".
-    hash = (hash ^ value.size()) * 0x9E3779B97F4A7C15ULL;
+    hash = (hash ^ piece.size()) * 0x9E3779B97F4A7C15ULL;
   }
   return finish(hash);
 }

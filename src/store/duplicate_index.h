@@ -24,7 +24,7 @@ class DuplicateIndex {
   DuplicateIndex& operator=(const DuplicateIndex&) = delete;
 
   // The deciding fields, by number; empty: the whole text decides.
-  void setKey(std::span<const std::uint8_t> fields) { key_ = fields; }
+  void setKey(std::span<const std::uint8_t> fields);
 
   // What the deciding fields hash to.  A caller that looks a record's group
   // up and then inserts it hashes it once and hands the hash to both.
@@ -69,6 +69,12 @@ class DuplicateIndex {
   RecordNode* joinOrFound(RecordNode* record, const Fields* fresh, const std::uint32_t* hash, std::size_t& slot);
 
   std::span<const std::uint8_t> key_;
+  // The deciding fields as runs of consecutive ones, each hashed as one piece.
+  struct KeyRun {
+    std::uint8_t first;
+    std::uint8_t last;
+  };
+  std::vector<KeyRun> runs_;
   std::vector<RecordNode*> slots_;  // first records of groups; a power of two in size
   std::vector<std::uint32_t> hashes_;  // the hash of each slot's group
   std::size_t used_ = 0;
