@@ -202,10 +202,11 @@ void BM_save(benchmark::State& state) {
 
 // The two opens the 1.5 x target compares, taken in turns so that a busy
 // moment of the machine falls on both alike: the least and the middle time
-// of each, and the ratio of the least ones.
+// of each, and the middle ratio of the two opens of one turn.
 void BM_open_side_by_side(benchmark::State& state) {
   const std::string* paths[] = {&benchFile(KIND_APPOINTMENTS, 100000), &benchFile(KIND_TELEPHONE, 100000)};
   std::vector<double> times[2];
+  std::vector<double> ratios;
   for (auto _ : state) {
     for (int k = 0; k < 2; ++k) {
       state.PauseTiming();
@@ -215,13 +216,15 @@ void BM_open_side_by_side(benchmark::State& state) {
       benchmark::DoNotOptimize(files::loadDataFile(*paths[k]).stored);
       times[k].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    ratios.push_back(times[0].back() / times[1].back());
   }
   for (std::vector<double>& t : times) std::sort(t.begin(), t.end());
+  std::sort(ratios.begin(), ratios.end());
   state.counters["appointments_min_ms"] = times[0].front();
   state.counters["telephone_min_ms"] = times[1].front();
   state.counters["appointments_median_ms"] = times[0][times[0].size() / 2];
   state.counters["telephone_median_ms"] = times[1][times[1].size() / 2];
-  state.counters["ratio"] = times[0].front() / times[1].front();
+  state.counters["ratio"] = ratios[ratios.size() / 2];
   state.counters["limit"] = 1.5;
 }
 
