@@ -43,6 +43,7 @@ Fields splitFields(std::string_view text) {
   std::size_t base = 0;
   for (; base + kWord <= size && found < kMaxFields; base += kWord) {
     std::uint64_t bits = tabBits(loadWord(data + base));
+    if (bits == 0) continue;
     // The marks stand one to a byte: a multiplication adds them up in the
     // top byte (without a population count instruction on every machine).
     int count = static_cast<int>(((bits >> 7) * kEveryByte) >> 56);
