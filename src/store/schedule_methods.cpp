@@ -331,4 +331,6 @@ const TypeMethods& scheduleMethods() { return kSchedule; }
 
 std::uint32_t storedAppointmentSize(const Fields& fields) { return sizeOfFields(fields, kBase); }
 
+std::uint32_t storedOccurrenceSize(const Fields& fields) { return sizeOfFields(fields, kOccurrenceBase); }
+
 }  // namespace mivora::store

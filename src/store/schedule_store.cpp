@@ -232,7 +232,9 @@ void linkOccurrences(DefinitionNode& definition, const Fields& shared, Occurrenc
       insertSorted(schedule, &occurrence, fields);
     }
     linkedOnDay(occurrence.day) = {occurrence.day, definition.handle, i, schedule.index.lastPlace()};
-    if (i == 0) size = deviceSize(schedule, occurrence);
+    // Its fields are split already (an occurrence the model repeats itself
+    // takes no room of its own).
+    if (i == 0) size = definition.native ? 0 : storedOccurrenceSize(fields);
     countIn(schedule, occurrence, size);
     ++schedule.occurrenceCount;
   }
