@@ -51,7 +51,7 @@ bool OrderIndex::spillTail(Position& pos) {
   }
   next.size += moved;
   chunk.size = from;
-  if (pos.index > from || (pos.index == from && tail == 0)) pos = {&next, pos.index - from};
+  if (pos.index > from) pos = {&next, pos.index - from};
   return true;
 }
 

@@ -125,9 +125,10 @@ class OrderIndex {
     lastIndex_ = index;
     return chunk->items[index];
   }
-  // Makes room in a full chunk for an insertion at pos by moving the records
-  // from pos on to the front of the next chunk, when they are few and fit
-  // there (pos may then move to that front); false when they do not.
+  // Makes room in a full chunk for an insertion at pos by moving its last
+  // records (those from pos on, and more when the next chunk has the room)
+  // to the front of the next chunk, when they are few and fit there (pos
+  // may then move into that chunk); false when they do not.
   bool spillTail(Position& pos);
   // Splits a full chunk before an insertion at index at; answers the new upper chunk.
   IndexChunk* splitChunk(IndexChunk* chunk, std::uint32_t at);
