@@ -20,11 +20,13 @@ namespace {
 constexpr char kBell[] = "\x07";
 constexpr std::size_t kReadChunk = 4096;
 
-std::int64_t monotonicMs() {
+std::int64_t monotonicUs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
+
+std::int64_t monotonicMs() { return monotonicUs() / 1000; }
 
 const char* environment(const char* name) { return std::getenv(name); }
 
@@ -291,7 +293,9 @@ void TerminalConsole::terminalGone() {
 }
 
 void TerminalConsole::waitForInput(std::int64_t timeoutMs, std::vector<InputEvent>& out) {
-  const std::int64_t start = monotonicMs();
+  // The time-out is kept in microseconds: counted in whole milliseconds, a
+  // wait begun late in one would end up to a millisecond early.
+  const std::int64_t endUs = timeoutMs < 0 ? -1 : monotonicUs() + timeoutMs * 1000;
   for (;;) {
     if (!pending_.empty()) {
       const std::size_t n = std::min(pending_.size(), kMaxEventsPerWait);
@@ -300,7 +304,8 @@ void TerminalConsole::waitForInput(std::int64_t timeoutMs, std::vector<InputEven
       return;
     }
     const std::int64_t now = monotonicMs();
-    std::int64_t wait = timeoutMs < 0 ? -1 : std::max<std::int64_t>(0, start + timeoutMs - now);
+    // Rounded up: poll sleeps whole milliseconds.
+    std::int64_t wait = endUs < 0 ? -1 : std::max<std::int64_t>(0, (endUs - monotonicUs() + 999) / 1000);
     const std::int64_t deadline = decoder_ ? decoder_->deadline() : -1;
     if (deadline >= 0) {
       const std::int64_t untilDeadline = std::max<std::int64_t>(0, deadline - now);
@@ -331,7 +336,7 @@ void TerminalConsole::waitForInput(std::int64_t timeoutMs, std::vector<InputEven
       for (const auto& e : decoded_) queue(e);
     }
     if (!pending_.empty()) continue;
-    if (timeoutMs >= 0 && monotonicMs() - start >= timeoutMs) return;
+    if (endUs >= 0 && monotonicUs() >= endUs) return;
   }
 }
 
