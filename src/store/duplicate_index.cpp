@@ -76,7 +76,7 @@ std::uint32_t DuplicateIndex::keyHash(FieldSource& fields) const {
     bool inPlace = true;
     for (int field = run.first + 1; field <= run.last && inPlace; ++field) {
       std::string_view next = fields[field];
-      inPlace = next.data() == end + 1 && *end == kFieldSeparator;
+      inPlace = end != nullptr && next.data() == end + 1 && *end == kFieldSeparator;
       end = next.data() + next.size();
     }
     std::string_view piece;

@@ -9,8 +9,10 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "store/duplicate_index.h"
 #include "store/record_fields.h"
 #include "store/record_store.h"
 #include "store/store_fixture.h"
@@ -119,6 +121,23 @@ INSTANTIATE_TEST_SUITE_P(
                                    "2026-06-17\t10:00\t\t09:45\tTeam\t\tc\t2026-06-03",
                                    "\t10:00\t\t\tTeam\t2026-07-01\tb\t2026-06-10"}}),
     [](const ::testing::TestParamInfo<SessionCase>& row) { return std::string(row.param.name); });
+
+// Runs of consecutive deciding fields are hashed as pieces of the text; a
+// record without some of them (a damaged line read from a file) hashes as
+// one with those fields present and empty, as the groups count them equal.
+TEST(DuplicateIndexHash, MissingFieldsHashAsEmptyOnes) {
+  static constexpr std::uint8_t kKey[] = {0, 1, 2, 4, 5, 6, 7};
+  DuplicateIndex index;
+  index.setKey(kKey);
+  const std::vector<std::pair<std::string, std::string>> alike = {
+      {"2026-06-17", "2026-06-17\t\t\t\t\t\t\t"},
+      {"", "\t\t\t\t"},
+      {"2026-06-17\t10:00\t\t09:00", "2026-06-17\t10:00\t\t08:00\t\t\t\t\t0000"},
+      {"\t10:00\t\t\tTeam", "\t10:00\t\t07:00\tTeam\t\t\t"},
+  };
+  for (const auto& [shorter, longer] : alike)
+    EXPECT_EQ(index.hashOf(splitFields(shorter)), index.hashOf(splitFields(longer))) << shorter;
+}
 
 // Many groups, so that the hash table grows and loses entries in the middle
 // of probe runs: after every change each group must list exactly the records
