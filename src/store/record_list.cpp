@@ -369,6 +369,13 @@ const RecordNode* lastInsertedIn(const TypeDescriptor& type) {
   return last != nullptr && last->type == type.id && last->chunk != nullptr ? last : nullptr;
 }
 
+// The filter bit of a record about to be linked: set before, the index
+// counts the record with it as it links it, and needs no recount after.
+void setFilterBitUnlinked(const TypeDescriptor& type, RecordNode& record) {
+  record.flags = static_cast<std::uint16_t>((record.flags & ~REC_PASSES_FILTER) |
+                                            (passesFilter(type, record) ? REC_PASSES_FILTER : 0));
+}
+
 }  // namespace
 
 int insertSorted(TypeDescriptor& type, RecordNode* record, const Fields& fresh) {
@@ -381,8 +388,8 @@ int insertSorted(TypeDescriptor& type, RecordNode* record, const Fields& fresh) 
   if (admission == Admission::Duplicate && !recordStore().acceptDuplicates) return ST_DUPLICATE;
   record->flags = static_cast<std::uint16_t>(record->flags & ~REC_DUPLICATE);
   if (admission != Admission::New) record->flags |= REC_DUPLICATE;
+  setFilterBitUnlinked(type, *record);
   linkAt(type, point.position, record, &fresh, freshHash);
-  computeFilterBit(type, *record);
   // An occurrence without a handle leaves the hint as it was.
   if (record->handle != kNullHandle) lastInserted[static_cast<int>(type.id)] = record->handle;
   return ST_OK;
@@ -396,8 +403,8 @@ void insertUnique(TypeDescriptor& type, RecordNode* record, const Fields& fresh,
                   bool hintChecked) {
   InsertionPoint point = findInsertionPoint(type, fresh, hint, hintChecked);
   record->flags = static_cast<std::uint16_t>(record->flags & ~REC_DUPLICATE);
+  setFilterBitUnlinked(type, *record);
   linkAt(type, point.position, record, &fresh);
-  computeFilterBit(type, *record);
 }
 
 void changeFlags(TypeDescriptor& type, RecordNode& record, std::uint16_t mask, std::uint16_t value) {
