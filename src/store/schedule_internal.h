@@ -38,9 +38,9 @@ RecordNode* linkedOccurrenceOn(DefinitionNode& definition, std::string_view day)
 // The device size of a single appointment or definition stored with these
 // fields (as type op 14 gives it).
 std::uint32_t storedAppointmentSize(const Fields& fields);
-// The same for an occurrence of a definition the model does not repeat
-// itself, from its fields (its own date and the definition's other fields).
-std::uint32_t storedOccurrenceSize(const Fields& fields);
+// The same for an occurrence of definition, from its fields (its own date
+// and the definition's other fields).
+std::uint32_t storedOccurrenceSize(const DefinitionNode& definition, const Fields& fields);
 // Slot 5: stores an appointment, replacing old (a single appointment, an
 // occurrence or a definition: the whole repeating appointment goes).
 int storeAppointment(TypeDescriptor& schedule, RecordNode* old, std::string& line, std::string_view text);

@@ -234,10 +234,11 @@ std::uint32_t sizeOfFields(FieldSource& f, std::uint32_t base) {
   return size + kEndBytes;
 }
 
+// An occurrence the model repeats itself takes no room of its own.
 std::uint32_t appointmentSize(const RecordNode& record) {
-  if (record.isOccurrence() && definitionOf(record).native) return 0;
+  if (record.isOccurrence()) return storedOccurrenceSize(definitionOf(record), recordFields(record));
   FieldReader f(record);
-  return sizeOfFields(f, record.isOccurrence() ? kOccurrenceBase : kBase);
+  return sizeOfFields(f, kBase);
 }
 
 std::uint32_t countSelectedDefinitions(const TypeDescriptor& schedule) {
@@ -331,6 +332,8 @@ const TypeMethods& scheduleMethods() { return kSchedule; }
 
 std::uint32_t storedAppointmentSize(const Fields& fields) { return sizeOfFields(fields, kBase); }
 
-std::uint32_t storedOccurrenceSize(const Fields& fields) { return sizeOfFields(fields, kOccurrenceBase); }
+std::uint32_t storedOccurrenceSize(const DefinitionNode& definition, const Fields& fields) {
+  return definition.native ? 0 : sizeOfFields(fields, kOccurrenceBase);
+}
 
 }  // namespace mivora::store

@@ -232,9 +232,8 @@ void linkOccurrences(DefinitionNode& definition, const Fields& shared, Occurrenc
       insertSorted(schedule, &occurrence, fields);
     }
     linkedOnDay(occurrence.day) = {occurrence.day, definition.handle, i, schedule.index.lastPlace()};
-    // Its fields are split already (an occurrence the model repeats itself
-    // takes no room of its own).
-    if (i == 0) size = definition.native ? 0 : storedOccurrenceSize(fields);
+    // Its fields are split already.
+    if (i == 0) size = storedOccurrenceSize(definition, fields);
     countIn(schedule, occurrence, size);
     ++schedule.occurrenceCount;
   }
